@@ -1,0 +1,188 @@
+// Engine: owns the loaded scenes and runs the frame loop. One engine is current at a time (the
+// program's, or a test's); the static services (Time, GameObject::find, Random, ...) read it.
+//
+// Frame order of step(realFrameTime):
+//  1. systems: beginFrame (input is sampled or taken from the injected queue)
+//  2. time advances: deltaTime = min(real * timeScale, maximumDeltaTime)
+//  3. pending start() calls (components created since they last could run)
+//  4. systems: fixed physics steps of fixedDeltaTime for the accumulated game time
+//  5. update() of every active, enabled, started component, in creation order
+//  6. timed invocations that are due, then routines waiting on a frame, seconds or a condition
+//  7. lateUpdate()
+//  8. systems: renderScene (3D, then canvas), then onGUI() of components, then systems: endGUI
+//  9. routines waiting for the end of the frame, then systems: present
+// 10. deferred destroys, then a requested scene load
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+struct RoutineState;
+class Template;
+
+// A platform service plugged into the frame loop (physics, rendering, input, audio).
+// Every hook is optional.
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void beginFrame() {}
+    virtual void fixedStep(float /*fixedDeltaTime*/) {}
+    virtual void renderScene() {}
+    virtual void endGUI() {}
+    virtual void present() {}
+    // After a scene's objects are built and awake; before its first frame.
+    virtual void sceneLoaded(Scene&) {}
+};
+
+// Where scenes come from: the build list (index -> name) and a loader that builds a scene's
+// objects into the given Scene. Returns an error message, or empty on success.
+struct SceneSource {
+    std::vector<std::string> buildList;
+    std::function<std::string(const std::string& name, Scene& into)> load;
+};
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine the static services use; the most recently constructed live one.
+    static Engine& current();
+    static bool hasCurrent();
+
+    // --- Frame loop ---
+    void step(float realFrameTime);
+
+    // --- Systems (not owned unless added as unique_ptr) ---
+    void addSystem(EngineSystem* system);
+    void addSystem(std::unique_ptr<EngineSystem> system);
+    void removeSystem(EngineSystem* system);
+    template <class T>
+    T* system() const {
+        for (EngineSystem* s : systems_)
+            if (auto* p = dynamic_cast<T*>(s)) return p;
+        return nullptr;
+    }
+
+    // --- Scenes ---
+    void setSceneSource(SceneSource source);
+    const SceneSource& sceneSource() const { return source_; }
+    // Loads now (used for the first scene and by tests). Returns an error message or "".
+    std::string loadSceneNow(const std::string& name);
+    // Deferred to the end of the frame.
+    void loadScene(const std::string& name);
+    void loadScene(int buildIndex);
+    Scene& activeScene() { return *active_; }
+    Scene& persistentScene() { return *persistent_; }
+    int sceneLoadCount() const { return sceneLoads_; }
+
+    // --- Objects ---
+    GameObject* createGameObject(const std::string& name) { return active_->createGameObject(name); }
+    // Deferred to the end of the frame; children go with their parent.
+    void destroy(GameObject* obj, float delaySeconds = 0.0f);
+    void destroy(Component* component);
+    // Deep copy of a live object: components, registered fields and children. References that
+    // point inside the copied tree are pointed at the copy. Named "<name>(Clone)".
+    GameObject* instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
+                            Transform* parent = nullptr);
+    GameObject* instantiate(const GameObject& original);
+    void dontDestroyOnLoad(GameObject* obj);
+    // Every object in the loaded and persistent scenes, in creation order.
+    void forEachObject(const std::function<void(GameObject&)>& fn) const;
+
+    // --- Time ---
+    struct TimeState {
+        float deltaTime = 0, unscaledDeltaTime = 0, time = 0, realtime = 0;
+        float fixedDeltaTime = 0.02f, timeScale = 1.0f, maximumDeltaTime = 0.3333333f;
+        float fixedAccumulator = 0;
+        int frameCount = 0;
+        int targetFrameRate = -1;
+        bool quitRequested = false;
+    };
+    TimeState& timeState() { return time_; }
+
+    // --- Application events, forwarded to every active, enabled component ---
+    void sendApplicationPause(bool paused);
+    void sendApplicationQuit();
+
+    // Called by the engine for every component when it becomes awake/enabled/etc.
+    // (internal to the core; public for GameObject and Component)
+    void registerComponent(Component* c);
+    void componentEnabledChanged(Component* c);
+    void stopRoutinesOf(Component* c);
+
+    // Invocations and routines (see Component).
+    void invoke(Component* c, const std::string& method, float delay, float repeat);
+    void cancelInvoke(Component* c, const std::string* method);
+    bool isInvoking(const Component* c, const std::string& method) const;
+    std::shared_ptr<RoutineState> startRoutine(Component* c, Routine routine);
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    friend class Transform;
+    void moveTree(GameObject* root, Scene& to);
+    void runStarts();
+    void runInvocations();
+    void runRoutines(bool endOfFrame);
+    void flushDestroys();
+    void destroyNow(GameObject* obj);
+    void unloadForSceneChange();
+    std::string buildScene(const std::string& name);
+
+    SceneSource source_;
+    std::unique_ptr<Scene> active_;
+    std::unique_ptr<Scene> persistent_;
+    std::vector<EngineSystem*> systems_;
+    std::vector<std::unique_ptr<EngineSystem>> ownedSystems_;
+    TimeState time_;
+
+    std::vector<Component*> components_;    // creation order; nullptr once gone
+    std::vector<Component*> pendingStarts_; // awaiting their start() call
+    struct DelayedDestroy {
+        Ref<GameObject> obj;
+        float at;
+    };
+    std::vector<GameObject*> destroyQueue_;
+    std::vector<Component*> componentDestroyQueue_;
+    std::vector<DelayedDestroy> delayedDestroys_;
+    struct Invocation {
+        Ref<Component> target;
+        std::string method;
+        float due;
+        float repeat; // <= 0: once
+        unsigned long long seq;
+    };
+    std::vector<Invocation> invocations_;
+    unsigned long long invokeSeq_ = 0;
+    std::vector<std::shared_ptr<RoutineState>> routines_;
+    std::string pendingScene_;
+    bool hasPendingScene_ = false;
+    int sceneLoads_ = 0;
+    unsigned long long nextOrder_ = 1;
+    Engine* previous_ = nullptr;
+};
+
+// Shorthands for the current engine.
+void destroy(GameObject* obj, float delaySeconds = 0.0f);
+void destroy(Component* component);
+GameObject* instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
+                        Transform* parent = nullptr);
+
+namespace SceneManager {
+void loadScene(const std::string& name);
+void loadScene(int buildIndex);
+Scene& activeScene();
+} // namespace SceneManager
+
+} // namespace engine

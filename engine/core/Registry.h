@@ -1,0 +1,146 @@
+// Registry: component types by name, with their fields and methods, so that layouts, cloning,
+// click bindings, host messages, timed invocation and tests can reach them by name.
+//
+//   void Spinner::describe(Describe<Spinner>& d) {
+//       d.field("_speed", &Spinner::_speed).method("Reverse", &Spinner::Reverse);
+//   }
+//   Registry::add<Spinner>("Spinner");
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/FieldCodec.h"
+
+namespace engine {
+
+struct FieldInfo {
+    std::string name;
+    std::string typeName; // for messages, e.g. "float", "array of Ref<GameObject>"
+    std::function<void(Component&, const nlohmann::json&, LoadContext&)> read;
+    std::function<void(const Component& from, Component& to, const CloneMap&)> copy;
+};
+
+struct MethodInfo {
+    std::function<void(Component&)> call;                     // no argument
+    std::function<void(Component&, const std::string&)> callText; // one text argument
+    std::function<void(Component&, Component*)> callObject;   // the pressed item, or nullptr
+};
+
+struct TypeInfo {
+    std::string name;
+    std::type_index type = typeid(void);
+    std::function<std::unique_ptr<Component>()> create; // empty for abstract types
+    std::vector<FieldInfo> fields;
+    std::map<std::string, MethodInfo> methods;
+    const FieldInfo* findField(const std::string& n) const;
+    const MethodInfo* findMethod(const std::string& n) const;
+};
+
+template <class T>
+class Describe {
+public:
+    explicit Describe(TypeInfo& info) : info_(info) {}
+
+    template <class M, class Owner>
+        requires std::is_base_of_v<Owner, T>
+    Describe& field(const std::string& name, M Owner::*member) {
+        FieldInfo f;
+        f.name = name;
+        f.typeName = FieldCodec<M>::typeName();
+        f.read = [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+            FieldCodec<M>::read(j, ctx, static_cast<T&>(c).*member);
+        };
+        f.copy = [member](const Component& from, Component& to, const CloneMap& map) {
+            FieldCodec<M>::copy(static_cast<const T&>(from).*member, static_cast<T&>(to).*member, map);
+        };
+        for (auto& existing : info_.fields)
+            if (existing.name == name) {
+                existing = std::move(f);
+                return *this;
+            }
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    template <class Owner>
+        requires std::is_base_of_v<Owner, T>
+    Describe& method(const std::string& name, void (Owner::*fn)()) {
+        info_.methods[name].call = [fn](Component& c) { (static_cast<T&>(c).*fn)(); };
+        return *this;
+    }
+    template <class Owner>
+        requires std::is_base_of_v<Owner, T>
+    Describe& method(const std::string& name, void (Owner::*fn)(const std::string&)) {
+        info_.methods[name].callText = [fn](Component& c, const std::string& a) { (static_cast<T&>(c).*fn)(a); };
+        return *this;
+    }
+    template <class Owner, class Arg>
+        requires std::is_base_of_v<Owner, T> && std::is_base_of_v<Component, Arg>
+    Describe& method(const std::string& name, void (Owner::*fn)(Arg*)) {
+        info_.methods[name].callObject = [fn](Component& c, Component* arg) {
+            (static_cast<T&>(c).*fn)(dynamic_cast<Arg*>(arg));
+        };
+        return *this;
+    }
+
+    // Takes over the fields and methods of a registered base type's describe().
+    template <class Base>
+        requires std::is_base_of_v<Base, T>
+    Describe& inherit() {
+        Describe<Base> base(info_);
+        Base::describe(base);
+        return *this;
+    }
+
+private:
+    TypeInfo& info_;
+};
+
+namespace Registry {
+
+// Registers T under `name` using T::describe(Describe<T>&) when T has one. Registering the
+// same type again is a no-op; a different type under a taken name throws std::logic_error.
+template <class T>
+const TypeInfo& add(const std::string& name);
+
+const TypeInfo* find(const std::string& name);
+const TypeInfo* find(std::type_index type);
+std::vector<std::string> typeNames();
+
+// Enums by name in layouts: index i of `names` is the value i.
+void addEnumNames(std::type_index type, std::vector<std::string> names);
+const std::vector<std::string>* enumNames(std::type_index type);
+
+// Internal: stores a type built by add<T>().
+const TypeInfo& store(TypeInfo info);
+
+} // namespace Registry
+
+template <class T>
+concept HasDescribe = requires(Describe<T>& d) { T::describe(d); };
+
+template <class T>
+const TypeInfo& Registry::add(const std::string& name) {
+    if (const TypeInfo* existing = find(std::type_index(typeid(T)))) return *existing;
+    TypeInfo info;
+    info.name = name;
+    info.type = typeid(T);
+    if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+        info.create = [] { return std::unique_ptr<Component>(new T()); };
+    if constexpr (HasDescribe<T>) {
+        Describe<T> d(info);
+        T::describe(d);
+    }
+    return store(std::move(info));
+}
+
+} // namespace engine

@@ -1,0 +1,48 @@
+// Scene: a named set of game objects loaded from a layout, plus its settings (gravity, ambient
+// light and whatever the engine's systems read). The engine keeps one loaded scene and one
+// persistent scene for objects that survive loads.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+class Scene {
+public:
+    Scene(std::string name, int buildIndex);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& name() const { return name_; }
+    int buildIndex() const { return buildIndex_; }
+
+    // Settings read by systems ("gravity", "ambientLight", ...); validated when the layout loads.
+    const nlohmann::json& settings() const { return settings_; }
+    void setSettings(nlohmann::json s) { settings_ = std::move(s); }
+
+    // Creates an empty object (just a Transform), active, at the origin, as a root.
+    GameObject* createGameObject(const std::string& name);
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    std::vector<GameObject*> rootObjects() const;
+
+private:
+    friend class Engine;
+    friend class GameObject;
+    std::unique_ptr<GameObject> take(GameObject* obj);
+    void adopt(std::unique_ptr<GameObject> obj);
+
+    std::string name_;
+    int buildIndex_;
+    bool staging_ = false; // being built by a scene load: every object counts as inactive
+    nlohmann::json settings_ = nlohmann::json::object();
+    std::vector<std::unique_ptr<GameObject>> objects_;
+};
+
+} // namespace engine

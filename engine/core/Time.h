@@ -1,0 +1,38 @@
+// Time, date and application services of the running engine. All read the current Engine;
+// the real clock is whatever frame times the loop (or a test) feeds it.
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+namespace engine {
+
+namespace Time {
+float deltaTime();            // min(real frame time * timeScale, maximumDeltaTime), seconds
+float unscaledDeltaTime();    // the real frame time
+float time();                 // game clock: sum of deltaTime
+float realtimeSinceStartup(); // sum of real frame times
+float fixedDeltaTime();       // physics step of game time (0.02 s)
+int frameCount();             // frames begun since start, the current one included
+float timeScale();
+void setTimeScale(float scale);
+float maximumDeltaTime();
+void setMaximumDeltaTime(float seconds);
+} // namespace Time
+
+namespace Application {
+int targetFrameRate(); // -1 means "as the platform likes" (vsync or 60)
+void setTargetFrameRate(int fps);
+// Asks the program to end after the current frame.
+void quit();
+bool quitRequested();
+} // namespace Application
+
+// Wall-clock date and time of day; tests replace the source.
+namespace Clock {
+using TimePoint = std::chrono::system_clock::time_point;
+TimePoint now();
+void setSource(std::function<TimePoint()> source); // empty restores the system clock
+} // namespace Clock
+
+} // namespace engine
