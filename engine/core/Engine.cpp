@@ -201,7 +201,7 @@ void Engine::runInvocations() {
     });
     for (auto& inv : due) {
         Component* c = inv.target.get();
-        if (!c || c->destroyPending()) continue;
+        if (!c) continue; // a component being destroyed still runs the rest of its frame
         if (inv.repeat > 0) {
             // Repeat from the scheduled time so the rate does not drift with frame times.
             float next = inv.due + inv.repeat;

@@ -2,6 +2,7 @@
 #include "engine/core/GameObject.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/FieldCodec.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Scene.h"
@@ -160,6 +161,26 @@ Component* findComponentOf(GameObject* obj, const std::function<bool(Component*)
     for (auto& c : obj->components())
         if (isType(c.get())) return c.get();
     return nullptr;
+}
+
+} // namespace engine
+
+namespace engine {
+
+void FieldCodec<Ref<GameObject>>::read(const nlohmann::json& j, LoadContext& c, Ref<GameObject>& out) {
+    out.reset();
+    if (j.is_null()) return;
+    if (!j.is_string()) c.fail("expected an object path (string) or null, got " + jsonTypeName(j));
+    c.deferObject(j.get<std::string>(), [&out](GameObject* obj) -> std::string {
+        out = Ref<GameObject>(obj);
+        return "";
+    });
+}
+
+void FieldCodec<Ref<GameObject>>::copy(const Ref<GameObject>& f, Ref<GameObject>& t, const CloneMap& m) {
+    GameObject* target = f.get();
+    if (Object* mapped = m.lookup(target)) target = static_cast<GameObject*>(mapped);
+    t = Ref<GameObject>(target);
 }
 
 } // namespace engine

@@ -121,7 +121,7 @@ Vector3 Quaternion::eulerAngles() const {
         ex = sx > 0 ? kPi / 2 : -kPi / 2;
         float m01 = 2.0f * (q.x * q.y - q.w * q.z);
         float m00 = 1.0f - 2.0f * (q.y * q.y + q.z * q.z);
-        ey = std::atan2(sx > 0 ? -m01 : m01, m00);
+        ey = std::atan2(sx > 0 ? m01 : -m01, m00);
         ez = 0;
     }
     return {wrap360(ex * kRad2Deg), wrap360(ey * kRad2Deg), wrap360(ez * kRad2Deg)};

@@ -1,0 +1,297 @@
+// Frame order, start timing, activation, destroy and Ref behaviour of the engine core.
+#include "Recorder.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
+using namespace engine;
+using namespace enginetest;
+
+namespace {
+
+// A component that records, from its update, whatever it is asked to.
+class Probe : public Component {
+public:
+    std::function<void()> onUpdate;
+    void update() override {
+        if (onUpdate) onUpdate();
+    }
+};
+
+// Logs every system hook into the fixture's event list.
+class SystemRecorder : public EngineSystem {
+public:
+    explicit SystemRecorder(Events& e) : events_(e) {}
+    void beginFrame() override { events_.push_back("sys:beginFrame"); }
+    void fixedStep(float) override { events_.push_back("sys:fixedStep"); }
+    void renderScene() override { events_.push_back("sys:renderScene"); }
+    void endGUI() override { events_.push_back("sys:endGUI"); }
+    void present() override { events_.push_back("sys:present"); }
+
+private:
+    Events& events_;
+};
+
+} // namespace
+
+TEST_F(EngineTest, FrameRunsEveryStageInOrder) {
+    SystemRecorder sys(events);
+    eng.addSystem(&sys);
+    Recorder* a = make("a");
+    a->invoke("Ping", 0.0f);
+    a->startRoutine([](Recorder* r) -> Routine {
+        co_await WaitFrame{};
+        r->rec("routine");
+        co_await WaitEndOfFrame{};
+        r->rec("endOfFrame");
+    }(a));
+    Engine::current().destroy(a->gameObject().getComponent<Recorder>());
+    events.clear();
+    eng.step(0.02f);
+    Events expected = {"sys:beginFrame", "a:start",     "sys:fixedStep", "a:update",   "a:Ping",
+                       "a:routine",      "a:lateUpdate", "sys:renderScene", "a:onGUI", "sys:endGUI",
+                       "a:endOfFrame",   "sys:present",  "a:onDisable",  "a:onDestroy"};
+    EXPECT_EQ(events, expected);
+    eng.removeSystem(&sys);
+}
+
+TEST_F(EngineTest, StartNeverRunsInsideTheCreatingCallAndAlwaysBeforeFirstUpdate) {
+    GameObject* host = eng.createGameObject("host");
+    auto* p = host->addComponent<Probe>();
+    Recorder* spawned = nullptr;
+    p->onUpdate = [&] {
+        if (spawned) return;
+        GameObject* g = eng.createGameObject("child");
+        Recorder::nextLabel = "child";
+        spawned = g->addComponent<Recorder>();
+        events.push_back("after addComponent");
+    };
+    frames(1);
+    EXPECT_EQ(events, (Events{"child:awake", "child:onEnable", "after addComponent"}));
+    frames(1);
+    EXPECT_EQ(of("child"), (Events{"awake", "onEnable", "start", "update", "lateUpdate", "onGUI"}));
+}
+
+TEST_F(EngineTest, DisabledComponentStartsWhenFirstEnabled) {
+    Recorder* r = make("r");
+    r->setEnabled(false);
+    frames(3);
+    EXPECT_EQ(of("r"), (Events{"awake", "onEnable", "onDisable"}));
+    r->setEnabled(true);
+    frames(1);
+    EXPECT_EQ(of("r"), (Events{"awake", "onEnable", "onDisable", "onEnable", "start", "update", "lateUpdate", "onGUI"}));
+}
+
+TEST_F(EngineTest, InactiveObjectsGetNoHooksUntilActivated) {
+    GameObject* parent = eng.createGameObject("parent");
+    parent->setActive(false);
+    GameObject* child = eng.createGameObject("c");
+    child->transform().setParent(&parent->transform());
+    Recorder::nextLabel = "c";
+    child->addComponent<Recorder>();
+    frames(2);
+    EXPECT_TRUE(events.empty());
+    EXPECT_FALSE(child->activeInHierarchy());
+    parent->setActive(true);
+    EXPECT_EQ(of("c"), (Events{"awake", "onEnable"}));
+    frames(1);
+    EXPECT_EQ(of("c").at(2), "start");
+    parent->setActive(false);
+    EXPECT_EQ(of("c").back(), "onDisable");
+}
+
+TEST_F(EngineTest, DestroyedObjectIsStillFoundForTheRestOfTheFrame) {
+    GameObject* victim = eng.createGameObject("Victim");
+    Ref<GameObject> ref(victim);
+    GameObject* host = eng.createGameObject("host");
+    auto* p = host->addComponent<Probe>();
+    bool foundAfterDestroy = false, refTrueAfterDestroy = false;
+    p->onUpdate = [&] {
+        if (!ref) return;
+        destroy(victim);
+        foundAfterDestroy = GameObject::find("Victim") == victim;
+        refTrueAfterDestroy = static_cast<bool>(ref);
+    };
+    frames(1);
+    EXPECT_TRUE(foundAfterDestroy);
+    EXPECT_TRUE(refTrueAfterDestroy);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(GameObject::find("Victim"), nullptr);
+}
+
+TEST_F(EngineTest, RefsNullWithTheirTargetAndItsChildren) {
+    GameObject* parent = nullptr;
+    Recorder* pr = make("p", &parent);
+    GameObject* child = eng.createGameObject("child");
+    child->transform().setParent(&parent->transform());
+    Recorder::nextLabel = "k";
+    Ref<Recorder> childComp(child->addComponent<Recorder>());
+    Ref<Recorder> parentComp(pr);
+    Ref<GameObject> childRef(child);
+    destroy(parent);
+    EXPECT_TRUE(childRef);
+    frames(1);
+    EXPECT_FALSE(childRef);
+    EXPECT_FALSE(childComp);
+    EXPECT_FALSE(parentComp);
+    EXPECT_EQ(of("k").back(), "onDestroy");
+}
+
+TEST_F(EngineTest, DelayedDestroyWaitsForGameTime) {
+    GameObject* g = eng.createGameObject("g");
+    Ref<GameObject> ref(g);
+    destroy(g, 0.125f);
+    frames(3, 1.0f / 32); // 0.09375 s
+    EXPECT_TRUE(ref);
+    frames(1, 1.0f / 32);
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(EngineTest, TimeCapsScaledFrameTimeAndCountsRealTime) {
+    Time::setTimeScale(0.5f);
+    eng.step(0.1f);
+    EXPECT_FLOAT_EQ(Time::deltaTime(), 0.05f);
+    EXPECT_FLOAT_EQ(Time::unscaledDeltaTime(), 0.1f);
+    Time::setTimeScale(1.0f);
+    Time::setMaximumDeltaTime(0.01f);
+    eng.step(0.1f);
+    EXPECT_FLOAT_EQ(Time::deltaTime(), 0.01f);
+    EXPECT_FLOAT_EQ(Time::time(), 0.06f);
+    EXPECT_FLOAT_EQ(Time::realtimeSinceStartup(), 0.2f);
+    EXPECT_EQ(Time::frameCount(), 2);
+}
+
+TEST_F(EngineTest, FixedStepsFollowGameTime) {
+    SystemRecorder sys(events);
+    eng.addSystem(&sys);
+    auto steps = [&] { return std::count(events.begin(), events.end(), "sys:fixedStep"); };
+    for (int i = 0; i < 6; ++i) eng.step(1.0f / 60.0f); // 0.1 s
+    EXPECT_EQ(steps(), 5);
+    events.clear();
+    Time::setTimeScale(0.0f);
+    frames(10);
+    EXPECT_EQ(steps(), 0);
+    eng.removeSystem(&sys);
+}
+
+TEST_F(EngineTest, FindByNamePathAndTag) {
+    GameObject* a = eng.createGameObject("SoundManager");
+    GameObject* b = eng.createGameObject("BackGroungSound2");
+    b->transform().setParent(&a->transform());
+    GameObject* loose = eng.createGameObject("BackGroungSound2");
+    loose->setTag("Music");
+    b->setTag("Music");
+    EXPECT_EQ(GameObject::find("/SoundManager/BackGroungSound2"), b);
+    EXPECT_EQ(GameObject::find("SoundManager/BackGroungSound2"), b);
+    EXPECT_EQ(GameObject::find("BackGroungSound2"), b); // first in creation order
+    EXPECT_EQ(GameObject::find("/BackGroungSound2"), loose);
+    EXPECT_EQ(GameObject::find("Nope/BackGroungSound2"), nullptr);
+    EXPECT_EQ(GameObject::findGameObjectsWithTag("Music").size(), 2u);
+    b->setActive(false);
+    EXPECT_EQ(GameObject::find("BackGroungSound2"), loose);
+    EXPECT_EQ(GameObject::findWithTag("Music"), loose);
+    EXPECT_EQ(a->transform().find("BackGroungSound2"), &b->transform()); // inactive children too
+}
+
+TEST_F(EngineTest, SceneReloadKeepsOnlyDontDestroyOnLoadObjects) {
+    int loads = 0;
+    SceneSource src;
+    src.buildList = {"One", "Two"};
+    src.load = [&](const std::string& name, Scene& s) -> std::string {
+        ++loads;
+        s.createGameObject(name + "Object");
+        return "";
+    };
+    eng.setSceneSource(src);
+    ASSERT_EQ(eng.loadSceneNow("One"), "");
+    GameObject* keeper = eng.createGameObject("Keeper");
+    GameObject* keeperChild = eng.createGameObject("KeeperChild");
+    keeperChild->transform().setParent(&keeper->transform());
+    keeper->dontDestroyOnLoad();
+    Ref<GameObject> gone(GameObject::find("OneObject"));
+    ASSERT_TRUE(gone);
+    eng.loadScene(1);
+    EXPECT_EQ(eng.activeScene().name(), "One"); // deferred to the end of the frame
+    frames(1);
+    EXPECT_EQ(eng.activeScene().name(), "Two");
+    EXPECT_EQ(eng.activeScene().buildIndex(), 1);
+    EXPECT_FALSE(gone);
+    EXPECT_NE(GameObject::find("Keeper"), nullptr);
+    EXPECT_NE(GameObject::find("Keeper/KeeperChild"), nullptr);
+    EXPECT_NE(GameObject::find("TwoObject"), nullptr);
+}
+
+TEST_F(EngineTest, FailedSceneLoadKeepsTheCurrentScene) {
+    SceneSource src;
+    src.buildList = {"Good"};
+    src.load = [](const std::string& name, Scene& s) -> std::string {
+        s.createGameObject("Built" + name);
+        return name == "Good" ? "" : "bad layout";
+    };
+    eng.setSceneSource(src);
+    ASSERT_EQ(eng.loadSceneNow("Good"), "");
+    EXPECT_EQ(eng.loadSceneNow("Bad"), "bad layout");
+    EXPECT_EQ(eng.activeScene().name(), "Good");
+    EXPECT_NE(GameObject::find("BuiltGood"), nullptr);
+    EXPECT_EQ(GameObject::find("BuiltBad"), nullptr);
+}
+
+TEST_F(EngineTest, ReparentKeepsWorldOrLocalPlacement) {
+    GameObject* p = eng.createGameObject("p");
+    p->transform().setPosition({10, 0, 0});
+    p->transform().setEulerAngles({0, 90, 0});
+    GameObject* c = eng.createGameObject("c");
+    c->transform().setPosition({1, 2, 3});
+    c->transform().setParent(&p->transform(), true);
+    Vector3 w = c->transform().position();
+    EXPECT_NEAR(w.x, 1, 1e-4);
+    EXPECT_NEAR(w.y, 2, 1e-4);
+    EXPECT_NEAR(w.z, 3, 1e-4);
+    GameObject* d = eng.createGameObject("d");
+    d->transform().setLocalPosition({0, 0, 1});
+    d->transform().setParent(&p->transform(), false);
+    Vector3 dw = d->transform().position(); // forward of a parent turned 90 degrees about y is +x
+    EXPECT_NEAR(dw.x, 11, 1e-4);
+    EXPECT_NEAR(dw.z, 0, 1e-4);
+    EXPECT_FALSE(p->transform().setParent(&d->transform())); // would make a cycle
+}
+
+TEST_F(EngineTest, InstantiateCopiesFieldsAndRepointsInternalReferences) {
+    GameObject* outside = eng.createGameObject("Outside");
+    GameObject* orig = nullptr;
+    Recorder* r = make("orig", &orig);
+    GameObject* kid = eng.createGameObject("Kid");
+    kid->transform().setParent(&orig->transform());
+    Recorder::nextLabel = "kid";
+    Recorder* kr = kid->addComponent<Recorder>();
+    r->count = 7;
+    r->speed = 2.5f;
+    r->target = Ref<GameObject>(kid);
+    r->peer = Ref<Recorder>(kr);
+    r->list = {Ref<GameObject>(outside), Ref<GameObject>(kid)};
+    GameObject* copy = instantiate(*orig, {5, 0, 0}, Quaternion::identity());
+    EXPECT_EQ(copy->name(), "orig(Clone)");
+    auto* cr = copy->getComponent<Recorder>();
+    ASSERT_NE(cr, nullptr);
+    EXPECT_EQ(cr->count, 7);
+    EXPECT_FLOAT_EQ(cr->speed, 2.5f);
+    GameObject* copyKid = &copy->transform().child(0)->gameObject();
+    EXPECT_EQ(copyKid->name(), "Kid");
+    EXPECT_EQ(cr->target.get(), copyKid);
+    EXPECT_EQ(cr->peer.get(), copyKid->getComponent<Recorder>());
+    EXPECT_EQ(cr->list[0].get(), outside);
+    EXPECT_EQ(cr->list[1].get(), copyKid);
+    EXPECT_FLOAT_EQ(copy->transform().position().x, 5);
+}
+
+TEST_F(EngineTest, SendMessageCallsMethodsByName) {
+    GameObject* g = nullptr;
+    make("m", &g);
+    LogCapture cap;
+    EXPECT_TRUE(g->sendMessage("Say", "hello"));
+    EXPECT_TRUE(g->sendMessage("Ping"));
+    EXPECT_FALSE(g->sendMessage("Missing", "x"));
+    EXPECT_EQ(of("m").back(), "Ping");
+    EXPECT_EQ(of("m").at(of("m").size() - 2), "Say hello");
+    EXPECT_TRUE(cap.containsPart("Missing"));
+}
