@@ -505,7 +505,11 @@ std::string Engine::loadSceneNow(const std::string& name) {
     // stays as it was.
     Engine* saved = g_current;
     g_current = this;
-    auto fresh = std::make_unique<Scene>(name, index);
+    // A layout given by file path is named after the file.
+    std::string sceneName = name;
+    if (auto slash = sceneName.find_last_of('/'); slash != std::string::npos) sceneName = sceneName.substr(slash + 1);
+    if (sceneName.size() > 5 && sceneName.ends_with(".json")) sceneName.resize(sceneName.size() - 5);
+    auto fresh = std::make_unique<Scene>(sceneName, index);
     fresh->staging_ = true; // its objects count as inactive: no hooks while it is built
     std::unique_ptr<Scene> old = std::move(active_);
     active_ = std::move(fresh);

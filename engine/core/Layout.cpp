@@ -359,14 +359,23 @@ public:
 
 namespace Layout {
 
+bool isLayoutPath(const std::string& name) {
+    return name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0;
+}
+
 void buildScene(const nlohmann::json& doc, const std::string& fileLabel, Scene& scene) {
     LayoutBuilder b(fileLabel, scene);
     b.buildScene(doc);
 }
 
 void loadSceneFile(const std::string& name, Scene& scene) {
-    if (!safeName(name)) throw LayoutError("bad scene name '" + name + "'");
-    std::filesystem::path file = Assets::contentRoot() / "scenes" / (name + ".json");
+    std::filesystem::path file;
+    if (isLayoutPath(name))
+        file = name;
+    else if (!safeName(name))
+        throw LayoutError("bad scene name '" + name + "'");
+    else
+        file = Assets::contentRoot() / "scenes" / (name + ".json");
     std::string label = file.string();
     buildScene(readJsonFile(file, label), label, scene);
 }

@@ -35,8 +35,10 @@ namespace Layout {
 // Builds the objects of a scene document into `scene` (which the engine keeps inactive while
 // it loads). Throws LayoutError.
 void buildScene(const nlohmann::json& doc, const std::string& fileLabel, Scene& scene);
-// Reads content/scenes/NAME.json and builds it. Throws LayoutError.
+// Reads content/scenes/NAME.json and builds it; a name ending in ".json" is a file path instead
+// (for developers' own layouts from the command line). Throws LayoutError.
 void loadSceneFile(const std::string& name, Scene& scene);
+bool isLayoutPath(const std::string& name);
 // A scene source over content/scenes/ for the engine (errors become the returned message).
 SceneSource sceneSource(std::vector<std::string> buildList);
 

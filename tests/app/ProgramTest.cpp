@@ -1,0 +1,115 @@
+// The program as people and scripts drive it: options, exit codes and the summary line.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Options.h"
+
+namespace {
+
+struct Outcome {
+    int code;
+    std::string out; // stdout and stderr together
+};
+
+Outcome run(const std::string& args) {
+    std::string cmd = std::string(GD_PROGRAM) + " " + args + " 2>&1";
+    Outcome r{-1, {}};
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    while (std::size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
+    int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::filesystem::path tempFile(const std::string& name, const std::string& text) {
+    auto p = std::filesystem::temp_directory_path() / ("gd_program_" + std::to_string(::getpid()) + "_" + name);
+    std::ofstream(p) << text;
+    return p;
+}
+
+} // namespace
+
+TEST(Options, BadValuesAreRefused) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--frames"}, "--frames: expected a whole number"},
+        {{"--frames", "-3"}, "--frames: expected a whole number"},
+        {{"--frames", "12x"}, "--frames: expected a whole number"},
+        {{"--dt", "0"}, "--dt: expected seconds above 0"},
+        {{"--dt", "nan"}, "--dt: expected seconds above 0"},
+        {{"--seconds", "-1"}, "--seconds: expected a number"},
+        {{"--size", "1280"}, "--size: expected WxH"},
+        {{"--size", "10x10"}, "--size: expected WxH"},
+        {{"--seed", "abc"}, "--seed: expected a whole number"},
+        {{"--prefs"}, "--prefs needs a path"},
+        {{"--fly"}, "unknown option '--fly'"},
+    };
+    for (const Case& c : cases) {
+        gd::ParseResult r = gd::parseOptions(c.args);
+        EXPECT_NE(r.error.find(c.error), std::string::npos) << c.args[0] << ": " << r.error;
+    }
+    gd::ParseResult ok = gd::parseOptions({"--headless", "--size", "800x1280", "--dt", "0.0166667", "--seed", "5"});
+    ASSERT_EQ(ok.error, "");
+    EXPECT_EQ(ok.options.width, 800);
+    EXPECT_EQ(ok.options.height, 1280);
+    EXPECT_EQ(*ok.options.seed, 5u);
+}
+
+TEST(Program, HeadlessRunPrintsOneSummaryLine) {
+    auto prefs = std::filesystem::temp_directory_path() / ("gd_program_prefs_" + std::to_string(::getpid()) + ".db");
+    Outcome r = run("--headless --frames 120 --dt 0.0166667 --summary --prefs " + prefs.string());
+    ASSERT_EQ(r.code, 0) << r.out;
+    auto line = r.out.substr(r.out.rfind('{'));
+    auto j = nlohmann::json::parse(line);
+    EXPECT_EQ(j["frames"], 120);
+    EXPECT_NEAR(j["seconds"].get<double>(), 2.0, 1e-3);
+    EXPECT_EQ(j["scene"], "Gobbledorf"); // the launch scene moved on after 0.3 s
+    std::filesystem::remove(prefs);
+}
+
+TEST(Program, BadInputExitsWithTwoAndOneLine) {
+    auto badLayout = tempFile("bad.json", R"({"objects": [ { "components": [ { "type": "Nope" } ] } ]})");
+    auto badJson = tempFile("garbage.json", "{ nope");
+    auto badSettings = tempFile("settings.json", R"({"firstScene": 3})");
+    struct Case {
+        std::string args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"--frames x", "gobbledorf: --frames: expected a whole number"},
+        {"--bogus", "gobbledorf: unknown option '--bogus'"},
+        {"--headless --frames 1 --first-scene " + badLayout.string(), "unknown component type 'Nope'"},
+        {"--headless --frames 1 --first-scene " + badJson.string(), "not valid JSON"},
+        {"--headless --frames 1 --first-scene NoSuchScene", "NoSuchScene.json: cannot read the file"},
+        {"--headless --frames 1 --settings " + badSettings.string(), "setting 'firstScene' should be like"},
+        {"--headless --frames 1 --settings /nonexistent/settings.json", "cannot read the settings file"},
+    };
+    for (const Case& c : cases) {
+        Outcome r = run(c.args);
+        EXPECT_EQ(r.code, 2) << c.args << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.args << "\n" << r.out;
+    }
+    for (auto& p : {badLayout, badJson, badSettings}) std::filesystem::remove(p);
+}
+
+TEST(Program, UnknownSettingIsReportedButNotFatal) {
+    auto s = tempFile("extra.json", R"({"colour": "blue"})");
+    auto prefs = std::filesystem::temp_directory_path() / ("gd_program_prefs2_" + std::to_string(::getpid()) + ".db");
+    Outcome r = run("--headless --frames 2 --dt 0.02 --settings " + s.string() + " --prefs " + prefs.string());
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("unknown setting 'colour'"), std::string::npos) << r.out;
+    std::filesystem::remove(s);
+    std::filesystem::remove(prefs);
+}
