@@ -287,6 +287,57 @@ struct FieldCodec<std::shared_ptr<A>, std::enable_if_t<std::is_base_of_v<Asset, 
     static void copy(const std::shared_ptr<A>& f, std::shared_ptr<A>& t, const CloneMap&) { t = f; }
 };
 
+// Plain records (editor data rows such as a difficulty level): a struct with
+//   static void describe(RecordFields<R>& r) { r.field("_name", &R::_name); ... }
+// read from a JSON object by field name; every key must be a known field.
+template <class R>
+class RecordFields {
+public:
+    struct Entry {
+        std::string name;
+        std::function<void(const nlohmann::json&, LoadContext&, R&)> read;
+        std::function<void(const R&, R&, const CloneMap&)> copy;
+    };
+    template <class M>
+    RecordFields& field(const std::string& name, M R::*member) {
+        entries.push_back({name,
+                           [member](const nlohmann::json& j, LoadContext& c, R& r) { FieldCodec<M>::read(j, c, r.*member); },
+                           [member](const R& f, R& t, const CloneMap& m) { FieldCodec<M>::copy(f.*member, t.*member, m); }});
+        return *this;
+    }
+    std::vector<Entry> entries;
+};
+
+template <class R>
+concept Record = requires(RecordFields<R>& r) { R::describe(r); };
+
+template <Record R>
+struct FieldCodec<R> {
+    static const RecordFields<R>& fields() {
+        static const RecordFields<R> f = [] {
+            RecordFields<R> r;
+            R::describe(r);
+            return r;
+        }();
+        return f;
+    }
+    static std::string typeName() { return "record"; }
+    static void read(const nlohmann::json& j, LoadContext& c, R& out) {
+        if (!j.is_object()) c.fail("expected an object, got " + jsonTypeName(j));
+        for (auto& [k, v] : j.items()) {
+            LoadContext::Scope s(c, k);
+            const typename RecordFields<R>::Entry* e = nullptr;
+            for (const auto& x : fields().entries)
+                if (x.name == k) e = &x;
+            if (!e) c.fail("unknown field '" + k + "'");
+            e->read(v, c, out);
+        }
+    }
+    static void copy(const R& f, R& t, const CloneMap& m) {
+        for (const auto& e : fields().entries) e.copy(f, t, m);
+    }
+};
+
 template <class T>
 struct FieldCodec<std::vector<T>> {
     static std::string typeName() { return "array of " + FieldCodec<T>::typeName(); }

@@ -15,15 +15,22 @@ namespace {
 
 enum class Mood { Calm, Angry };
 
+struct Level {
+    static void describe(RecordFields<Level>& r) { r.field("_name", &Level::_name).field("_duration", &Level::_duration); }
+    std::string _name;
+    float _duration = 1;
+};
+
 class Moody : public Component {
 public:
     static void describe(Describe<Moody>& d) {
-        d.field("mood", &Moody::mood).field("tint", &Moody::tint).field("text", &Moody::text).field("spawn", &Moody::spawn);
+        d.field("mood", &Moody::mood).field("tint", &Moody::tint).field("text", &Moody::text).field("spawn", &Moody::spawn).field("levels", &Moody::levels);
     }
     Mood mood = Mood::Calm;
     Color tint;
     std::shared_ptr<TextAsset> text;
     Template spawn;
+    std::vector<Level> levels;
 };
 
 class LayoutTest : public EngineTest {
@@ -81,7 +88,8 @@ TEST_F(LayoutTest, GoodSceneBuildsObjectsFieldsAndReferences) {
           "components": [ { "type": "Recorder", "label": "mgr", "count": 3, "speed": 1.5,
                             "target": "Eggs/EggRed", "peer": "Flock/Bird1/Body",
                             "list": ["Eggs/EggRed", "Eggs/EggBlue", null] },
-                          { "type": "Moody", "mood": "Angry", "tint": [1, 0, 0], "text": "greeting", "spawn": "Bird" } ] },
+                          { "type": "Moody", "mood": "Angry", "tint": [1, 0, 0], "text": "greeting", "spawn": "Bird",
+                            "levels": [ { "_name": "easy", "_duration": 10 }, { "_name": "hard" } ] } ] },
         { "name": "Eggs", "children": [ { "name": "EggRed", "tag": "Egg" }, { "name": "EggBlue", "tag": "Egg", "active": false } ] },
         { "name": "Flock", "children": [
             { "template": "Bird", "name": "Bird1", "position": [0, 0, 40],
@@ -104,6 +112,10 @@ TEST_F(LayoutTest, GoodSceneBuildsObjectsFieldsAndReferences) {
     ASSERT_TRUE(m->text);
     EXPECT_EQ(m->text->text, "hello");
     EXPECT_EQ(m->spawn.name(), "Bird");
+    ASSERT_EQ(m->levels.size(), 2u);
+    EXPECT_FLOAT_EQ(m->levels[0]._duration, 10);
+    EXPECT_EQ(m->levels[1]._name, "hard");
+    EXPECT_FLOAT_EQ(m->levels[1]._duration, 1); // unset fields keep their defaults
     // The template instance: its own references point inside it; the override applied.
     GameObject* bird = GameObject::find("Flock/Bird1");
     ASSERT_NE(bird, nullptr);
@@ -152,6 +164,7 @@ TEST_F(LayoutTest, BadLayoutsNameTheFileAndThePath) {
         {R"({"objects": [ { "components": [ { "type": "Moody", "spawn": "Ghost" } ] } ]})", "no template named 'Ghost'"},
         {R"({"objects": [ { "template": "Loop" } ]})", "template 'Loop' contains itself"},
         {R"({"objects": [ { "template": "Broken" } ]})", "Broken.json: at /components/0/count: expected an integer, got a string"},
+        {R"({"objects": [ { "components": [ { "type": "Moody", "levels": [ { "_speed": 1 } ] } ] } ]})", "at /objects/0/components/0/levels/0/_speed: unknown field '_speed'"},
         {R"({"objects": [ { "position": [1, 2] } ]})", "at /objects/0/position: expected [x, y, z]"},
         {R"({"objects": [ { "wings": 2 } ]})", "at /objects/0/wings: unknown key 'wings'"},
         {R"({"objects": [ { "template": "Loop", "set": [ { "path": "Nope", "component": "Recorder" } ] } ]})", "contains itself"},
