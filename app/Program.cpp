@@ -2,6 +2,7 @@
 #include "app/Program.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -9,6 +10,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/anim/Animation.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Layout.h"
@@ -16,9 +20,22 @@
 #include "engine/core/Random.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/prefs/SqlitePreferenceStore.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/render/ScreenCapture.h"
+#include "engine/render/Window.h"
+#include "engine/ui/UI.h"
+#include "engine/ui/UISystem.h"
 #include "game/Registration.h"
+#include "game/autoplay/AutoPlayer.h"
+#include "game/birds/AIGenerationManager.h"
+#include "game/session/PlayStats.h"
+#include "game/session/ScoreManager.h"
+#include "game/session/StatusOfGame.h"
 
 #ifndef GD_CONTENT_DIR
 #define GD_CONTENT_DIR "content"
@@ -35,11 +52,26 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitBadInput = 2;
 
+bool hasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wl = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wl && *wl);
+}
+
 void printSummary(engine::Engine& e) {
     nlohmann::json s;
     s["frames"] = engine::Time::frameCount();
     s["seconds"] = engine::Time::realtimeSinceStartup();
     s["scene"] = e.activeScene().name();
+    if (StatusOfGame* status = StatusOfGame::instance.get()) {
+        s["state"] = static_cast<int>(status->_currentState);
+        if (auto* launcher = status->_aiGenerationManager.get()) s["eggsLeft"] = launcher->_targetList.size();
+    }
+    if (ScoreManager* score = ScoreManager::instance.get()) s["score"] = score->_currentScore;
+    s["best"] = engine::Preferences::getInt("DB_BestScore", 0);
+    s["birdsThrown"] = PlayStats::birdsThrown;
+    s["flicks"] = PlayStats::flicks;
+    s["games"] = PlayStats::games;
     std::cout << s.dump() << std::endl;
 }
 
@@ -68,11 +100,43 @@ int runProgram(const Options& o) {
     engine::Preferences::install(engine::SqlitePreferenceStore::open(prefsPath));
 
     engine::Assets::registerCoreLoaders();
+    engine::registerAnimationTypes();
+    engine::registerPhysicsTypes();
+    engine::registerRenderTypes();
+    engine::registerAudioTypes();
+    engine::registerUITypes();
     registerGameTypes();
 
     if (o.seed) engine::Random::seed(*o.seed);
+    PlayStats::reset();
 
     engine::Engine engine;
+    // Systems in frame order: the render system pumps window events at the start of the frame,
+    // input latches them, the canvas reads the latched pointer; physics steps; the canvas draws
+    // after the 3D scene.
+    bool headless = o.headless;
+    if (!headless && !hasDisplay()) {
+        std::cerr << "gobbledorf: no display found; running headless\n";
+        headless = true;
+    }
+    // Headless frames are only looked at through --screenshot: smooth edges then, speed otherwise.
+    engine::RenderOptions renderOptions;
+    if (headless && o.screenshotPath.empty()) renderOptions.msaaSamples = 0;
+    auto render = engine::createRenderSystem(headless ? engine::RenderMode::Offscreen : engine::RenderMode::Window,
+                                             o.width, o.height, renderOptions);
+    engine::RenderSystem* renderSystem = render.get();
+    engine.addSystem(std::move(render));
+    if (engine::Window* w = renderSystem->window()) w->setEventListener(&engine::Input::handleSdlEvent);
+    engine::Input::setScreenSize(renderSystem->width(), renderSystem->height());
+    engine.addSystem(std::make_unique<engine::InputSystem>());
+    engine.addSystem(std::make_unique<engine::UISystem>());
+    engine::PhysicsWorld::install(engine);
+    engine.addSystem(engine::AudioSystem::open({.useDefaultDevice = !headless, .useOpenAL = true}));
+    if (o.autoplay) {
+        engine::GameObject* player = engine.createGameObject("AutoPlayer");
+        player->addComponent<AutoPlayer>();
+        player->dontDestroyOnLoad();
+    }
     std::vector<std::string> buildList = engine::Settings::getStringList("buildScenes");
     engine.setSceneSource(engine::Layout::sceneSource(buildList));
 
@@ -108,8 +172,13 @@ int runProgram(const Options& o) {
         ++frames;
     }
     engine.sendApplicationQuit();
+    int code = kExitOk;
+    if (!o.screenshotPath.empty() && !engine::ScreenCapture::writePng(o.screenshotPath)) {
+        std::cerr << "gobbledorf: could not write the screenshot '" << o.screenshotPath << "'\n";
+        code = kExitFailure;
+    }
     if (o.summary) printSummary(engine);
-    return kExitOk;
+    return code;
 }
 
 } // namespace gd

@@ -2,10 +2,43 @@
 #include "game/Registration.h"
 
 #include "engine/core/Registry.h"
+#include "game/birds/AIGenerationFrequency.h"
+#include "game/birds/AIGenerationManager.h"
+#include "game/birds/AIManager.h"
+#include "game/birds/CrackedEggs.h"
+#include "game/autoplay/AutoPlayer.h"
+#include "game/flick/FlickController.h"
+#include "game/session/GameManager.h"
 #include "game/session/LaunchScreen.h"
+#include "game/session/PressToPlay.h"
+#include "game/session/ScoreManager.h"
+#include "game/session/ScoreTextureMovement.h"
+#include "game/session/StatusOfGame.h"
 
 namespace gd {
 
-void registerGameTypes() { engine::Registry::add<LaunchScreen>("LaunchScreen"); }
+void registerGameTypes() {
+    namespace Registry = engine::Registry;
+    Registry::addEnumNames(typeid(_gameStates), {"NOT_STARTED", "RUNNING", "PAUSED", "RESTART", "GAMEOVER"});
+    Registry::addEnumNames(typeid(_aiType), {"NORMAL", "FAST"});
+    Registry::addEnumNames(typeid(_flickStates), {"IDLE", "ACTIVE"});
+    Registry::add<LaunchScreen>("LaunchScreen");
+    Registry::add<StatusOfGame>("StatusOfGame");
+    Registry::add<GameManager>("GameManager");
+    Registry::add<ScoreManager>("ScoreManager");
+    Registry::add<ScoreTextureMovement>("ScoreTextureMovement");
+    Registry::add<PressToPlay>("PressToPlay");
+    Registry::add<AIGenerationFrequency>("AIGenerationFrequency");
+    Registry::add<AIGenerationManager>("AIGenerationManager");
+    Registry::add<ProjectileVelocity>("ProjectileVelocity");
+    Registry::add<AIManager>("AIManager");
+    Registry::add<AIHitEffect>("AIHitEffect");
+    Registry::add<CrackedEggs>("CrackedEggs");
+    Registry::add<EggLiquidManager>("EggLiquidManager");
+    Registry::add<AutoPlayer>("AutoPlayer");
+    Registry::add<FlickController>("FlickController");
+    Registry::add<TrailTest>("TrailTest");
+    Registry::add<twoDprojection>("twoDprojection");
+}
 
 } // namespace gd

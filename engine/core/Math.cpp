@@ -71,6 +71,21 @@ Quaternion Quaternion::lookRotation(Vector3 forward, Vector3 up) {
     return q.normalized();
 }
 
+Quaternion Quaternion::fromToRotation(Vector3 from, Vector3 to) {
+    Vector3 a = from.normalized(), b = to.normalized();
+    if (a.sqrMagnitude() == 0 || b.sqrMagnitude() == 0) return identity();
+    float d = Vector3::dot(a, b);
+    if (d > 0.999999f) return identity();
+    if (d < -0.999999f) {
+        // Opposite: turn half way round any axis perpendicular to `from`.
+        Vector3 axis = Vector3::cross(Vector3::right(), a);
+        if (axis.sqrMagnitude() < 1e-6f) axis = Vector3::cross(Vector3::up(), a);
+        return angleAxis(180.0f, axis);
+    }
+    Vector3 c = Vector3::cross(a, b);
+    return Quaternion{c.x, c.y, c.z, 1.0f + d}.normalized();
+}
+
 Quaternion Quaternion::slerp(Quaternion a, Quaternion b, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     float d = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;

@@ -101,6 +101,8 @@ struct Quaternion {
     // Rotation whose forward (+z) is `forward` and whose up is as close to `up` as possible.
     static Quaternion lookRotation(Vector3 forward, Vector3 up = Vector3::up());
     static Quaternion slerp(Quaternion a, Quaternion b, float t);
+    // The shortest rotation turning direction `from` onto `to`; identity if either is zero.
+    static Quaternion fromToRotation(Vector3 from, Vector3 to);
     static float angle(Quaternion a, Quaternion b);
 
     // Euler angles in degrees, each in [0, 360), such that euler(result) == *this.

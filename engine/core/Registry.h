@@ -33,6 +33,8 @@ struct MethodInfo {
     std::function<void(Component&)> call;                     // no argument
     std::function<void(Component&, const std::string&)> callText; // one text argument
     std::function<void(Component&, Component*)> callObject;   // the pressed item, or nullptr
+    // Whether a component is of the type callObject takes (empty when there is no callObject).
+    std::function<bool(const Component*)> accepts;
 };
 
 struct TypeInfo {
@@ -89,6 +91,7 @@ public:
         info_.methods[name].callObject = [fn](Component& c, Component* arg) {
             (static_cast<T&>(c).*fn)(dynamic_cast<Arg*>(arg));
         };
+        info_.methods[name].accepts = [](const Component* c) { return dynamic_cast<const Arg*>(c) != nullptr; };
         return *this;
     }
 

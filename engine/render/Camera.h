@@ -1,0 +1,61 @@
+// Camera: a perspective view from its object's transform (looking along its +z, +y up) into a
+// rectangle of the screen. Projects world points to screen pixels and turns pixels into rays.
+// Screen pixels have their origin at the bottom-left of the screen, +y up.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Registry.h"
+#include "engine/physics/Ray.h"
+
+namespace engine {
+
+// What a camera clears in its rectangle before drawing.
+enum class CameraClearFlags { SolidColor, Depth, Nothing };
+
+class Camera final : public Component {
+public:
+    ~Camera() override;
+
+    // Projection; values out of range are clamped where used (fov 0.001..179, near >= 0.0001,
+    // far beyond near).
+    float fieldOfView = 60.0f;     // vertical, degrees
+    float nearClipPlane = 0.3f;    // world units
+    float farClipPlane = 1000.0f;
+    Color backgroundColor{0.55f, 0.78f, 0.96f, 1.0f};
+    CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
+    float depth = 0.0f;            // cameras draw in increasing depth; equal depths keep their order
+    // Viewport rectangle in screen fractions (x, y, width, height), origin bottom-left. Parts
+    // outside 0..1 are cut off; the rest of the screen is left to other cameras (black bars
+    // when letterboxed or pillarboxed).
+    Vector4 rect{0, 0, 1, 1};
+
+    // The first enabled camera (active object, current engine) tagged "MainCamera", else the
+    // first enabled camera; nullptr when there is none.
+    static Camera* main();
+    // Every enabled camera of the current engine, in drawing order (by depth).
+    static std::vector<Camera*> allCameras();
+
+    // The viewport in pixels of the current Screen: (x, y, width, height), bottom-left origin.
+    Vector4 pixelRect() const;
+    int pixelWidth() const;
+    int pixelHeight() const;
+    float aspect() const; // pixel width / pixel height (1 for an empty rectangle)
+
+    Matrix4x4 worldToCameraMatrix() const; // ignores the transform's scale
+    Matrix4x4 projectionMatrix() const;    // left-handed, GL clip space
+
+    // Screen pixels (x, y) of a world point; z is its distance in front of the camera along
+    // its forward axis (negative behind it).
+    Vector3 worldToScreenPoint(Vector3 worldPoint) const;
+    // The ray from the near plane through a screen pixel (z ignored); direction normalised.
+    Ray screenPointToRay(Vector3 screenPoint) const;
+
+    static void describe(Describe<Camera>& d);
+    void onEnable() override;
+    void onDisable() override;
+};
+
+} // namespace engine

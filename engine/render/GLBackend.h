@@ -1,0 +1,55 @@
+// GLBackend: draws passes with OpenGL 3.3 core or OpenGL ES 3.0 (the same shaders under either
+// version line). It renders into its own framebuffer (multisampled when asked), so a frame can
+// be read back at any time, and shows it by blitting to the window's framebuffer.
+//
+// Implements: lit (Lambert + ambient) and unlit shading, main texture with offset and scale,
+// the "_Cutoff" mask (see Material.h), opaque then blended geometry, back-face culling (none for
+// two-sided items), screen quads on top, RGB read-back. Meshes and textures are uploaded on first
+// use, again when their version changes, and freed some frames after they were last drawn.
+//
+// Threading: every call on the thread whose GL context is current; the context must stay
+// current and alive for the backend's whole life.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "engine/render/RenderBackend.h"
+
+namespace engine {
+
+class GLBackend final : public RenderBackend {
+public:
+    struct Options {
+        bool gles = false;   // the context is OpenGL ES 3.0+ rather than desktop GL 3.3 core
+        int msaaSamples = 4; // 0 or 1: no multisampling; clamped to what the driver offers
+        // Called by endFrame after the frame is blitted to framebuffer 0 of presentWidth x
+        // presentHeight (a window's swap). Empty: the frame stays in the backend's framebuffer.
+        std::function<void()> swap;
+    };
+
+    // Throws std::runtime_error (with the driver's message) when the shaders do not build or the
+    // framebuffer cannot be made.
+    GLBackend(int width, int height, Options options);
+    ~GLBackend() override;
+    GLBackend(const GLBackend&) = delete;
+    GLBackend& operator=(const GLBackend&) = delete;
+
+    const char* name() const override;
+    void beginFrame(int width, int height) override;
+    void drawPass(const RenderPass& pass) override;
+    void drawScreenQuads(const std::vector<ScreenQuad>& quads) override;
+    void endFrame() override;
+    std::vector<std::uint8_t> readPixelsRGB(int& width, int& height) override;
+
+    // Size of the window's framebuffer that endFrame blits to (the drawable size).
+    void setPresentSize(int width, int height);
+    // The samples actually used (0 without multisampling).
+    int msaaSamples() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace engine

@@ -1,0 +1,250 @@
+// The render system: what each camera draws and in which order, the frame's screen quads, the
+// window's size and events, and the choice of backend with its fallbacks.
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GLBackend.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/NullBackend.h"
+#include "engine/render/Screen.h"
+#include "engine/render/TrailRenderer.h"
+#include "engine/render/Window.h"
+#include "engine/render/detail/EnabledList.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kMaxFrameSide = 16384;
+
+int clampSide(int v) { return std::clamp(v, 1, kMaxFrameSide); }
+
+// Reads a colour setting already checked by the layout loader.
+Color colorFromJson(const nlohmann::json& j) {
+    Color c{0, 0, 0, 1};
+    float* out[4] = {&c.r, &c.g, &c.b, &c.a};
+    for (std::size_t i = 0; i < j.size() && i < 4; ++i) *out[i] = j[i].get<float>();
+    return c;
+}
+
+struct Candidate {
+    DrawItem item;
+    Vector3 position; // for sorting transparent items by distance
+};
+
+} // namespace
+
+RenderSystem::RenderSystem(RenderMode mode, std::unique_ptr<Window> window, std::unique_ptr<RenderBackend> backend,
+                           int width, int height)
+    : mode_(mode), window_(std::move(window)), backend_(std::move(backend)), width_(clampSide(width)),
+      height_(clampSide(height)), defaultMaterial_(std::make_shared<Material>()) {
+    defaultMaterial_->setName("Default");
+    updateSize();
+}
+
+RenderSystem::~RenderSystem() {
+    backend_.reset(); // its GL objects go while the window's context is still alive
+}
+
+void RenderSystem::pumpEvents() {
+    if (window_) window_->pumpEvents();
+}
+
+void RenderSystem::updateSize() {
+    if (window_ && !window_->offscreen()) {
+        width_ = clampSide(window_->drawableWidth());
+        height_ = clampSide(window_->drawableHeight());
+        if (auto* gl = dynamic_cast<GLBackend*>(backend_.get())) gl->setPresentSize(width_, height_);
+        // Pointer positions come in window units; input scales them to drawable pixels.
+        float sx = static_cast<float>(width_) / static_cast<float>(std::max(1, window_->width()));
+        float sy = static_cast<float>(height_) / static_cast<float>(std::max(1, window_->height()));
+        Input::setPixelScale(sx, sy);
+    }
+    Screen::setSize(width_, height_);
+    Input::setScreenSize(width_, height_);
+}
+
+void RenderSystem::beginFrame() {
+    pumpEvents();
+    updateSize();
+}
+
+void RenderSystem::drawScreenQuad(const ScreenQuad& quad) { quads_.push_back(quad); }
+
+void RenderSystem::renderScene() {
+    updateSize();
+    backend_->beginFrame(width_, height_);
+    frameOpen_ = true;
+    stats_ = {};
+
+    // Everything that draws, gathered once for all cameras.
+    std::vector<Candidate> opaque, transparent;
+    for (MeshRenderer* r : detail::enabledList<MeshRenderer>()) {
+        if (!detail::inCurrentEngine(*r)) continue;
+        const Mesh& mesh = r->drawnMesh();
+        if (mesh.indices().empty()) continue;
+        const Material* m = r->sharedMaterial() ? r->sharedMaterial().get() : defaultMaterial_.get();
+        Candidate c{{&mesh, m, r->transform().localToWorldMatrix(), r->color, false}, r->transform().position()};
+        (m->transparent ? transparent : opaque).push_back(c);
+    }
+    // Fewer state changes: like materials and meshes together.
+    std::stable_sort(opaque.begin(), opaque.end(), [](const Candidate& a, const Candidate& b) {
+        if (a.item.material != b.item.material) return a.item.material < b.item.material;
+        return a.item.mesh->id() < b.item.mesh->id();
+    });
+    std::vector<TrailRenderer*> trails;
+    for (TrailRenderer* t : detail::enabledList<TrailRenderer>())
+        if (detail::inCurrentEngine(*t)) trails.push_back(t);
+
+    Lighting lighting;
+    lighting.ambient = RenderSettings::ambientLight();
+    if (Light* light = Light::active()) {
+        lighting.hasLight = true;
+        lighting.lightDirection = light->direction();
+        lighting.lightColor = {light->color.r * light->intensity, light->color.g * light->intensity,
+                               light->color.b * light->intensity, light->color.a};
+    }
+
+    const float now = Time::time();
+    for (Camera* cam : Camera::allCameras()) {
+        Vector4 r = cam->pixelRect();
+        RenderPass pass;
+        pass.x = static_cast<int>(std::lround(r.x));
+        pass.y = static_cast<int>(std::lround(r.y));
+        pass.width = std::min(static_cast<int>(std::lround(r.x + r.z)), width_) - pass.x;
+        pass.height = std::min(static_cast<int>(std::lround(r.y + r.w)), height_) - pass.y;
+        if (pass.width <= 0 || pass.height <= 0) continue;
+        pass.clear = cam->clearFlags;
+        pass.clearColor = cam->backgroundColor;
+        pass.view = cam->worldToCameraMatrix();
+        pass.projection = cam->projectionMatrix();
+        pass.cameraPosition = cam->transform().position();
+        pass.lighting = lighting;
+        const Vector3 eye = pass.cameraPosition;
+        const Vector3 forward = cam->transform().forward();
+
+        pass.opaque.reserve(opaque.size());
+        for (const Candidate& c : opaque) pass.opaque.push_back(c.item);
+
+        std::vector<std::pair<float, DrawItem>> blended;
+        blended.reserve(transparent.size() + trails.size());
+        for (const Candidate& c : transparent) blended.emplace_back(Vector3::dot(c.position - eye, forward), c.item);
+        std::size_t scratch = 0;
+        for (TrailRenderer* t : trails) {
+            if (scratch == trailMeshes_.size()) trailMeshes_.push_back(std::make_unique<Mesh>());
+            Mesh& ribbon = *trailMeshes_[scratch];
+            t->buildMesh(eye, now, ribbon);
+            if (ribbon.indices().empty()) continue;
+            ++scratch;
+            const Material* m = t->sharedMaterial() ? t->sharedMaterial().get() : defaultMaterial_.get();
+            blended.emplace_back(Vector3::dot(t->transform().position() - eye, forward),
+                                 DrawItem{&ribbon, m, Matrix4x4::identity(), Color::white(), true, true});
+        }
+        std::stable_sort(blended.begin(), blended.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        pass.transparent.reserve(blended.size());
+        for (auto& [depth, item] : blended) pass.transparent.push_back(item);
+
+        ++stats_.cameras;
+        for (const auto* list : {&pass.opaque, &pass.transparent})
+            for (const DrawItem& item : *list) {
+                ++stats_.drawCalls;
+                stats_.triangles += item.mesh->triangleCount();
+            }
+        backend_->drawPass(pass);
+    }
+}
+
+void RenderSystem::flushQuads() {
+    if (!frameOpen_ || quads_.empty()) return;
+    stats_.screenQuads += static_cast<int>(quads_.size());
+    backend_->drawScreenQuads(quads_);
+    quads_.clear();
+}
+
+void RenderSystem::endGUI() { flushQuads(); }
+
+void RenderSystem::present() {
+    flushQuads();
+    if (!frameOpen_) return;
+    backend_->endFrame();
+    frameOpen_ = false;
+}
+
+std::vector<std::uint8_t> RenderSystem::captureRGB(int& width, int& height) {
+    return backend_->readPixelsRGB(width, height);
+}
+
+void RenderSystem::sceneLoaded(Scene& scene) {
+    const auto& s = scene.settings();
+    auto it = s.find("ambientLight");
+    RenderSettings::setAmbientLight(it != s.end() ? colorFromJson(*it) : RenderSettings::defaultAmbientLight());
+}
+
+const char* renderModeName(RenderMode mode) {
+    switch (mode) {
+    case RenderMode::Window: return "window";
+    case RenderMode::Offscreen: return "offscreen";
+    case RenderMode::Null: return "null";
+    }
+    return "?";
+}
+
+std::unique_ptr<RenderSystem> createRenderSystem(RenderMode mode, int width, int height, const RenderOptions& options) {
+    width = clampSide(width);
+    height = clampSide(height);
+    auto makeGL = [&](bool offscreen) {
+        Window::Options wo;
+        wo.width = width;
+        wo.height = height;
+        wo.title = options.title;
+        wo.offscreen = offscreen;
+        wo.vsync = options.vsync;
+        wo.gles = options.gles;
+        auto window = std::make_unique<Window>(wo);
+        GLBackend::Options bo;
+        bo.gles = options.gles;
+        bo.msaaSamples = options.msaaSamples;
+        Window* raw = window.get();
+        if (!offscreen) bo.swap = [raw] { raw->swap(); };
+        int fw = offscreen ? width : raw->drawableWidth();
+        int fh = offscreen ? height : raw->drawableHeight();
+        auto backend = std::make_unique<GLBackend>(fw, fh, bo);
+        Log::debug(std::string("render: ") + backend->name() + ", " + std::to_string(fw) + "x" + std::to_string(fh) +
+                   (backend->msaaSamples() ? ", " + std::to_string(backend->msaaSamples()) + "x multisampling" : ""));
+        return std::make_unique<RenderSystem>(offscreen ? RenderMode::Offscreen : RenderMode::Window, std::move(window),
+                                              std::move(backend), fw, fh);
+    };
+
+    if (mode == RenderMode::Window) {
+        try {
+            return makeGL(false);
+        } catch (const std::exception& e) {
+            Log::warning(std::string("render: no window (") + e.what() + "); rendering offscreen instead");
+            mode = RenderMode::Offscreen;
+        }
+    }
+    if (mode == RenderMode::Offscreen) {
+        try {
+            return makeGL(true);
+        } catch (const std::exception& e) {
+            Log::warning(std::string("render: offscreen OpenGL is not available (") + e.what() +
+                         "); using the null renderer, nothing is drawn");
+        }
+    }
+    return std::make_unique<RenderSystem>(RenderMode::Null, nullptr, std::make_unique<NullBackend>(width, height),
+                                          width, height);
+}
+
+} // namespace engine

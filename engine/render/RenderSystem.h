@@ -1,0 +1,106 @@
+// RenderSystem: the engine system that draws. Each frame (renderScene) it draws every enabled
+// camera in depth order — opaque renderers, then transparent ones and trails far to near — with
+// the scene's ambient light and directional light; screen quads queued during the frame (canvas,
+// immediate GUI) go on top at endGUI; present shows the frame. At beginFrame it pumps the
+// window's events into the input module and gives input the drawable size and pixel scale, so
+// add this system before the InputSystem (which applies them in its own beginFrame).
+//
+//   auto render = engine::createRenderSystem(engine::RenderMode::Offscreen, 1280, 720);
+//   engine::RenderSystem* rs = render.get();
+//   engine.addSystem(std::move(render));        // the engine owns it from here
+//   engine.addSystem(std::make_unique<engine::InputSystem>());
+//   ... engine.step(dt) ...
+//   engine::ScreenCapture::writePng("shot.png"); // the last frame, at exit
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/render/RenderBackend.h"
+
+namespace engine {
+
+class Window;
+class Material;
+
+enum class RenderMode {
+    Window,    // a visible window; falls back to Offscreen when none can be opened
+    Offscreen, // GL through SDL's offscreen driver; falls back to Null when GL is unavailable
+    Null,      // no GPU: everything runs, nothing is drawn
+};
+
+struct RenderOptions {
+    std::string title = "Gobbledorf";
+    bool vsync = true;
+    int msaaSamples = 4;
+    bool gles = false; // draw through an OpenGL ES 3.0 context
+};
+
+struct FrameStats {
+    int cameras = 0;
+    int drawCalls = 0; // renderers and trails drawn, summed over cameras
+    int triangles = 0;
+    int screenQuads = 0;
+};
+
+class RenderSystem final : public EngineSystem {
+public:
+    // Takes the backend and (for GL modes) the window whose context it draws with. `mode` is
+    // what was obtained; width x height is the headless frame size (a window uses its drawable
+    // size, followed every frame).
+    RenderSystem(RenderMode mode, std::unique_ptr<Window> window, std::unique_ptr<RenderBackend> backend, int width,
+                 int height);
+    ~RenderSystem() override;
+
+    RenderMode mode() const { return mode_; }
+    // The window (visible or offscreen), or nullptr in Null mode. Owned by this system.
+    Window* window() const { return window_.get(); }
+    RenderBackend& backend() const { return *backend_; }
+    // The frame size in pixels (also published as Screen::width/height).
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    // Takes pending window events now (beginFrame does it too).
+    void pumpEvents();
+
+    // Queues a quad to draw over the 3D scene this frame (drawn at endGUI, in queue order).
+    void drawScreenQuad(const ScreenQuad& quad);
+
+    // What the last frame drew.
+    const FrameStats& lastFrameStats() const { return stats_; }
+
+    // The frame as 8-bit RGB, top row first: the one being made when called before present
+    // (from a routine waiting for the end of the frame), else the last one shown.
+    std::vector<std::uint8_t> captureRGB(int& width, int& height);
+
+    void beginFrame() override;
+    void renderScene() override;
+    void endGUI() override;
+    void present() override;
+    void sceneLoaded(Scene& scene) override;
+
+private:
+    void updateSize();
+    void flushQuads();
+
+    RenderMode mode_;
+    std::unique_ptr<Window> window_;       // destroyed after the backend (it holds the context)
+    std::unique_ptr<RenderBackend> backend_;
+    int width_, height_;
+    bool frameOpen_ = false;
+    std::vector<ScreenQuad> quads_;
+    FrameStats stats_;
+    std::shared_ptr<Material> defaultMaterial_;
+    std::vector<std::unique_ptr<Mesh>> trailMeshes_; // scratch ribbons, reused every pass
+};
+
+// Builds a render system, falling back as RenderMode describes with one log line per fallback.
+// width x height: the window's size in window units, or the headless frame size.
+std::unique_ptr<RenderSystem> createRenderSystem(RenderMode mode, int width, int height,
+                                                 const RenderOptions& options = {});
+
+const char* renderModeName(RenderMode mode);
+
+} // namespace engine

@@ -1,0 +1,86 @@
+// The UI pass: pointer presses and clicks on the canvas, canvas drawing, the immediate GUI's
+// frame state.
+#include "engine/ui/UISystem.h"
+
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/TextRaster.h"
+
+namespace engine {
+
+void UISystem::beginFrame() {
+    render_ = Engine::current().system<RenderSystem>();
+    const int w = Screen::width(), h = Screen::height();
+    const Vector3 mp = Input::mousePosition();
+
+    gui_.matrix = Matrix4x4::identity();
+    gui_.color = Color::white();
+    gui_.quads.clear();
+    gui_.screenWidth = w;
+    gui_.screenHeight = h;
+    gui_.pointer = {mp.x, static_cast<float>(h) - mp.y};
+    gui_.down = Input::getMouseButtonDown(0);
+    gui_.held = Input::getMouseButton(0);
+    gui_.up = Input::getMouseButtonUp(0);
+    if (gui_.down) {
+        gui_.pressAt = gui_.pointer;
+        gui_.pressValid = true;
+    }
+
+    handlePointer();
+}
+
+void UISystem::handlePointer() {
+    const Vector3 mp = Input::mousePosition();
+    const Vector2 p{mp.x, mp.y};
+    pressTaken_ = false;
+    if (heldEndsNow_) {
+        pressHeld_ = false;
+        heldEndsNow_ = false;
+    }
+
+    if (Input::getMouseButtonDown(0)) {
+        CanvasElement* hit = Canvas::elementAt(p);
+        pressTaken_ = hit != nullptr;
+        pressHeld_ = pressTaken_;
+        pressed_ = hit ? Ref<Button>(buttonFor(*hit)) : Ref<Button>();
+    }
+    if (Input::getMouseButtonUp(0)) {
+        Button* b = pressed_.get();
+        pressed_.reset();
+        heldEndsNow_ = pressHeld_;
+        if (b && b->isActiveAndEnabled() && b->interactable) {
+            CanvasElement* hit = Canvas::elementAt(p);
+            if (hit && buttonFor(*hit) == b) {
+                Log::debug("click: " + b->transform().path());
+                b->click();
+            }
+        }
+    }
+
+    shownPressed_.reset();
+    if (Button* b = pressed_.get(); b && b->interactable && Input::getMouseButton(0)) {
+        CanvasElement* hit = Canvas::elementAt(p);
+        if (hit && buttonFor(*hit) == b) shownPressed_ = Ref<Button>(b);
+    }
+}
+
+void UISystem::renderScene() {
+    const int w = Screen::width(), h = Screen::height();
+    canvasQuads_.clear();
+    for (CanvasElement* e : Canvas::elementsInDrawOrder()) e->appendQuads(canvasQuads_, w, h);
+    if (render_)
+        for (const ScreenQuad& q : canvasQuads_) render_->drawScreenQuad(q);
+}
+
+void UISystem::present() { TextRaster::endFrame(); }
+
+void UISystem::emitGuiQuad(ScreenQuad q) {
+    if (render_) render_->drawScreenQuad(q);
+    gui_.quads.push_back(std::move(q));
+}
+
+} // namespace engine

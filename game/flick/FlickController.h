@@ -1,0 +1,73 @@
+// FlickController: turns a swipe that starts anywhere, crosses a bird and leaves it into a
+// flick of that bird. TrailTest keeps the finger trail under the pointer; twoDprojection tracks
+// its object's screen position.
+#pragma once
+
+#include <memory>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Component.h"
+#include "engine/core/Registry.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Ray.h"
+#include "engine/ui/Rect.h"
+
+namespace engine {
+class Texture;
+class TrailRenderer;
+} // namespace engine
+
+namespace gd {
+
+class ScoreManager;
+
+enum _flickStates { IDLE = 0, ACTIVE = 1 };
+
+class FlickController : public engine::Component {
+public:
+    static void describe(engine::Describe<FlickController>& d);
+
+    float _swipeDistance = 40.0f; // pixels
+    engine::Vector3 _mfStartTouchPosition, _mfCurrentTouchPosition;
+    engine::Ray ray;
+    engine::RaycastHit hit;
+    bool _mbAiTouch = false;
+    engine::Ref<engine::GameObject> _mgHitAI;
+    _flickStates _mCurrentState = IDLE;
+    engine::Vector3 _mAiHitScreenPosition;
+    engine::Ref<ScoreManager> _scoreManager;
+    std::shared_ptr<engine::AudioClip> _onFlickBirdSound;
+    std::shared_ptr<engine::AudioClip> _blackBirdSound;
+
+    void update() override;
+    void ResetValues();
+};
+
+class TrailTest : public engine::Component {
+public:
+    static void describe(engine::Describe<TrailTest>& d);
+
+    engine::Ray ray;
+    engine::Transform* myTransform = nullptr;
+    engine::Ref<engine::GameObject> mainCamera;
+    float distance = 0;
+    std::shared_ptr<engine::Texture> _defaultTrail, _powerUpTrail;
+    engine::Ref<engine::TrailRenderer> _myTrail;
+
+    void start() override;
+    void update() override;
+    void SetDefaultTrail();
+    void SetPowerUpTrail();
+};
+
+class twoDprojection : public engine::Component {
+public:
+    static void describe(engine::Describe<twoDprojection>& d);
+
+    engine::Ref<engine::GameObject> _target;
+    engine::Rect pos;
+
+    void update() override;
+};
+
+} // namespace gd

@@ -1,0 +1,44 @@
+// ScoreManager: the score of the game in play, its multiplier, the threshold of the next
+// super-flick attempt, and the score and multiplier pop-ups.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Template.h"
+
+namespace gd {
+
+class ScoreManager : public engine::Component {
+public:
+    static void describe(engine::Describe<ScoreManager>& d);
+
+    static inline engine::Ref<ScoreManager> instance;
+    bool _IsAndroid = false;
+    // Two templates each: without and with the close-bird bonus.
+    std::vector<engine::Template> _normalScoreTexture, _doubleScoreTexture, _tripleScoreTexture, _fourScoreTexture;
+    engine::Template _doubleMultiPlier, _tripleMultiPlier, _fourMultiPlier;
+    engine::Color _scoreColor;
+    std::int32_t _currentScore = 0;
+    std::int32_t _bestScore = 0;
+    float _mTempCurrentScore = 0;
+    float _mCheckValue = 10000.0f;
+    std::int32_t _scoreMultiplier = 1;
+
+    void awake() override;
+    void start() override;
+
+    void Init();
+    void AddScore(int _mScoreToAdd, int _mBonusPoints);
+    void DisplayScore(engine::Vector3 _mAiHitScreenPosition, bool _mHaveBonus);
+    void SetMultiplier(int valueToSet, engine::Vector3 _mAiHitScreenPosition);
+    int GetScore() const { return _currentScore; }
+
+private:
+    void createPopUp(const engine::Template& t, engine::Vector3 pixel);
+};
+
+} // namespace gd

@@ -1,0 +1,75 @@
+// StatusOfGame: state transitions of a game and its running time.
+#include "game/session/StatusOfGame.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/prefs/Preferences.h"
+#include "game/birds/AIGenerationFrequency.h"
+#include "game/birds/AIGenerationManager.h"
+#include "game/birds/AIManager.h"
+#include "game/session/PlayStats.h"
+#include "game/session/ScoreManager.h"
+
+namespace gd {
+
+void StatusOfGame::describe(engine::Describe<StatusOfGame>& d) {
+    d.field("_runningTime", &StatusOfGame::_runningTime)
+        .field("_currentState", &StatusOfGame::_currentState)
+        .field("_aiGenerationManager", &StatusOfGame::_aiGenerationManager)
+        .field("_aiLevelManager", &StatusOfGame::_aiLevelManager)
+        .field("_aiManager", &StatusOfGame::_aiManager)
+        .field("_scoreManager", &StatusOfGame::_scoreManager)
+        .method("InitializeGame", &StatusOfGame::InitializeGame)
+        .method("OnGamePause", &StatusOfGame::OnGamePause)
+        .method("OnGameResume", &StatusOfGame::OnGameResume)
+        .method("OnGameRestart", &StatusOfGame::OnGameRestart)
+        .method("OnGameOver", &StatusOfGame::OnGameOver);
+}
+
+void StatusOfGame::awake() { instance = engine::Ref<StatusOfGame>(this); }
+
+void StatusOfGame::update() {
+    if (_currentState == RUNNING) _runningTime += engine::Time::deltaTime();
+}
+
+void StatusOfGame::InitializeGame() {
+    if (_aiGenerationManager) _aiGenerationManager->Init();
+    _currentState = RUNNING;
+}
+
+void StatusOfGame::OnGamePause() {
+    _currentState = PAUSED;
+    for (auto& bird : _aiManager)
+        if (bird) bird->OnPauseStopAI();
+}
+
+void StatusOfGame::OnGameResume() {
+    _currentState = RUNNING;
+    for (auto& bird : _aiManager)
+        if (bird) bird->OnResumeMoveAI();
+}
+
+void StatusOfGame::OnGameRestart() {
+    _runningTime = 0;
+    if (_aiGenerationManager) _aiGenerationManager->Init();
+    for (auto& bird : _aiManager)
+        if (bird) bird->OnGameRestart();
+    if (_aiLevelManager) {
+        _aiLevelManager->_mfLastUpdateTime = 0;
+        _aiLevelManager->_currentDifficulty = 0;
+        _aiLevelManager->Init();
+    }
+    if (_scoreManager) _scoreManager->Init();
+    for (engine::GameObject* cracked : engine::GameObject::findGameObjectsWithTag("CrackEgg")) engine::destroy(cracked);
+}
+
+void StatusOfGame::OnGameOver() {
+    if (_currentState == GAMEOVER) return;
+    int score = _scoreManager ? _scoreManager->_currentScore : 0;
+    if (engine::Preferences::getInt("DB_BestScore", 0) < score) engine::Preferences::setInt("DB_BestScore", score);
+    _currentState = GAMEOVER;
+    ++PlayStats::games;
+}
+
+} // namespace gd

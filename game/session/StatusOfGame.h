@@ -1,0 +1,40 @@
+// StatusOfGame: the single owner of the game state and of the running time of the game in
+// play; the one place where a game is started, paused, resumed, restarted and ended.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Registry.h"
+#include "game/session/GameStates.h"
+
+namespace gd {
+
+class AIGenerationManager;
+class AIGenerationFrequency;
+class AIManager;
+class ScoreManager;
+
+class StatusOfGame : public engine::Component {
+public:
+    static void describe(engine::Describe<StatusOfGame>& d);
+
+    float _runningTime = 0.0f; // seconds of play of the current game
+    _gameStates _currentState = NOT_STARTED;
+    static inline engine::Ref<StatusOfGame> instance;
+    engine::Ref<AIGenerationManager> _aiGenerationManager;
+    engine::Ref<AIGenerationFrequency> _aiLevelManager;
+    std::vector<engine::Ref<AIManager>> _aiManager;
+    engine::Ref<ScoreManager> _scoreManager;
+
+    void awake() override;
+    void update() override;
+
+    void InitializeGame();
+    void OnGamePause();
+    void OnGameResume();
+    void OnGameRestart();
+    void OnGameOver();
+};
+
+} // namespace gd

@@ -1,0 +1,295 @@
+// The render system without a GPU: what each camera is asked to draw and in which order, the
+// scene's lighting, captures of the right size, the fallback to the null renderer, and the
+// window's handling of focus, close and F11.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "RenderTestSupport.h"
+#include "engine/core/Log.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/render/Light.h"
+#include "engine/render/NullBackend.h"
+#include "engine/render/ScreenCapture.h"
+#include "engine/render/TrailRenderer.h"
+#include "engine/render/Window.h"
+
+using namespace engine;
+using rendertest::RenderFixture;
+
+namespace {
+
+class NullRenderTest : public RenderFixture {
+protected:
+    NullRenderTest() {
+        auto rs = createRenderSystem(RenderMode::Null, 320, 200);
+        system = rs.get();
+        backend = dynamic_cast<NullBackend*>(&rs->backend());
+        e.addSystem(std::move(rs));
+    }
+    RenderSystem* system = nullptr;
+    NullBackend* backend = nullptr;
+};
+
+TEST_F(NullRenderTest, RunsFramesAndCapturesABlackPictureOfTheScreenSize) {
+    ASSERT_NE(backend, nullptr);
+    EXPECT_EQ(system->mode(), RenderMode::Null);
+    EXPECT_EQ(system->window(), nullptr);
+    EXPECT_EQ(Screen::width(), 320);
+    EXPECT_EQ(Screen::height(), 200);
+    addCamera({0, 0, -10}, {0, 0, 0});
+    addShape("A", PrimitiveMesh::Box, {0, 0, 0}, Color::white());
+    addShape("B", PrimitiveMesh::Sphere, {1, 0, 0}, Color::white());
+    LogCapture log;
+    for (int i = 0; i < 3; ++i) e.step(0.02f);
+    EXPECT_EQ(backend->framesEnded(), 3);
+    EXPECT_EQ(system->lastFrameStats().cameras, 1);
+    EXPECT_EQ(system->lastFrameStats().drawCalls, 2);
+    EXPECT_EQ(system->lastFrameStats().triangles, Mesh::primitive(PrimitiveMesh::Box).triangleCount() +
+                                                      Mesh::primitive(PrimitiveMesh::Sphere).triangleCount());
+    int w = 0, h = 0;
+    auto rgb = ScreenCapture::captureRGB(w, h);
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 200);
+    ASSERT_EQ(rgb.size(), 320u * 200u * 3u);
+    EXPECT_EQ(std::count(rgb.begin(), rgb.end(), 0), static_cast<long>(rgb.size()));
+    ScreenCapture::captureRGB(w, h);
+    const std::string line = "render: the null renderer captures a black 320x200 picture (nothing is drawn)";
+    auto texts = log.texts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), line), 1) << "said once";
+}
+
+TEST_F(NullRenderTest, CapturesBeforeTheFirstFrameHaveTheScreenSize) {
+    int w = 0, h = 0;
+    EXPECT_EQ(ScreenCapture::captureRGB(w, h).size(), 320u * 200u * 3u);
+    EXPECT_EQ(w, 320);
+}
+
+TEST_F(NullRenderTest, CamerasDrawInDepthOrderAndSkipEmptyViewports) {
+    Camera* back = addCamera({0, 0, -10}, {0, 0, 0});
+    back->depth = 2;
+    back->backgroundColor = {1, 0, 0, 1};
+    Camera* front = addCamera({0, 0, -10}, {0, 0, 0}, "Untagged");
+    front->depth = -1;
+    front->backgroundColor = {0, 1, 0, 1};
+    Camera* middle = addCamera({0, 0, -10}, {0, 0, 0}, "Untagged");
+    middle->backgroundColor = {0, 0, 1, 1};
+    middle->rect = {0.25f, 0.5f, 0.5f, 0.5f};
+    Camera* empty = addCamera({0, 0, -10}, {0, 0, 0}, "Untagged");
+    empty->rect = {1.2f, 0, 0.5f, 1};
+    Camera* off = addCamera({0, 0, -10}, {0, 0, 0}, "Untagged");
+    off->setEnabled(false);
+    e.step(0.02f);
+    ASSERT_EQ(backend->passes().size(), 3u);
+    EXPECT_EQ(backend->passes()[0].clearColor, front->backgroundColor);
+    EXPECT_EQ(backend->passes()[1].clearColor, middle->backgroundColor);
+    EXPECT_EQ(backend->passes()[2].clearColor, back->backgroundColor);
+    const RenderPass& m = backend->passes()[1];
+    EXPECT_EQ(m.x, 80);
+    EXPECT_EQ(m.y, 100);
+    EXPECT_EQ(m.width, 160);
+    EXPECT_EQ(m.height, 100);
+}
+
+TEST_F(NullRenderTest, TransparentItemsAndTrailsComeAfterOpaqueOnesFarToNear) {
+    addCamera({0, 0, -10}, {0, 0, 0});
+    auto glass = std::make_shared<Material>();
+    glass->transparent = true;
+    addShape("NearGlass", PrimitiveMesh::Quad, {0, 0, -5}, Color::white(), glass);
+    addShape("Solid", PrimitiveMesh::Box, {0, 0, 0}, Color::white());
+    addShape("FarGlass", PrimitiveMesh::Quad, {0, 0, 5}, Color::white(), glass);
+    auto* hidden = addShape("Hidden", PrimitiveMesh::Box, {0, 0, 0}, Color::white());
+    hidden->setEnabled(false);
+    auto* inactive = addShape("Inactive", PrimitiveMesh::Box, {0, 0, 0}, Color::white());
+    inactive->gameObject().setActive(false);
+    GameObject* trailObj = e.createGameObject("Trail");
+    trailObj->transform().setPosition({0, 0, 2});
+    auto* trail = trailObj->addComponent<TrailRenderer>();
+    trail->minVertexDistance = 0.01f;
+    e.step(0.02f);
+    trailObj->transform().setPosition({1, 0, 2});
+    e.step(0.02f);
+
+    ASSERT_EQ(backend->passes().size(), 1u);
+    const RenderPass& p = backend->passes()[0];
+    ASSERT_EQ(p.opaque.size(), 1u);
+    EXPECT_EQ(p.opaque[0].model.m[3][2], 0.0f);
+    ASSERT_EQ(p.transparent.size(), 3u);
+    EXPECT_EQ(p.transparent[0].model.m[3][2], 5.0f) << "far glass first";
+    EXPECT_TRUE(p.transparent[1].twoSided) << "the trail (z = 2) between them";
+    EXPECT_EQ(p.transparent[2].model.m[3][2], -5.0f);
+    EXPECT_EQ(system->lastFrameStats().drawCalls, 4);
+}
+
+TEST_F(NullRenderTest, PassesCarryTheAmbientAndDirectionalLight) {
+    addCamera({0, 0, -10}, {0, 0, 0});
+    GameObject* lightObj = e.createGameObject("Sun");
+    lightObj->transform().setEulerAngles({90, 0, 0}); // nose down: shines straight down
+    auto* sun = lightObj->addComponent<Light>();
+    sun->color = {1, 0.5f, 0.25f, 1};
+    sun->intensity = 2;
+    RenderSettings::setAmbientLight({0.1f, 0.2f, 0.3f, 1});
+    e.step(0.02f);
+    const Lighting& l = backend->passes().at(0).lighting;
+    EXPECT_EQ(l.ambient, (Color{0.1f, 0.2f, 0.3f, 1}));
+    EXPECT_TRUE(l.hasLight);
+    EXPECT_NEAR(l.lightDirection.y, -1, 1e-5f);
+    EXPECT_EQ(l.lightColor, (Color{2, 1, 0.5f, 1}));
+    sun->setEnabled(false);
+    e.step(0.02f);
+    EXPECT_FALSE(backend->passes().at(0).lighting.hasLight);
+}
+
+TEST_F(NullRenderTest, SceneAmbientLightSettingAppliesOnLoadAndResetsWithoutIt) {
+    using nlohmann::json;
+    ASSERT_EQ(loadDoc({{"settings", {{"ambientLight", {0.5, 0.6, 0.7}}}}, {"objects", json::array()}}), "");
+    EXPECT_EQ(RenderSettings::ambientLight(), (Color{0.5f, 0.6f, 0.7f, 1}));
+    ASSERT_EQ(loadDoc({{"objects", json::array()}}), "");
+    EXPECT_EQ(RenderSettings::ambientLight(), RenderSettings::defaultAmbientLight());
+    std::string err = loadDoc({{"settings", {{"ambientLight", "bright"}}}, {"objects", json::array()}});
+    EXPECT_NE(err.find("ambientLight"), std::string::npos) << err;
+    EXPECT_NE(err.find("expected [r, g, b] or [r, g, b, a]"), std::string::npos) << err;
+}
+
+TEST_F(NullRenderTest, ScreenQuadsAreDrawnOnceInTheFrameTheyWereQueued) {
+    addCamera({0, 0, -10}, {0, 0, 0});
+    ScreenQuad q;
+    q.corners[0] = {0, 0};
+    q.corners[1] = {10, 0};
+    q.corners[2] = {10, 10};
+    q.corners[3] = {0, 10};
+    system->drawScreenQuad(q);
+    system->drawScreenQuad(q);
+    e.step(0.02f);
+    EXPECT_EQ(backend->screenQuads().size(), 2u);
+    EXPECT_EQ(system->lastFrameStats().screenQuads, 2);
+    e.step(0.02f);
+    EXPECT_TRUE(backend->screenQuads().empty());
+}
+
+class EndOfFrameGrabber final : public Component {
+public:
+    int width = 0, height = 0;
+    Routine grab() {
+        co_await WaitEndOfFrame{};
+        ScreenCapture::captureRGB(width, height);
+    }
+};
+
+TEST_F(NullRenderTest, ARoutineAtTheEndOfTheFrameCanCapture) {
+    auto* grabber = e.createGameObject("Grabber")->addComponent<EndOfFrameGrabber>();
+    grabber->startRoutine(grabber->grab());
+    e.step(0.02f);
+    EXPECT_EQ(grabber->width, 320);
+    EXPECT_EQ(grabber->height, 200);
+}
+
+TEST(RenderFallbackTest, OffscreenWithoutGLFallsBackToNullWithOneLogLine) {
+    // SDL's offscreen driver draws through EGL; a missing EGL library stands for a machine
+    // without GL.
+    setenv("SDL_VIDEO_EGL_DRIVER", "libgd-no-such-egl.so", 1);
+    LogCapture log;
+    auto rs = createRenderSystem(RenderMode::Offscreen, 64, 48);
+    unsetenv("SDL_VIDEO_EGL_DRIVER");
+    EXPECT_EQ(rs->mode(), RenderMode::Null);
+    int lines = 0;
+    for (const auto& l : log.lines())
+        if (l.text.find("render: offscreen OpenGL is not available") != std::string::npos) ++lines;
+    EXPECT_EQ(lines, 1);
+    EXPECT_EQ(rs->width(), 64);
+}
+
+TEST(RenderFallbackTest, WindowWithoutADisplayFallsBackToOffscreen) {
+    if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "a display is present";
+    LogCapture log;
+    auto rs = createRenderSystem(RenderMode::Window, 64, 48);
+    EXPECT_NE(rs->mode(), RenderMode::Window);
+    EXPECT_TRUE(log.containsPart("render: no window (")) << "one line says why";
+    EXPECT_EQ(rs->width(), 64);
+    EXPECT_EQ(rs->height(), 48);
+}
+
+TEST(RenderFallbackTest, ScreenCaptureWithoutARenderSystemIsAnError) {
+    Engine e;
+    LogCapture log;
+    int w = 7, h = 7;
+    EXPECT_TRUE(ScreenCapture::captureRGB(w, h).empty());
+    EXPECT_EQ(w, 0);
+    EXPECT_TRUE(log.contains("screen capture: no render system is running"));
+    EXPECT_FALSE(ScreenCapture::writePng(::testing::TempDir() + "/gd_never.png"));
+}
+
+class AppEvents final : public Component {
+public:
+    std::vector<std::string> seen;
+    void onApplicationPause(bool paused) override { seen.push_back(paused ? "pause" : "resume"); }
+    void onApplicationQuit() override { seen.push_back("quit"); }
+};
+
+SDL_Event windowEvent(const Window& w, Uint8 kind) {
+    SDL_Event ev{};
+    ev.type = SDL_WINDOWEVENT;
+    ev.window.windowID = SDL_GetWindowID(w.sdlWindow());
+    ev.window.event = kind;
+    return ev;
+}
+
+TEST(WindowEventsTest, FocusPausesAndResumesAndClosingQuitsOnce) {
+    Engine e;
+    std::unique_ptr<Window> w;
+    try {
+        Window::Options o;
+        o.offscreen = true;
+        o.width = 64;
+        o.height = 48;
+        w = std::make_unique<Window>(o);
+    } catch (const std::exception& ex) {
+        GTEST_SKIP() << "no offscreen window: " << ex.what();
+    }
+    auto* rec = e.createGameObject("App")->addComponent<AppEvents>();
+    int forwarded = 0;
+    w->setEventListener([&](const SDL_Event&) { ++forwarded; });
+
+    w->handleEvent(windowEvent(*w, SDL_WINDOWEVENT_FOCUS_LOST));
+    w->handleEvent(windowEvent(*w, SDL_WINDOWEVENT_FOCUS_LOST));
+    EXPECT_FALSE(w->focused());
+    w->handleEvent(windowEvent(*w, SDL_WINDOWEVENT_FOCUS_GAINED));
+    EXPECT_FALSE(Application::quitRequested());
+    w->handleEvent(windowEvent(*w, SDL_WINDOWEVENT_CLOSE));
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    w->handleEvent(quit);
+    EXPECT_TRUE(Application::quitRequested());
+    EXPECT_TRUE(w->quitSent());
+    EXPECT_EQ(rec->seen, (std::vector<std::string>{"pause", "resume", "quit"}));
+    EXPECT_EQ(forwarded, 5) << "every event reaches the listener";
+
+    // The pump feeds the input module: a click reaches Input in the next frame.
+    Input::reset();
+    e.addSystem(std::make_unique<InputSystem>());
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.windowID = SDL_GetWindowID(w->sdlWindow());
+    click.button.button = SDL_BUTTON_LEFT;
+    click.button.state = SDL_PRESSED;
+    click.button.x = 10;
+    click.button.y = 10;
+    w->handleEvent(click);
+    e.step(0.02f);
+    EXPECT_TRUE(Input::getMouseButtonDown(0));
+    Input::reset();
+
+    // Events pushed into SDL's queue come through the pump as well.
+    SDL_Event user{};
+    user.type = SDL_USEREVENT;
+    SDL_PushEvent(&user);
+    w->pumpEvents();
+    EXPECT_EQ(forwarded, 7);
+}
+
+} // namespace

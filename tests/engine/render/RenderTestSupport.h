@@ -1,0 +1,182 @@
+// Helpers shared by the render tests: an engine with the render types registered, scratch
+// content folders with materials and textures, offscreen render systems and pixel probes.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <stb/stb_image_write.h>
+
+#include "engine/core/Assets.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Layout.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/render/Screen.h"
+
+namespace rendertest {
+
+// A fresh folder under the test temp dir, removed with the object.
+class ScratchDir {
+public:
+    ScratchDir() {
+        static std::atomic<int> counter{0};
+        path_ = std::filesystem::path(::testing::TempDir()) /
+                ("gd_render_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::filesystem::path& path() const { return path_; }
+    void write(const std::string& relative, const std::string& text) const {
+        auto p = path_ / relative;
+        std::filesystem::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary) << text;
+    }
+    // An RGBA PNG, top row first.
+    void writePng(const std::string& relative, int w, int h, const std::vector<std::uint8_t>& rgba) const {
+        auto p = path_ / relative;
+        std::filesystem::create_directories(p.parent_path());
+        ASSERT_NE(0, stbi_write_png(p.string().c_str(), w, h, 4, rgba.data(), w * 4));
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Points the asset roots at a scratch folder (content/ and generated/) for the test's life.
+class AssetRoots {
+public:
+    AssetRoots() : savedContent_(engine::Assets::contentRoot()), savedGenerated_(engine::Assets::generatedRoot()) {
+        engine::Assets::setContentRoot(dir.path() / "content");
+        engine::Assets::setGeneratedRoot(dir.path() / "generated");
+        engine::Assets::clearCache();
+    }
+    ~AssetRoots() {
+        engine::Assets::setContentRoot(savedContent_);
+        engine::Assets::setGeneratedRoot(savedGenerated_);
+        engine::Assets::clearCache();
+    }
+    void material(const std::string& name, const std::string& json) const { dir.write("content/materials/" + name + ".json", json); }
+    void texture(const std::string& name, int w, int h, const std::vector<std::uint8_t>& rgba) const {
+        dir.writePng("generated/textures/" + name + ".png", w, h, rgba);
+    }
+
+    ScratchDir dir;
+
+private:
+    std::filesystem::path savedContent_, savedGenerated_;
+};
+
+// Points the content root somewhere for the test's life.
+class ContentRoot {
+public:
+    explicit ContentRoot(std::filesystem::path root) : saved_(engine::Assets::contentRoot()) {
+        engine::Assets::setContentRoot(std::move(root));
+        engine::Assets::clearCache();
+    }
+    ~ContentRoot() {
+        engine::Assets::setContentRoot(saved_);
+        engine::Assets::clearCache();
+    }
+
+private:
+    std::filesystem::path saved_;
+};
+
+// An engine with the render types registered and the screen at a known size.
+class RenderFixture : public ::testing::Test {
+protected:
+    RenderFixture() {
+        engine::registerRenderTypes();
+        engine::RenderSettings::reset();
+        engine::Screen::setSize(640, 480);
+    }
+    ~RenderFixture() override { engine::RenderSettings::reset(); }
+
+    engine::Camera* addCamera(engine::Vector3 position, engine::Vector3 lookAt, const std::string& tag = "MainCamera") {
+        engine::GameObject* o = e.createGameObject("Camera");
+        o->setTag(tag);
+        o->transform().setPosition(position);
+        o->transform().lookAt(lookAt);
+        return o->addComponent<engine::Camera>();
+    }
+    engine::MeshRenderer* addShape(const std::string& name, engine::PrimitiveMesh mesh, engine::Vector3 position,
+                                   engine::Color color, std::shared_ptr<engine::Material> material = nullptr) {
+        engine::GameObject* o = e.createGameObject(name);
+        o->transform().setPosition(position);
+        auto* r = o->addComponent<engine::MeshRenderer>();
+        r->mesh = mesh;
+        r->color = color;
+        r->setSharedMaterial(std::move(material));
+        return r;
+    }
+    // Loads a scene document held in memory as the scene "Test"; returns the error or "".
+    std::string loadDoc(const nlohmann::json& doc) {
+        engine::SceneSource src;
+        src.buildList = {"Test"};
+        src.load = [doc](const std::string& name, engine::Scene& into) -> std::string {
+            try {
+                engine::Layout::buildScene(doc, name + ".json", into);
+            } catch (const engine::LayoutError& err) {
+                return err.what();
+            }
+            return "";
+        };
+        e.setSceneSource(src);
+        return e.loadSceneNow("Test");
+    }
+    static std::shared_ptr<engine::Material> unlit(engine::Color c = engine::Color::white()) {
+        auto m = std::make_shared<engine::Material>();
+        m->shading = engine::Shading::Unlit;
+        m->color = c;
+        return m;
+    }
+
+    engine::Engine e;
+};
+
+// An offscreen GL render system added to the engine, or a skipped test when GL is missing.
+#define GD_ADD_OFFSCREEN_RENDERER(engineRef, rsVar, w, h, ...)                                             \
+    engine::RenderSystem* rsVar = nullptr;                                                                 \
+    {                                                                                                      \
+        auto made_ = engine::createRenderSystem(engine::RenderMode::Offscreen, w, h, ##__VA_ARGS__);       \
+        if (made_->mode() != engine::RenderMode::Offscreen) GTEST_SKIP() << "offscreen OpenGL unavailable"; \
+        rsVar = made_.get();                                                                               \
+        (engineRef).addSystem(std::move(made_));                                                           \
+    }
+
+struct Rgb {
+    int r, g, b;
+};
+
+// The pixel at (x, y) in screen pixels (origin bottom-left) of a top-row-first RGB picture.
+inline Rgb pixelAt(const std::vector<std::uint8_t>& rgb, int w, int h, int x, int y) {
+    const std::uint8_t* p = &rgb[(static_cast<std::size_t>(h - 1 - y) * w + x) * 3];
+    return {p[0], p[1], p[2]};
+}
+
+inline bool near(Rgb a, Rgb b, int tolerance = 3) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+inline std::string str(Rgb c) {
+    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+}
+
+} // namespace rendertest

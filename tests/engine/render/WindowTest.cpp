@@ -1,0 +1,72 @@
+// A visible window (needs a display; CTest runs these once more under xvfb-run): drawable size,
+// a drawn frame read back at that size, F11 fullscreen, and the program's screen size.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "RenderTestSupport.h"
+#include "engine/render/Window.h"
+
+using namespace engine;
+using rendertest::near;
+using rendertest::str;
+
+namespace {
+
+class WindowTest : public rendertest::RenderFixture {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
+        RenderOptions o;
+        o.vsync = false;
+        auto made = createRenderSystem(RenderMode::Window, 400, 300, o);
+        if (made->mode() != RenderMode::Window) GTEST_SKIP() << "no window could be opened";
+        rs = made.get();
+        e.addSystem(std::move(made));
+    }
+    RenderSystem* rs = nullptr;
+};
+
+TEST_F(WindowTest, DrawsIntoTheDrawableAndPublishesItsSize) {
+    Window* w = rs->window();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->offscreen());
+    EXPECT_GE(w->drawableWidth(), w->width());
+    EXPECT_EQ(Screen::width(), w->drawableWidth());
+    EXPECT_EQ(Screen::height(), w->drawableHeight());
+    Camera* cam = addCamera({0, 0, -10}, {0, 0, 0});
+    cam->backgroundColor = {0, 0, 1, 1};
+    addShape("Box", PrimitiveMesh::Box, {0, 0, 0}, {1, 1, 0, 1}, unlit());
+    e.step(0.02f);
+    e.step(0.02f);
+    int pw = 0, ph = 0;
+    auto rgb = rs->captureRGB(pw, ph);
+    EXPECT_EQ(pw, w->drawableWidth());
+    EXPECT_EQ(ph, w->drawableHeight());
+    Vector3 s = cam->worldToScreenPoint({0, 0, 0});
+    auto centre = rendertest::pixelAt(rgb, pw, ph, static_cast<int>(s.x), static_cast<int>(s.y));
+    EXPECT_TRUE(near(centre, {255, 255, 0})) << str(centre);
+    EXPECT_TRUE(near(rendertest::pixelAt(rgb, pw, ph, 2, 2), {0, 0, 255}));
+}
+
+TEST_F(WindowTest, F11TogglesFullscreen) {
+    Window* w = rs->window();
+    ASSERT_NE(w, nullptr);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.scancode = SDL_SCANCODE_F11;
+    key.key.windowID = SDL_GetWindowID(w->sdlWindow());
+    bool before = w->fullscreen();
+    w->handleEvent(key);
+    EXPECT_NE(w->fullscreen(), before);
+    key.key.repeat = 1;
+    w->handleEvent(key);
+    EXPECT_NE(w->fullscreen(), before) << "a held key does not toggle again";
+    key.key.repeat = 0;
+    w->handleEvent(key);
+    EXPECT_EQ(w->fullscreen(), before);
+}
+
+} // namespace

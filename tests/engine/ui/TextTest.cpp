@@ -1,0 +1,175 @@
+// Canvas texts: rasterised once while unchanged, again when the string or the style changes;
+// size from the font size; colour from the text and its (shared) material.
+#include "UITestSupport.h"
+
+#include "engine/core/Layout.h"
+#include "engine/core/Log.h"
+#include "engine/render/Material.h"
+
+using namespace engine;
+using namespace uitest;
+
+namespace {
+
+class TextTest : public UIFixture {
+protected:
+    TextTest() { TextRaster::reset(); }
+    ~TextTest() override { TextRaster::reset(); }
+
+    Text* label(const std::string& s, Vector2 at = {0.5f, 0.5f}) {
+        GameObject* g = e.createGameObject("Label");
+        g->transform().setPosition({at.x, at.y, 0});
+        Text* t = g->addComponent<Text>();
+        t->text = s;
+        return t;
+    }
+};
+
+TEST_F(TextTest, UnchangedTextIsNotRasterisedAgain) {
+    Text* t = label("Score 100");
+    frame();
+    const int first = TextRaster::rasterizations();
+    EXPECT_EQ(1, first);
+    for (int i = 0; i < 10; ++i) frame();
+    EXPECT_EQ(first, TextRaster::rasterizations()) << "ten more frames of the same text";
+
+    t->color = {1, 0, 0, 1};                // colour is a tint: no new picture
+    t->material().color = {0, 0, 1, 0.5f};
+    frame();
+    EXPECT_EQ(first, TextRaster::rasterizations());
+
+    struct Change {
+        const char* what;
+        void (*apply)(Text&);
+    };
+    const Change changes[] = {
+        {"string", [](Text& x) { x.text = "Score 200"; }},
+        {"font size", [](Text& x) { x.fontSize = 48; }},
+        {"bold", [](Text& x) { x.bold = true; }},
+        {"alignment", [](Text& x) { x.alignment = TextAlignment::Left; }},
+    };
+    int expected = first;
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.apply(*t);
+        frame();
+        frame();
+        EXPECT_EQ(++expected, TextRaster::rasterizations());
+    }
+    t->outlineWidth = 2; // one more picture pair for the outline, rasterised once
+    frame();
+    frame();
+    EXPECT_EQ(++expected, TextRaster::rasterizations());
+    EXPECT_EQ(2u, uiSystem->canvasQuads().size()) << "outline under fill";
+
+    label("Score 200"); // a new text with a string and style seen a moment ago: still cached
+    frame();
+    EXPECT_EQ(expected, TextRaster::rasterizations());
+}
+
+TEST_F(TextTest, TextsWithTheSameStringAndStyleShareOnePicture) {
+    Text* a = label("Pause");
+    Text* b = label("Pause", {0.2f, 0.2f});
+    frame();
+    EXPECT_EQ(1, TextRaster::rasterizations());
+    EXPECT_EQ(a->raster(), b->raster());
+}
+
+TEST_F(TextTest, PicturesOfTextsNoLongerDrawnAreForgotten) {
+    Text* t = label("Gone soon");
+    frame();
+    EXPECT_EQ(1, TextRaster::cachedCount());
+    t->setEnabled(false);
+    for (int i = 0; i <= TextRaster::kKeepFrames; ++i) frame();
+    EXPECT_EQ(0, TextRaster::cachedCount());
+    t->setEnabled(true);
+    frame();
+    EXPECT_EQ(2, TextRaster::rasterizations());
+}
+
+TEST_F(TextTest, SizeFollowsFontSizeLinesAndBoldness) {
+    const auto small = TextRaster::get("Hello", {20, false, 0, TextAlignment::Center});
+    const auto big = TextRaster::get("Hello", {40, false, 0, TextAlignment::Center});
+    const auto bold = TextRaster::get("Hello", {40, true, 0, TextAlignment::Center});
+    const auto twoLines = TextRaster::get("Hello\nworld", {40, false, 0, TextAlignment::Center});
+    ASSERT_GT(small->width, 0);
+    EXPECT_NEAR(2.0, static_cast<double>(big->width) / small->width, 0.25);
+    EXPECT_NEAR(2.0, static_cast<double>(big->height) / small->height, 0.25);
+    EXPECT_GT(bold->width, big->width);
+    EXPECT_EQ(2, twoLines->lineCount);
+    EXPECT_GT(twoLines->height, big->height * 3 / 2);
+    EXPECT_EQ(big->width, big->fill->width());
+
+    const auto empty = TextRaster::get("", {40, false, 0, TextAlignment::Center});
+    EXPECT_EQ(nullptr, empty->fill);
+    EXPECT_EQ(0, empty->width);
+    // Bad UTF-8 draws replacement glyphs; a text too large for a texture is cut, with a warning.
+    EXPECT_GT(TextRaster::get("ok \xff\xfe", {20, false, 0, TextAlignment::Center})->width, small->width / 3);
+    LogCapture log;
+    const auto huge = TextRaster::get(std::string(60, 'W'), {200, false, 0, TextAlignment::Center});
+    EXPECT_EQ(TextRaster::kMaxSide, huge->width);
+    EXPECT_TRUE(log.containsPart("cut to 4096"));
+    // Out-of-range sizes are clamped, not errors.
+    EXPECT_EQ(TextRaster::get("x", {0, false, 0, TextAlignment::Center}), TextRaster::get("x", {1, false, 0, TextAlignment::Center}));
+    EXPECT_EQ(TextRaster::get("x", {100000, false, 0, TextAlignment::Center}),
+              TextRaster::get("x", {TextRaster::kMaxFontSize, false, 0, TextAlignment::Center}));
+}
+
+TEST_F(TextTest, GlyphsAreWhiteWithCoverageInAlphaAndLinesAlign) {
+    const auto left = TextRaster::get("Wide line\ni", {30, false, 0, TextAlignment::Left});
+    const auto right = TextRaster::get("Wide line\ni", {30, false, 0, TextAlignment::Right});
+    auto inkColumns = [](const Texture& t, int rowFrom, int rowTo, int& minX, int& maxX) {
+        minX = t.width();
+        maxX = -1;
+        for (int y = rowFrom; y < rowTo; ++y)
+            for (int x = 0; x < t.width(); ++x) {
+                Color c = t.pixel(x, y);
+                EXPECT_EQ(1.0f, c.r);
+                if (c.a > 0.5f) {
+                    minX = std::min(minX, x);
+                    maxX = std::max(maxX, x);
+                }
+            }
+    };
+    const int secondLineTop = left->height / 2 + 2;
+    int lmin, lmax, rmin, rmax;
+    inkColumns(*left->fill, secondLineTop, left->height, lmin, lmax);
+    inkColumns(*right->fill, secondLineTop, right->height, rmin, rmax);
+    ASSERT_LE(lmin, lmax) << "the 'i' has ink";
+    EXPECT_LT(lmax, left->width / 4) << "left-aligned 'i' sits at the left";
+    EXPECT_GT(rmin, right->width * 3 / 4) << "right-aligned 'i' sits at the right";
+}
+
+TEST_F(TextTest, DrawnColourIsTextColourTimesTheSharedMaterialColour) {
+    putTexture("unused");
+    const auto fade = std::make_shared<Material>();
+    fade->setName("TextFade");
+    Assets::put(typeid(Material), fade);
+    const char* layout = R"({"objects": [
+        { "name": "A", "position": [0.3, 0.5, 0], "components": [ { "type": "Text", "text": "A", "material": "TextFade", "color": [1, 0.5, 0, 1] } ] },
+        { "name": "B", "position": [0.7, 0.5, 0], "components": [ { "type": "Text", "text": "B", "material": "TextFade" } ] },
+        { "name": "C", "position": [0.5, 0.8, 0], "components": [ { "type": "Text", "text": "C", "anchor": "UpperLeft", "alignment": "Right" } ] } ]})";
+    Layout::buildScene(nlohmann::json::parse(layout), "texts.json", e.activeScene());
+    Text* a = GameObject::find("A")->getComponent<Text>();
+    Text* b = GameObject::find("B")->getComponent<Text>();
+    Text* c = GameObject::find("C")->getComponent<Text>();
+    EXPECT_EQ(fade, a->sharedMaterial());
+    EXPECT_EQ(TextAnchor::UpperLeft, c->anchor);
+    EXPECT_EQ(TextAlignment::Right, c->alignment);
+
+    a->material().color = {0.5f, 0.5f, 0.5f, 0.25f}; // through one text: both change
+    EXPECT_EQ((Color{0.5f, 0.25f, 0, 0.25f}), a->drawnColor());
+    EXPECT_EQ((Color{0.5f, 0.5f, 0.5f, 0.25f}), b->drawnColor());
+    EXPECT_EQ(Color::white(), c->drawnColor());
+
+    c->material().color = Color::clear(); // C's own material: nobody else fades
+    EXPECT_EQ((Color{0.5f, 0.5f, 0.5f, 0.25f}), b->drawnColor());
+    frame();
+    ASSERT_EQ(2u, uiSystem->canvasQuads().size()) << "a fully transparent text draws nothing";
+    EXPECT_EQ(a->drawnColor(), uiSystem->canvasQuads()[0].color);
+
+    GameObject* copy = e.instantiate(*GameObject::find("C"));
+    EXPECT_EQ(Color::white(), copy->getComponent<Text>()->drawnColor()) << "a clone does not share C's own material";
+}
+
+} // namespace

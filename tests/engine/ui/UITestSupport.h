@@ -1,0 +1,111 @@
+// Helpers shared by the UI tests: an engine with input and the UI pass at a known screen size,
+// textures put in the asset cache, pointer clicks through the input layer, and a handler
+// component that records the clicks bound to it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Assets.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
+#include "engine/input/Input.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/render/Screen.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextRaster.h"
+#include "engine/ui/UI.h"
+#include "engine/ui/UISystem.h"
+
+namespace uitest {
+
+// Stands for a GUI item component on a pressed element.
+class Item : public engine::Component {};
+
+// Records the handlers that clicks call, as "Method" or "Method <item object name|null>".
+class Clicks : public engine::Component {
+public:
+    static void describe(engine::Describe<Clicks>& d) {
+        d.method("Ping", &Clicks::Ping).method("Picked", &Clicks::Picked).method("Say", &Clicks::Say);
+    }
+    void Ping() { calls.push_back("Ping"); }
+    void Picked(Item* item) { calls.push_back(std::string("Picked ") + (item ? item->gameObject().name() : "null")); }
+    void Say(const std::string& s) { calls.push_back("Say " + s); }
+    static inline std::vector<std::string> calls;
+};
+
+// A solid square texture (top row first), put in the asset cache under `name`.
+inline std::shared_ptr<engine::Texture> putTexture(const std::string& name, int size = 8,
+                                                   std::array<std::uint8_t, 4> rgba = {255, 255, 255, 255}) {
+    std::vector<std::uint8_t> px;
+    for (int i = 0; i < size * size; ++i) px.insert(px.end(), rgba.begin(), rgba.end());
+    auto t = std::make_shared<engine::Texture>(size, size, std::move(px));
+    t->setName(name);
+    engine::Assets::put(typeid(engine::Texture), t);
+    return t;
+}
+
+class UIFixture : public ::testing::Test {
+protected:
+    static constexpr int kWidth = 800, kHeight = 600;
+
+    UIFixture() {
+        engine::registerRenderTypes();
+        engine::registerUITypes();
+        engine::Registry::add<Clicks>("Clicks");
+        engine::Registry::add<Item>("TestItem");
+        engine::Assets::clearCache();
+        engine::Input::reset();
+        engine::Screen::setSize(kWidth, kHeight);
+        Clicks::calls.clear();
+        e.addSystem(std::make_unique<engine::InputSystem>());
+        auto ui = std::make_unique<engine::UISystem>();
+        uiSystem = ui.get();
+        e.addSystem(std::move(ui));
+    }
+    ~UIFixture() override {
+        engine::Input::reset();
+        engine::Assets::clearCache();
+    }
+
+    void frame() { e.step(0.02f); }
+    void press(engine::Vector2 p) {
+        engine::Input::injectPointer(engine::PointerPhase::Down, p);
+        frame();
+    }
+    void move(engine::Vector2 p) {
+        engine::Input::injectPointer(engine::PointerPhase::Move, p);
+        frame();
+    }
+    void release(engine::Vector2 p) {
+        engine::Input::injectPointer(engine::PointerPhase::Up, p);
+        frame();
+    }
+    void click(engine::Vector2 p) {
+        press(p);
+        release(p);
+    }
+
+    // An object with an Image of the given centre and size (screen fractions).
+    engine::GameObject* image(const std::string& name, engine::Vector2 centre, engine::Vector2 size,
+                              engine::Transform* parent = nullptr) {
+        engine::GameObject* g = e.createGameObject(name);
+        if (parent) g->transform().setParent(parent, false);
+        g->transform().setPosition({centre.x, centre.y, 0});
+        g->transform().setLocalScale({size.x, size.y, 1});
+        g->addComponent<engine::Image>();
+        return g;
+    }
+
+    engine::Engine e;
+    engine::UISystem* uiSystem = nullptr;
+};
+
+} // namespace uitest

@@ -1,0 +1,50 @@
+// Test helpers for the action engine: a fixture owning an engine stepped by a fixed frame
+// time, a probe action that records what an ease pushes into it, and an event list stamped
+// with frame numbers.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "framework/actions/ActionTypes.h"
+#include "framework/actions/CAction.h"
+
+namespace actiontest {
+
+// An inner action for eases and composites: records runAction and every setCompletion value.
+class ProbeAction : public gd::CAction {
+public:
+    int runs = 0;
+    std::vector<float> pushed;
+    void runAction() override { ++runs; }
+    void setCompletion(float completion) override { pushed.push_back(completion); }
+};
+
+class ActionTest : public ::testing::Test {
+protected:
+    ActionTest() { gd::registerActionTypes(); }
+
+    engine::Engine eng;
+    engine::GameObject* host = eng.createGameObject("Actions");
+    std::vector<std::string> events;
+
+    template <class T>
+    T* add() {
+        return host->addComponent<T>();
+    }
+    // Frame number stamped onto an event, "name@frame".
+    void note(const std::string& what) { events.push_back(what + "@" + std::to_string(engine::Time::frameCount())); }
+    gd::CAction::internalCallBack noting(const std::string& what) {
+        return [this, what](gd::CAction*) { note(what); };
+    }
+    void frames(int n, float dt) {
+        for (int i = 0; i < n; ++i) eng.step(dt);
+    }
+};
+
+} // namespace actiontest
