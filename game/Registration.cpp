@@ -39,6 +39,8 @@ void registerGameTypes() {
     Registry::add<FlickController>("FlickController");
     Registry::add<TrailTest>("TrailTest");
     Registry::add<twoDprojection>("twoDprojection");
+    registerScreenTypes();
+    registerPowerUpTypes();
 }
 
 } // namespace gd

@@ -2,5 +2,9 @@
 #pragma once
 
 namespace gd {
+// Everything below, and the framework types the game uses.
 void registerGameTypes();
-}
+// Per folder (called by registerGameTypes).
+void registerScreenTypes();
+void registerPowerUpTypes();
+} // namespace gd

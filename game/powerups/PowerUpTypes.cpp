@@ -1,0 +1,8 @@
+// Registers the power-ups' component types.
+#include "game/Registration.h"
+
+namespace gd {
+
+void registerPowerUpTypes() {}
+
+} // namespace gd

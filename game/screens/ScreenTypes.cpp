@@ -1,0 +1,8 @@
+// Registers the screens' component types.
+#include "game/Registration.h"
+
+namespace gd {
+
+void registerScreenTypes() {}
+
+} // namespace gd
