@@ -2,6 +2,10 @@
 #include "game/Registration.h"
 
 #include "engine/core/Registry.h"
+#include "engine/sprites/SpriteManager.h"
+#include "framework/actions/ActionTypes.h"
+#include "framework/actions/PlatformColorActions.h"
+#include "framework/sprites/SpriteTypes.h"
 #include "game/birds/AIGenerationFrequency.h"
 #include "game/birds/AIGenerationManager.h"
 #include "game/birds/AIManager.h"
@@ -19,6 +23,10 @@ namespace gd {
 
 void registerGameTypes() {
     namespace Registry = engine::Registry;
+    engine::registerSpriteBatcherTypes();
+    registerActionTypes();
+    registerPlatformActionTypes();
+    registerSpriteTypes();
     Registry::addEnumNames(typeid(_gameStates), {"NOT_STARTED", "RUNNING", "PAUSED", "RESTART", "GAMEOVER"});
     Registry::addEnumNames(typeid(_aiType), {"NORMAL", "FAST"});
     Registry::addEnumNames(typeid(_flickStates), {"IDLE", "ACTIVE"});
