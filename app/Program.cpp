@@ -171,7 +171,8 @@ int runProgram(const Options& o) {
         engine.step(dt);
         ++frames;
     }
-    engine.sendApplicationQuit();
+    // Closing the window has told the components already.
+    if (!(renderSystem->window() && renderSystem->window()->quitSent())) engine.sendApplicationQuit();
     int code = kExitOk;
     if (!o.screenshotPath.empty() && !engine::ScreenCapture::writePng(o.screenshotPath)) {
         std::cerr << "gobbledorf: could not write the screenshot '" << o.screenshotPath << "'\n";

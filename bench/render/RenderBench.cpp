@@ -55,7 +55,8 @@ void offscreenFrame(benchmark::State& state) {
     }
     e.addSystem(std::move(rs));
     buildScene(e);
-    e.step(0.016f); // uploads and first-frame work
+    // Uploads, and the driver compiling its shader variants, happen in the first frames.
+    for (int i = 0; i < 10; ++i) e.step(0.016f);
     glFinish();
     for (auto _ : state) {
         e.step(0.016f);

@@ -24,7 +24,7 @@ public:
     Color color = Color::white();
 
     // A mesh made in code (the renderer shares ownership; it may change between frames);
-    // nullptr goes back to `mesh`.
+    // nullptr goes back to `mesh`. Not a layout field, so clones draw `mesh` until given one.
     void setCustomMesh(std::shared_ptr<const Mesh> m) { customMesh_ = std::move(m); }
     // What is drawn: the custom mesh, else the primitive.
     const Mesh& drawnMesh() const;

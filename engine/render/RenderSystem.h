@@ -2,12 +2,13 @@
 // camera in depth order — opaque renderers, then transparent ones and trails far to near — with
 // the scene's ambient light and directional light; screen quads queued during the frame (canvas,
 // immediate GUI) go on top at endGUI; present shows the frame. At beginFrame it pumps the
-// window's events into the input module and gives input the drawable size and pixel scale, so
-// add this system before the InputSystem (which applies them in its own beginFrame).
+// window's events (to the window's listener) and gives the input module the drawable size and
+// the pixel scale, so add this system before the InputSystem, which applies the events.
 //
 //   auto render = engine::createRenderSystem(engine::RenderMode::Offscreen, 1280, 720);
 //   engine::RenderSystem* rs = render.get();
 //   engine.addSystem(std::move(render));        // the engine owns it from here
+//   if (engine::Window* w = rs->window()) w->setEventListener(&engine::Input::handleSdlEvent);
 //   engine.addSystem(std::make_unique<engine::InputSystem>());
 //   ... engine.step(dt) ...
 //   engine::ScreenCapture::writePng("shot.png"); // the last frame, at exit

@@ -9,7 +9,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/input/Input.h"
 
 namespace engine {
 
@@ -82,7 +81,6 @@ void Window::pumpEvents() {
 }
 
 void Window::handleEvent(const SDL_Event& e) {
-    Input::handleSdlEvent(e);
     if (listener_) listener_(e);
     auto sendPause = [](bool paused) {
         if (Engine::hasCurrent()) Engine::current().sendApplicationPause(paused);

@@ -3,10 +3,10 @@
 // and toggles fullscreen on F11. An offscreen window uses SDL's "offscreen" video driver (no
 // display needed) and is only there to carry the GL context.
 //
-// The pump forwards every SDL event to the input module (Input::handleSdlEvent), then to an
-// optional extra listener (a developer overlay, say), and reacts to some itself: losing focus sends the application pause to the engine's components, regaining
-// it sends the resume; closing the window (or SDL_QUIT) sends the application quit and asks the
-// program to quit (Application::quit), once.
+// The pump forwards every SDL event to the event listener (the program points it at
+// Input::handleSdlEvent) and reacts to some itself: losing focus sends the application pause to
+// the engine's components, regaining it sends the resume; closing the window (or SDL_QUIT)
+// sends the application quit and asks the program to quit (Application::quit), once.
 //
 // Threading: main thread only. One window per process at a time (SDL's video driver is
 // process-wide).
@@ -38,8 +38,7 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Also receives every event the pump takes from SDL, after the input module and before
-    // the window handles it. Empty by default.
+    // Receives every event the pump takes from SDL, before the window handles it.
     void setEventListener(std::function<void(const SDL_Event&)> listener);
     // Takes every pending SDL event.
     void pumpEvents();

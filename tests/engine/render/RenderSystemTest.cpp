@@ -269,9 +269,13 @@ TEST(WindowEventsTest, FocusPausesAndResumesAndClosingQuitsOnce) {
     EXPECT_EQ(rec->seen, (std::vector<std::string>{"pause", "resume", "quit"}));
     EXPECT_EQ(forwarded, 5) << "every event reaches the listener";
 
-    // The pump feeds the input module: a click reaches Input in the next frame.
+    // Wired to the input module as the program does, a click reaches Input in the next frame.
     Input::reset();
     e.addSystem(std::make_unique<InputSystem>());
+    w->setEventListener([&](const SDL_Event& ev) {
+        ++forwarded;
+        Input::handleSdlEvent(ev);
+    });
     SDL_Event click{};
     click.type = SDL_MOUSEBUTTONDOWN;
     click.button.windowID = SDL_GetWindowID(w->sdlWindow());
