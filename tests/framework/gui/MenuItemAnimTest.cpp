@@ -1,0 +1,318 @@
+// Menu item animations stepped by a fixed frame time of 1/32 s: start and end values and the
+// frames they are reached in, the instant kind, aspect correction, cancellation by a second
+// start, and items that disappear or lack a picture.
+#include "GUITestSupport.h"
+
+using namespace guitest;
+using engine::Color;
+using engine::GameObject;
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+
+constexpr float kTol = 1e-5f;
+
+class MenuItemAnimTest : public GUIFixture {
+protected:
+    GameObject* item = imageItem("Logo", nullptr, {0.5f, 0.5f}, {0.2f, 0.1f});
+    engine::Image* image = item->getComponent<engine::Image>();
+    std::vector<std::string> calls; // "enter@frame" / "exit@frame"
+
+    std::function<void(GameObject*)> recorder(const std::string& what) {
+        return [this, what](GameObject* obj) {
+            EXPECT_EQ(obj, item);
+            calls.push_back(what + "@" + std::to_string(frameNo()));
+        };
+    }
+    Vector2 scale() const { return {item->transform().localScale().x, item->transform().localScale().y}; }
+    Vector3 pos() const { return item->transform().position(); }
+    static bool exists(const std::string& name) { return engine::GameObject::find(name) != nullptr; }
+};
+
+// The default entry (linear, delay and duration 1, fade on): for 1 s the image shows unchanged
+// at the start scale; then it jumps to _StartPos in transparent black and moves, scales and
+// fades to the end; the call-back comes when the 51-frame fade has ended.
+TEST_F(MenuItemAnimTest, DefaultEntryTimelineOnAnImage) {
+    auto* anim = item->addComponent<gd::MenuItemAnim>();
+    anim->_StartPos = {0.1f, 0.2f, 0};
+    anim->_EndPos = {0.5f, 0.6f, 0};
+    anim->_StartScale = {0.1f, 0.05f};
+    anim->_EndScale = {0.3f, 0.15f};
+    image->color = {0.5f, 0.5f, 0.5f, 0.5f};
+    frame();
+    const int t0 = frameNo();
+    anim->beginAnimationWithCallBack(recorder("enter"));
+    EXPECT_EQ(scale(), (Vector2{0.1f, 0.05f}));
+    EXPECT_TRUE(exists("BeginAnim Delay"));
+
+    frames(31); // the delay runs from the next frame: 32 frames of 1/32 s
+    EXPECT_EQ(pos(), (Vector3{0.5f, 0.5f, 0}));
+    EXPECT_EQ(image->color, (Color{0.5f, 0.5f, 0.5f, 0.5f}));
+    EXPECT_FALSE(exists("BeginAnimation Logo"));
+    frame(); // t0 + 32: the delay ends, the item jumps to its start state
+    EXPECT_EQ(pos(), (Vector3{0.1f, 0.2f, 0}));
+    EXPECT_EQ(image->color, (Color{0, 0, 0, 0}));
+    EXPECT_TRUE(exists("BeginAnimation Logo"));
+    EXPECT_EQ(anim->_EndColor, (Color{0.5f, 0.5f, 0.5f, 1}));
+
+    frames(16); // half the 1 s motion
+    EXPECT_NEAR(pos().x, 0.3f, kTol);
+    EXPECT_NEAR(pos().y, 0.4f, kTol);
+    EXPECT_NEAR(scale().x, 0.2f, kTol);
+    frames(16); // t0 + 64: motion done
+    EXPECT_EQ(pos(), (Vector3{0.5f, 0.6f, 0}));
+    EXPECT_EQ(scale(), (Vector2{0.3f, 0.15f}));
+    EXPECT_NEAR(image->color.a, 32 * 0.02f, 1e-4f); // the fade runs per frame, not per second
+    EXPECT_TRUE(calls.empty());
+    frames(18); // t0 + 82
+    EXPECT_TRUE(calls.empty());
+    frame(); // t0 + 83: the 51st fade frame
+    EXPECT_EQ(calls, (std::vector<std::string>{"enter@" + std::to_string(t0 + 83)}));
+    EXPECT_EQ(image->color, (Color{0.5f, 0.5f, 0.5f, 1}));
+    frame();
+    EXPECT_FALSE(exists("BeginAnimation Logo")); // destroyed at the end of the finishing frame
+    EXPECT_FALSE(anim->mAnimObj);
+    frames(40);
+    EXPECT_EQ(calls.size(), 1u);
+}
+
+// On a text item the text's material fades to white instead.
+TEST_F(MenuItemAnimTest, TextItemFadesItsMaterialToWhite) {
+    GameObject* label = e.createGameObject("Label");
+    auto* text = label->addComponent<engine::Text>();
+    auto shared = std::make_shared<engine::Material>();
+    text->setSharedMaterial(shared);
+    auto* anim = label->addComponent<gd::MenuItemAnim>();
+    anim->_InitialStartDelay = 0;
+    anim->_duration = 0.25f;
+    frame();
+    anim->beginAnimationWithCallBack([this](GameObject*) { calls.push_back("enter"); });
+    frame();
+    EXPECT_EQ(shared->color, (Color{0, 0, 0, 0}));
+    frames(13);
+    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_EQ(shared->color, (Color{1, 1, 1, 1}));
+
+    // A text without a material gets one of its own to fade.
+    GameObject* bare = e.createGameObject("Bare");
+    auto* bareText = bare->addComponent<engine::Text>();
+    auto* bareAnim = bare->addComponent<gd::MenuItemAnim>();
+    bareAnim->_InitialStartDelay = 0;
+    bareAnim->_duration = 0.25f;
+    frame();
+    bareAnim->beginAnimationWithCallBack(nullptr); // no call-back: runs all the same
+    frames(20);
+    ASSERT_TRUE(bareText->sharedMaterial());
+    EXPECT_EQ(bareText->sharedMaterial()->color, (Color{1, 1, 1, 1}));
+    EXPECT_NE(bareText->sharedMaterial(), shared);
+}
+
+// EaseNone: the call-back comes in the frame in which the start delay ends, with the end state
+// applied at once.
+TEST_F(MenuItemAnimTest, InstantKindEndsWhenTheDelayEnds) {
+    auto* anim = item->addComponent<gd::MenuItemAnim>();
+    anim->_actionType = gd::EaseActionType::EaseNone;
+    anim->_InitialStartDelay = 0.25f;
+    anim->_EndPos = {0.7f, 0.8f, 0.5f};
+    anim->_EndScale = {0.4f, 0.2f};
+    frame();
+    const int t0 = frameNo();
+    anim->beginAnimationWithCallBack(recorder("enter"));
+    frames(8);
+    EXPECT_EQ(calls, (std::vector<std::string>{"enter@" + std::to_string(t0 + 8)}));
+    EXPECT_EQ(pos(), (Vector3{0.7f, 0.8f, 0.5f}));
+    EXPECT_EQ(scale(), (Vector2{0.4f, 0.2f}));
+    EXPECT_EQ(image->color, (Color{0.5f, 0.5f, 0.5f, 1}));
+}
+
+// The exit plays the entry backwards from the end scale and ends visible at the start.
+TEST_F(MenuItemAnimTest, ReverseReturnsToTheStartPlacementAndColour) {
+    auto* anim = item->addComponent<gd::MenuItemAnim>();
+    anim->_InitialStartDelay = 0;
+    anim->_InitialExitDelay = 0.125f;
+    anim->_duration = 0.25f;
+    anim->_StartPos = {0.2f, 0.2f, 0};
+    anim->_EndPos = {0.5f, 0.5f, 0};
+    anim->_StartScale = {0.1f, 0.1f};
+    anim->_EndScale = {0.2f, 0.2f};
+    frame();
+    anim->beginAnimationWithCallBack(recorder("enter"));
+    frames(20);
+    ASSERT_EQ(calls.size(), 1u);
+    item->transform().setLocalScale({0.9f, 0.9f, 1});
+    anim->beginReverseAnimationWithCallBack(recorder("exit"));
+    EXPECT_EQ(scale(), (Vector2{0.2f, 0.2f}));
+    frames(3);
+    EXPECT_TRUE(exists("ReverseAnim Delay"));
+    frame(); // the 4th frame of the 0.125 s delay
+    EXPECT_FALSE(exists("ReverseAnim Delay"));
+    EXPECT_TRUE(exists("ReverseAnim"));
+    frames(20);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1].substr(0, 5), "exit@");
+    EXPECT_NEAR(pos().x, 0.2f, kTol);
+    EXPECT_NEAR(pos().y, 0.2f, kTol);
+    EXPECT_NEAR(scale().x, 0.1f, kTol);
+    EXPECT_NEAR(scale().y, 0.1f, kTol);
+    EXPECT_EQ(image->color, (Color{0, 0, 0, 0}));
+    EXPECT_TRUE(image->enabled());
+}
+
+TEST_F(MenuItemAnimTest, HiddenDuringTheDelayUnlessVisibleOnStart) {
+    auto* anim = item->addComponent<gd::MenuItemEntryAnim>();
+    anim->_VisibleOnStart = false;
+    anim->_InitialStartDelay = 0.25f;
+    anim->_duration = 0.25f;
+    anim->_EndPos = {0.5f, 0.5f, 0};
+    anim->_StartScale = anim->_EndScale = {0.2f, 0.1f};
+    frame();
+    anim->beginAnimationWithCallBack(recorder("enter"));
+    frames(7);
+    EXPECT_FALSE(image->enabled());
+    frame();
+    EXPECT_TRUE(image->enabled());
+    EXPECT_EQ(image->color, (Color{0, 0, 0, 0}));
+    frames(20);
+    EXPECT_EQ(image->color, (Color{1, 1, 1, 1})); // _textColor is the end colour
+}
+
+// An exit started during the entry's delay cancels the entry: only the exit's call-back comes,
+// also when the entry's delay would have ended in the very next frame.
+TEST_F(MenuItemAnimTest, SecondStartCancelsTheFirst) {
+    auto* anim = item->addComponent<gd::MenuItemAnim>();
+    anim->_InitialStartDelay = 0.25f;
+    anim->_InitialExitDelay = 0.25f;
+    anim->_duration = 0.25f;
+    frame();
+    anim->beginAnimationWithCallBack(recorder("enter"));
+    frames(7); // the entry's delay ends in the next frame
+    anim->beginReverseAnimationWithCallBack(recorder("exit"));
+    frames(60);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].substr(0, 5), "exit@");
+    EXPECT_FALSE(exists("BeginAnimation Logo"));
+    EXPECT_FALSE(exists("BeginAnim Delay"));
+}
+
+// On a 16:9 screen (m = 0.75) the entry and exit pull x towards the centre and narrow the
+// item; a second start does not correct again, and a start after a resize applies the change.
+TEST_F(MenuItemAnimTest, AspectCorrectionOnceAndFollowingTheScreen) {
+    engine::Screen::setSize(1280, 720);
+    auto* entry = item->addComponent<gd::MenuItemEntryAnim>();
+    entry->_EndPos = {0.9f, 0.4f, 0};
+    entry->_StartScale = {1, 1};
+    entry->_EndScale = {0.4f, 0.2f};
+    entry->_InitialStartDelay = 0;
+    entry->_duration = 0.125f;
+    item->transform().setPosition({0.1f, 0.3f, 0});
+    GameObject* other = imageItem("Centre", nullptr, {0.5f, 0.5f});
+    auto* exitAnim = other->addComponent<gd::MenuItemExitAnim>();
+    exitAnim->_EndPos = {0.5f, 0.1f, 0};
+    exitAnim->_InitialStartDelay = 0;
+    exitAnim->_duration = 0.125f;
+    frame();
+
+    entry->beginAnimationWithCallBack(recorder("enter"));
+    exitAnim->beginAnimationWithCallBack(nullptr);
+    EXPECT_NEAR(entry->mfResMultiplier, 0.75f, kTol);
+    EXPECT_NEAR(entry->_EndPos.x, 0.8f, kTol);
+    EXPECT_NEAR(pos().x, 0.2f, kTol); // the item's own x is aligned too
+    EXPECT_NEAR(entry->_StartScale.x, 0.75f, kTol);
+    EXPECT_NEAR(entry->_EndScale.x, 0.3f, kTol);
+    EXPECT_NEAR(exitAnim->_EndPos.x, 0.5f, kTol);
+    EXPECT_NEAR(other->transform().position().x, 0.5f, kTol); // the exit does not move the item
+    frames(20);
+    EXPECT_NEAR(pos().x, 0.8f, kTol);
+
+    entry->beginAnimationWithCallBack(recorder("enter"));
+    EXPECT_NEAR(entry->_EndPos.x, 0.8f, kTol);
+    EXPECT_NEAR(entry->_EndScale.x, 0.3f, kTol);
+
+    engine::Screen::setSize(800, 600);
+    entry->beginAnimationWithCallBack(recorder("enter"));
+    EXPECT_NEAR(entry->mfResMultiplier, 1.0f, kTol);
+    EXPECT_NEAR(entry->_EndPos.x, 0.9f, kTol);
+    EXPECT_NEAR(entry->_EndScale.x, 0.4f, kTol);
+}
+
+TEST_F(MenuItemAnimTest, ExitFadesOutFromTheNeutralColour) {
+    auto* exitAnim = item->addComponent<gd::MenuItemExitAnim>();
+    exitAnim->_InitialStartDelay = 0;
+    exitAnim->_duration = 0.25f;
+    exitAnim->_EndPos = {0.5f, 0.5f, 0};
+    GameObject* label = e.createGameObject("Label");
+    auto* text = label->addComponent<engine::Text>();
+    auto* textExit = label->addComponent<gd::MenuItemExitAnim>();
+    textExit->_InitialStartDelay = 0;
+    textExit->_duration = 0.25f;
+    frame();
+    exitAnim->beginAnimationWithCallBack(recorder("exit"));
+    textExit->beginAnimationWithCallBack(nullptr);
+    frame();
+    EXPECT_EQ(image->color, (Color{0.5f, 0.5f, 0.5f, 1}));
+    // A text's material is 1:1: its unchanged look is white, not grey.
+    EXPECT_EQ(text->sharedMaterial()->color, (Color{1, 1, 1, 1}));
+    frames(14);
+    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_EQ(image->color, (Color{0, 0, 0, 0}));
+    EXPECT_EQ(text->sharedMaterial()->color, (Color{0, 0, 0, 0}));
+}
+
+// An item without image or text still animates its placement and calls back.
+TEST_F(MenuItemAnimTest, ItemWithoutPictureStillCallsBack) {
+    GameObject* bare = e.createGameObject("Bare");
+    auto* anim = bare->addComponent<gd::MenuItemEntryAnim>();
+    anim->_InitialStartDelay = 0;
+    anim->_duration = 0.25f;
+    anim->_EndPos = {0.6f, 0.4f, 0};
+    frame();
+    engine::LogCapture cap;
+    int called = 0;
+    anim->beginAnimationWithCallBack([&](GameObject*) { ++called; });
+    frames(12);
+    EXPECT_EQ(called, 1);
+    EXPECT_NEAR(bare->transform().position().x, 0.6f, kTol);
+    EXPECT_TRUE(cap.contains("menu item '/Bare' has neither an Image nor a Text: only its placement is animated"));
+}
+
+TEST_F(MenuItemAnimTest, NegativeTimesAreTakenAsZero) {
+    auto* anim = item->addComponent<gd::MenuItemAnim>();
+    anim->_InitialStartDelay = -2;
+    anim->_duration = -1;
+    frame();
+    engine::LogCapture cap;
+    anim->beginAnimationWithCallBack(recorder("enter"));
+    frames(3);
+    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_TRUE(cap.contains("menu item '/Logo': _InitialStartDelay -2.000000 is negative; 0 is used"));
+}
+
+// An item destroyed while it animates takes its script with it (awake item: at once; an item
+// that never awoke: its script removes itself at its next step); nothing calls back.
+TEST_F(MenuItemAnimTest, DestroyedItemEndsItsScript) {
+    auto* anim = item->addComponent<gd::MenuItemAnim>();
+    anim->_InitialStartDelay = 0.25f;
+    frame();
+    anim->beginAnimationWithCallBack(recorder("enter"));
+    frame();
+    engine::destroy(item);
+    frame();
+    EXPECT_FALSE(exists("BeginAnim Delay"));
+
+    GameObject* sleeper = e.createGameObject("Sleeper");
+    sleeper->setActive(false);
+    auto* sleeping = sleeper->addComponent<gd::MenuItemAnim>();
+    sleeping->_InitialStartDelay = 0.25f;
+    int called = 0;
+    sleeping->beginAnimationWithCallBack([&](GameObject*) { ++called; });
+    frame();
+    engine::destroy(sleeper);
+    frames(12);
+    EXPECT_EQ(called, 0);
+    int hosts = 0;
+    e.forEachObject([&](GameObject& g) { hosts += g.name().find("Anim") != std::string::npos; });
+    EXPECT_EQ(hosts, 0);
+}
+
+} // namespace
