@@ -5,6 +5,8 @@
 #include "engine/sprites/SpriteManager.h"
 #include "framework/actions/ActionTypes.h"
 #include "framework/actions/PlatformColorActions.h"
+#include "framework/gui/GUITypes.h"
+#include "framework/sound/SoundTypes.h"
 #include "framework/sprites/SpriteTypes.h"
 #include "game/birds/AIGenerationFrequency.h"
 #include "game/birds/AIGenerationManager.h"
@@ -14,7 +16,6 @@
 #include "game/flick/FlickController.h"
 #include "game/session/GameManager.h"
 #include "game/session/LaunchScreen.h"
-#include "game/session/PressToPlay.h"
 #include "game/session/ScoreManager.h"
 #include "game/session/ScoreTextureMovement.h"
 #include "game/session/StatusOfGame.h"
@@ -27,6 +28,8 @@ void registerGameTypes() {
     registerActionTypes();
     registerPlatformActionTypes();
     registerSpriteTypes();
+    registerGUITypes();
+    registerSoundTypes();
     Registry::addEnumNames(typeid(_gameStates), {"NOT_STARTED", "RUNNING", "PAUSED", "RESTART", "GAMEOVER"});
     Registry::addEnumNames(typeid(_aiType), {"NORMAL", "FAST"});
     Registry::addEnumNames(typeid(_flickStates), {"IDLE", "ACTIVE"});
@@ -35,7 +38,6 @@ void registerGameTypes() {
     Registry::add<GameManager>("GameManager");
     Registry::add<ScoreManager>("ScoreManager");
     Registry::add<ScoreTextureMovement>("ScoreTextureMovement");
-    Registry::add<PressToPlay>("PressToPlay");
     Registry::add<AIGenerationFrequency>("AIGenerationFrequency");
     Registry::add<AIGenerationManager>("AIGenerationManager");
     Registry::add<ProjectileVelocity>("ProjectileVelocity");

@@ -5,13 +5,19 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/Image.h"
+#include "framework/gui/GUIItemsManager.h"
+#include "framework/gui/ScreenManager.h"
 #include "game/birds/AIGenerationManager.h"
 #include "game/birds/AIManager.h"
+#include "game/screens/MyInGameElements.h"
 #include "game/session/StatusOfGame.h"
 
 namespace gd {
@@ -24,7 +30,8 @@ void AutoPlayer::describe(engine::Describe<AutoPlayer>& d) {
         .field("nearestFlickZ", &AutoPlayer::nearestFlickZ)
         .field("farthestFlickZ", &AutoPlayer::farthestFlickZ)
         .field("swipeCooldown", &AutoPlayer::swipeCooldown)
-        .field("restartDelay", &AutoPlayer::restartDelay);
+        .field("restartDelay", &AutoPlayer::restartDelay)
+        .field("pauseAfter", &AutoPlayer::pauseAfter);
 }
 
 AutoPlayer::Plan& AutoPlayer::planFor(const engine::GameObject* bird) {
@@ -49,26 +56,67 @@ void AutoPlayer::swipeAcross(Vector3 p) {
     ++swipes_;
 }
 
+bool AutoPlayer::pressButton(const engine::GameObject* button, float now) {
+    if (!button || !button->activeInHierarchy()) return false;
+    const auto* image = button->getComponent<engine::Image>();
+    if (!image || !image->isShown()) return false;
+    const engine::Rect r = image->screenRect(engine::Screen::width(), engine::Screen::height());
+    if (r.empty()) return false;
+    const Vector2 at = r.center();
+    engine::Log::debug("autoplay: pressing " + button->name());
+    engine::Input::injectPointer(engine::PointerPhase::Down, at);
+    engine::Input::injectPointer(engine::PointerPhase::Up, at, now + 1.0f / 60.0f);
+    // Room for the screen that the press brings to come in and settle.
+    busyUntil_ = now + 0.6f;
+    return true;
+}
+
+bool AutoPlayer::useMenus(float now) {
+    StatusOfGame* status = StatusOfGame::instance.get();
+    const bool playing = status->_currentState == RUNNING;
+    if (playing && status->_runningTime < 1.0f) pausedThisGame_ = false;
+    if (now < busyUntil_ || engine::Input::getMouseButton(0)) return !playing;
+    if (playing) {
+        // Once a game, the pause button; the pause screen then resumes the game.
+        MyInGameElements* hud = MyInGameElements::instance.get();
+        if (pauseAfter > 0 && !pausedThisGame_ && status->_runningTime >= pauseAfter && hud &&
+            pressButton(hud->newObj.get(), now))
+            pausedThisGame_ = true;
+        return false;
+    }
+    ScreenManager* screens = status->_screenManager.get();
+    GUIItemsManager* screen = screens ? screens->mcurGUIItemsManager.get() : nullptr;
+    // Presses count only on a settled screen.
+    if (!screen || screen->meState != eGUI_ITEMS_MANAGER_STATE::Settled) return true;
+    const std::string& shown = screen->gameObject().name();
+    const char* button = nullptr;
+    if (shown == "MyMainPage(Clone)")
+        button = "PlayButton";
+    else if (shown == "TutorialPage1(Clone)")
+        button = "NextPage";
+    else if (shown == "TutorialPage2(Clone)")
+        button = "StartGame";
+    else if (shown == "PauseScreen(Clone)")
+        button = "ResumeButton";
+    else if (shown == "Revive(Clone)")
+        button = "FreeVideo";
+    else if (shown == "GameOverScreen2(Clone)" && gameOverSince_ >= 0 && now - gameOverSince_ >= restartDelay)
+        button = "PlayAgain";
+    if (!button) return true;
+    engine::Transform* found = screen->transform().find(button);
+    if (found && pressButton(&found->gameObject(), now) && shown == "GameOverScreen2(Clone)") plans_.clear();
+    return true;
+}
+
 void AutoPlayer::update() {
     StatusOfGame* status = StatusOfGame::instance.get();
     if (!status) return;
     float now = engine::Time::realtimeSinceStartup();
-    switch (status->_currentState) {
-    case NOT_STARTED:
-        status->InitializeGame();
-        return;
-    case GAMEOVER:
-        if (gameOverSince_ < 0) gameOverSince_ = now;
-        if (now - gameOverSince_ >= restartDelay) {
-            gameOverSince_ = -1;
-            plans_.clear();
-            status->_currentState = RUNNING;
-            status->OnGameRestart();
-        }
-        return;
-    case RUNNING: break;
-    default: return;
-    }
+    if (status->_currentState != GAMEOVER)
+        gameOverSince_ = -1;
+    else if (gameOverSince_ < 0)
+        gameOverSince_ = now;
+    if (useMenus(now)) return;
     if (now < busyUntil_ || engine::Input::getMouseButton(0)) return;
     engine::Camera* cam = engine::Camera::main();
     AIGenerationManager* launcher = status->_aiGenerationManager.get();

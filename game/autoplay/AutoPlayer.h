@@ -1,6 +1,8 @@
 // AutoPlayer: a built-in player for unattended runs. It watches the birds in flight and
 // swipes across them through the input layer, as a person would, with a human-like reaction
-// point and an occasional miss so that games end. It starts a game when none is running.
+// point and an occasional miss so that games end. It goes through the menus by pressing their
+// buttons the same way: Play, the tutorial pages, Play again, and once a game the pause button
+// and Resume, so the screens are exercised as a person would use them.
 #pragma once
 
 #include <vector>
@@ -20,6 +22,7 @@ public:
     float farthestFlickZ = 45.0f;
     float swipeCooldown = 0.2f;   // seconds between swipes (real time)
     float restartDelay = 2.0f;    // seconds on the game-over state before playing again
+    float pauseAfter = 20.0f;     // seconds of play after which it pauses once a game (0: never)
 
     void update() override;
 
@@ -33,11 +36,16 @@ private:
     };
     Plan& planFor(const engine::GameObject* bird);
     void swipeAcross(engine::Vector3 screenPoint);
+    // Presses the button the shown menu screen asks for; true when the game is not in play.
+    bool useMenus(float now);
+    // A press and release at the centre of the button object's picture; false when it is hidden.
+    bool pressButton(const engine::GameObject* button, float now);
 
     std::vector<Plan> plans_;
     float busyUntil_ = 0;
     float gameOverSince_ = -1;
     int swipes_ = 0;
+    bool pausedThisGame_ = false;
 };
 
 } // namespace gd

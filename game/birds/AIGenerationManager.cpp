@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -79,6 +80,14 @@ void AIGenerationManager::ReleaseAI() {
     Vector3 target = _targetList[static_cast<std::size_t>(t)]->transform().position();
     Vector3 direction;
     if (ai && ai->_typeOfAI == FAST) {
+        if (!(_straightTime > 0.0f) || !std::isfinite(_straightTime)) {
+            // A flight time of 0 (or worse) from the layout would send an infinite speed into
+            // physics and leave the bird hanging at the launch point; the default stands in.
+            engine::Log::warning("AIGenerationManager on '" + gameObject().name() +
+                                 "': _straightTime must be a positive number of seconds (was " +
+                                 std::to_string(_straightTime) + "); using 2");
+            _straightTime = 2.0f;
+        }
         float length = Vector3::distance(launch.position(), target);
         _throwSpeed = length / _straightTime;
         if (body) body->setUseGravity(false);

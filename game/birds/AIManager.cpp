@@ -40,7 +40,8 @@ void AIManager::describe(engine::Describe<AIManager>& d) {
 
 engine::Rigidbody* AIManager::body() const { return gameObject().getComponent<engine::Rigidbody>(); }
 
-bool AIManager::inPool() const { return _myGenerationManager && _myGenerationManager->isLoaded(&gameObject()); }
+// A bird learns its launcher when it is first thrown; until then it is parked in the pool.
+bool AIManager::inPool() const { return !_myGenerationManager || _myGenerationManager->isLoaded(&gameObject()); }
 
 void AIManager::start() {
     myTransform = &transform();
@@ -63,13 +64,12 @@ void AIManager::update() {
     Vector3 p = transform().position();
     if (p.z > 10.0f && p.z < 255.0f) isCollided = false;
     if (engine::Time::time() - _collisionTime >= 1.0f) counter = 0;
-    if (running && (p.y <= -74.5f || p.z < -10.0f) && _myGenerationManager && !inPool()) AddInList();
+    if (running && (p.y <= -74.5f || p.z < -10.0f) && !inPool()) AddInList();
 }
 
 void AIManager::AddInList() {
     _isFlicked = false;
-    if (_myGenerationManager && !inPool())
-        _myGenerationManager->_aiList.push_back(engine::Ref<GameObject>(&gameObject()));
+    if (!inPool()) _myGenerationManager->_aiList.push_back(engine::Ref<GameObject>(&gameObject()));
     ResetValues();
     transform().setPosition(_myStartPosition);
 }
@@ -141,7 +141,7 @@ void AIManager::onContact(engine::Collider& other) {
     }
     if (tag == "Ground" && !inPool()) {
         _isFlicked = false;
-        if (_myGenerationManager) _myGenerationManager->_aiList.push_back(engine::Ref<GameObject>(&gameObject()));
+        _myGenerationManager->_aiList.push_back(engine::Ref<GameObject>(&gameObject()));
         ResetValues();
         if (_diedAI) engine::instantiate(_diedAI, transform().position(), engine::Quaternion::identity());
         transform().setPosition(_myStartPosition);

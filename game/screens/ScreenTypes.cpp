@@ -1,8 +1,40 @@
 // Registers the screens' component types.
 #include "game/Registration.h"
 
+#include "engine/core/Registry.h"
+#include "game/screens/CounterScreen.h"
+#include "game/screens/MyGameOverScreen.h"
+#include "game/screens/MyHomeScreenManager.h"
+#include "game/screens/MyInGameElements.h"
+#include "game/screens/MyPauseScreen.h"
+#include "game/screens/MyPingPongValue.h"
+#include "game/screens/OptOutManager.h"
+#include "game/screens/SampleScreens.h"
+#include "game/screens/ScreenDesignFit.h"
+#include "game/screens/TutorialPages.h"
+
 namespace gd {
 
-void registerScreenTypes() {}
+void registerScreenTypes() {
+    namespace Registry = engine::Registry;
+    Registry::add<ScreenDesignFit>("ScreenDesignFit");
+    Registry::add<MyHomeScreenManager>("MyHomeScreenManager");
+    Registry::add<MyHighScore>("MyHighScore");
+    Registry::add<HomeScrenGUIItemsManager>("HomeScrenGUIItemsManager");
+    Registry::add<MyAlphaBg>("MyAlphaBg");
+    Registry::add<MyCreditsScreen>("MyCreditsScreen");
+    Registry::add<MyInGameElements>("MyInGameElements");
+    Registry::add<CounterScreen>("CounterScreen");
+    Registry::add<AttemptsManager>("AttemptsManager");
+    Registry::add<MyPauseScreen>("MyPauseScreen");
+    Registry::add<PauseScreenGUIItemsManager>("PauseScreenGUIItemsManager");
+    Registry::add<MyGameOverScreen>("MyGameOverScreen");
+    Registry::add<TutorialPage1>("TutorialPage1");
+    Registry::add<TutorialPage2>("TutorialPage2");
+    Registry::add<OptOutManager>("OptOutManager");
+    Registry::add<SettingScreenGUIHandler>("SettingScreenGUIHandler");
+    Registry::add<TilaScreenGUIItemsManager>("TilaScreenGUIItemsManager");
+    Registry::add<MyPingPongValue>("MyPingPongValue");
+}
 
 } // namespace gd

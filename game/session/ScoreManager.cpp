@@ -4,11 +4,15 @@
 #include "engine/core/Layout.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/render/Screen.h"
+#include "game/powerups/SuperFlickManager.h"
+#include "game/screens/MyInGameElements.h"
 
 namespace gd {
 
 void ScoreManager::describe(engine::Describe<ScoreManager>& d) {
     d.field("_IsAndroid", &ScoreManager::_IsAndroid)
+        .field("_NormalAndroidGameCenterTexture", &ScoreManager::_NormalAndroidGameCenterTexture)
+        .field("_PressedAndroidGameCenterTexture", &ScoreManager::_PressedAndroidGameCenterTexture)
         .field("_normalScoreTexture", &ScoreManager::_normalScoreTexture)
         .field("_doubleScoreTexture", &ScoreManager::_doubleScoreTexture)
         .field("_tripleScoreTexture", &ScoreManager::_tripleScoreTexture)
@@ -20,6 +24,7 @@ void ScoreManager::describe(engine::Describe<ScoreManager>& d) {
         .field("_currentScore", &ScoreManager::_currentScore)
         .field("_mCheckValue", &ScoreManager::_mCheckValue)
         .field("_scoreMultiplier", &ScoreManager::_scoreMultiplier)
+        .field("_superFlickManager", &ScoreManager::_superFlickManager)
         .method("Init", &ScoreManager::Init);
 }
 
@@ -37,7 +42,11 @@ void ScoreManager::Init() {
 void ScoreManager::AddScore(int _mScoreToAdd, int _mBonusPoints) {
     _currentScore = _currentScore + _mScoreToAdd * _scoreMultiplier + _mBonusPoints;
     _mTempCurrentScore = static_cast<float>(_currentScore);
-    if (static_cast<float>(_currentScore) / _mCheckValue >= 1.0f) _mCheckValue += 10000.0f;
+    if (static_cast<float>(_currentScore) / _mCheckValue >= 1.0f) {
+        _mCheckValue += 10000.0f;
+        if (_superFlickManager) _superFlickManager->AddAttemptsToUse();
+    }
+    if (MyInGameElements* hud = MyInGameElements::instance.get()) hud->UpdateText(_currentScore);
 }
 
 void ScoreManager::DisplayScore(engine::Vector3 _mAiHitScreenPosition, bool _mHaveBonus) {

@@ -9,8 +9,11 @@
 #include "engine/core/Math.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Template.h"
+#include "engine/render/Texture.h"
 
 namespace gd {
+
+class SuperFlickManager;
 
 class ScoreManager : public engine::Component {
 public:
@@ -18,6 +21,8 @@ public:
 
     static inline engine::Ref<ScoreManager> instance;
     bool _IsAndroid = false;
+    // Leaderboard-button pictures the screens show when _IsAndroid is set.
+    std::shared_ptr<engine::Texture> _NormalAndroidGameCenterTexture, _PressedAndroidGameCenterTexture;
     // Two templates each: without and with the close-bird bonus.
     std::vector<engine::Template> _normalScoreTexture, _doubleScoreTexture, _tripleScoreTexture, _fourScoreTexture;
     engine::Template _doubleMultiPlier, _tripleMultiPlier, _fourMultiPlier;
@@ -27,6 +32,7 @@ public:
     float _mTempCurrentScore = 0;
     float _mCheckValue = 10000.0f;
     std::int32_t _scoreMultiplier = 1;
+    engine::Ref<SuperFlickManager> _superFlickManager; // grows the super-flick stock
 
     void awake() override;
     void start() override;

@@ -5,9 +5,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Preferences.h"
+#include "framework/gui/ScreenManager.h"
 #include "game/birds/AIGenerationFrequency.h"
 #include "game/birds/AIGenerationManager.h"
 #include "game/birds/AIManager.h"
+#include "game/powerups/SuperFlickManager.h"
 #include "game/session/PlayStats.h"
 #include "game/session/ScoreManager.h"
 
@@ -20,6 +22,8 @@ void StatusOfGame::describe(engine::Describe<StatusOfGame>& d) {
         .field("_aiLevelManager", &StatusOfGame::_aiLevelManager)
         .field("_aiManager", &StatusOfGame::_aiManager)
         .field("_scoreManager", &StatusOfGame::_scoreManager)
+        .field("_screenManager", &StatusOfGame::_screenManager)
+        .field("_superFlickManager", &StatusOfGame::_superFlickManager)
         .method("InitializeGame", &StatusOfGame::InitializeGame)
         .method("OnGamePause", &StatusOfGame::OnGamePause)
         .method("OnGameResume", &StatusOfGame::OnGameResume)
@@ -36,18 +40,21 @@ void StatusOfGame::update() {
 void StatusOfGame::InitializeGame() {
     if (_aiGenerationManager) _aiGenerationManager->Init();
     _currentState = RUNNING;
+    if (_superFlickManager) _superFlickManager->EnableIcons();
 }
 
 void StatusOfGame::OnGamePause() {
     _currentState = PAUSED;
     for (auto& bird : _aiManager)
         if (bird) bird->OnPauseStopAI();
+    if (_superFlickManager) _superFlickManager->DisableIcons();
 }
 
 void StatusOfGame::OnGameResume() {
     _currentState = RUNNING;
     for (auto& bird : _aiManager)
         if (bird) bird->OnResumeMoveAI();
+    if (_superFlickManager) _superFlickManager->EnableIcons();
 }
 
 void StatusOfGame::OnGameRestart() {
@@ -62,6 +69,7 @@ void StatusOfGame::OnGameRestart() {
     }
     if (_scoreManager) _scoreManager->Init();
     for (engine::GameObject* cracked : engine::GameObject::findGameObjectsWithTag("CrackEgg")) engine::destroy(cracked);
+    if (_superFlickManager) _superFlickManager->EnableIcons();
 }
 
 void StatusOfGame::OnGameOver() {
@@ -69,6 +77,11 @@ void StatusOfGame::OnGameOver() {
     int score = _scoreManager ? _scoreManager->_currentScore : 0;
     if (engine::Preferences::getInt("DB_BestScore", 0) < score) engine::Preferences::setInt("DB_BestScore", score);
     _currentState = GAMEOVER;
+    if (_superFlickManager) {
+        _superFlickManager->DisablePowerUp();
+        _superFlickManager->DisableIcons();
+    }
+    if (_screenManager) _screenManager->LoadScreen("GameOverScreen2");
     ++PlayStats::games;
 }
 

@@ -14,6 +14,8 @@ class AIGenerationManager;
 class AIGenerationFrequency;
 class AIManager;
 class ScoreManager;
+class ScreenManager;
+class SuperFlickManager;
 
 class StatusOfGame : public engine::Component {
 public:
@@ -26,6 +28,8 @@ public:
     engine::Ref<AIGenerationFrequency> _aiLevelManager;
     std::vector<engine::Ref<AIManager>> _aiManager;
     engine::Ref<ScoreManager> _scoreManager;
+    engine::Ref<ScreenManager> _screenManager; // shows the game-over screen
+    engine::Ref<SuperFlickManager> _superFlickManager; // shows and hides the attempt icons
 
     void awake() override;
     void update() override;

@@ -1,0 +1,21 @@
+// FirebaseManager: prepares the analytics service when it starts and logs its "login" event
+// once the service reports it is available. One instance, kept across scene changes.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Registry.h"
+
+namespace gd {
+
+class FirebaseManager : public engine::Component {
+public:
+    static void describe(engine::Describe<FirebaseManager>& d);
+
+    void awake() override;
+    void start() override;
+    void onDestroy() override;
+
+    static inline engine::Ref<FirebaseManager> instance;
+};
+
+} // namespace gd

@@ -1,0 +1,52 @@
+// share: the two button actions for sharing the game's link and rating it in the store. On the
+// desktop sharing copies the link to the clipboard and says so on screen and in the log; rating
+// opens the store page (setting "storeAppDetailsUrl" + "?id=" + setting "packageId") in the
+// browser. Both go through a ShareTarget, which tests replace.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Registry.h"
+#include "framework/remote/APIData.h"
+
+namespace gd {
+
+// What sharing and rating need of the platform.
+class ShareTarget {
+public:
+    virtual ~ShareTarget() = default;
+    // True when the text is on the clipboard.
+    virtual bool copyToClipboard(const std::string& text) = 0;
+    // Opens an http or https address in the browser; true when the platform took it.
+    virtual bool openUrl(const std::string& url) = 0;
+};
+
+namespace ShareTargets {
+// The installed target (the desktop's SDL clipboard and browser by default). Not owned.
+ShareTarget& current();
+void install(std::unique_ptr<ShareTarget> target); // nullptr restores the desktop target
+} // namespace ShareTargets
+
+class share : public engine::Component {
+public:
+    static void describe(engine::Describe<share>& d);
+
+    void OnAndroidTextSharingClick();
+    void RateUs();
+    void OniOSTextSharingClick();
+    // The notice after a copy, for a few seconds.
+    void onGUI() override;
+
+    std::string subject;
+    std::string body;
+    std::shared_ptr<APIData> apiData;
+
+private:
+    engine::Routine ShareAndroidText();
+    std::string notice_;
+    float noticeUntil_ = 0; // realtimeSinceStartup, seconds
+};
+
+} // namespace gd

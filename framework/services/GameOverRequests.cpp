@@ -1,0 +1,30 @@
+// The game-over requests: score to the leaderboard, then a paced full-screen ad.
+#include "framework/services/GameOverRequests.h"
+
+#include "framework/bridge/ExternalInterfaceHandler.h"
+#include "game/session/ScoreManager.h"
+#include "game/session/StatusOfGame.h"
+
+namespace gd {
+
+void GameOverRequests::describe(engine::Describe<GameOverRequests>& d) {
+    d.field("_adDelay", &GameOverRequests::_adDelay).method("RequestGameOverAd", &GameOverRequests::RequestGameOverAd);
+}
+
+void GameOverRequests::update() {
+    StatusOfGame* status = StatusOfGame::instance.get();
+    bool over = status && status->_currentState == GAMEOVER;
+    if (over && !wasOver_) {
+        if (ScoreManager* score = ScoreManager::instance.get())
+            ExternalInterfaceHandler::Instance()->SendRequest(eEXTERNAL_REQ_TYPE::Send_Score,
+                                                             std::to_string(score->_currentScore));
+        invoke("RequestGameOverAd", _adDelay);
+    }
+    wasOver_ = over;
+}
+
+void GameOverRequests::RequestGameOverAd() {
+    ExternalInterfaceHandler::Instance()->SendRequest(eEXTERNAL_REQ_TYPE::Show_FullScreen_Ads, "1");
+}
+
+} // namespace gd

@@ -1,0 +1,61 @@
+// The game-over screen "GameOverScreen2" (MyGameOverScreen): the final score and the stored
+// number of super flicks; its home and play-again buttons appear one second after it starts, so
+// a swipe still under way when the last egg cracks cannot press them. Play again (directly or
+// through the tutorial), home, the help and sound switches. Main thread only.
+#pragma once
+
+#include <memory>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Registry.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "framework/gui/GUIItemsManager.h"
+#include "game/screens/ScreenSteps.h"
+
+namespace gd {
+
+class MyGameOverScreen : public GUIItemsManager {
+public:
+    static void describe(engine::Describe<MyGameOverScreen>& d);
+
+    std::shared_ptr<engine::AudioClip> buttonPressClip; // click of the play-again step
+    engine::Ref<engine::Image> _HelpImage;
+    TextureList _ImageArr;
+    engine::Ref<engine::Image> _SoundImage;
+    TextureList _SoundImageArr;
+    engine::Ref<engine::Text> _CurrentScore;
+    engine::Ref<engine::GameObject> GoHome;       // the home button, activated by DelayButtons
+    engine::Ref<engine::GameObject> _mPowerUpText; // optional, its Text shows "SuperFlick"
+    engine::Ref<engine::GameObject> PlayAgain;    // the play-again button, activated by DelayButtons
+
+    // Creation: shows the stored help and sound settings.
+    void awake() override;
+    // Init, the final score, the super-flick count; DelayButtons after 1 s of game time.
+    void start() override;
+
+    // While settled: the game manager's click, then by the item's name (first match):
+    // "PlayAgain", "StatsButton" (nothing), "HelpButton", "SoundButton".
+    void OnSelectedEvent(GUIItem* item) override;
+    // Back key on the settled screen: the click, and nothing else.
+    void OnBackButton() override;
+    void OnExitAnimationComplete() override;
+
+    // Activates GoHome and PlayAgain.
+    void DelayButtons();
+
+    // Direct click handlers (no state condition).
+    void restartBtn();
+    void onRestartClick() { restartBtn(); }
+    void helpBtn();
+    void soundBtn();
+    void goHomeBtn();
+    void onHomeClick() { goHomeBtn(); }
+    void statsBtn() {} // the leaderboard has no host here
+
+private:
+    void playAgainStep();
+};
+
+} // namespace gd

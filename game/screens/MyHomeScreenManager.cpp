@@ -1,0 +1,117 @@
+// The home screen: play (with or without the tutorial), help and sound, privacy; the best score.
+#include "game/screens/MyHomeScreenManager.h"
+
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/prefs/Preferences.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "framework/gui/GUIItem.h"
+#include "game/session/ScoreManager.h"
+#include "game/session/StatusOfGame.h"
+
+namespace gd {
+
+void MyHomeScreenManager::describe(engine::Describe<MyHomeScreenManager>& d) {
+    d.inherit<GUIItemsManager>()
+        .field("buttonPressClip", &MyHomeScreenManager::buttonPressClip)
+        .field("_GameCenter", &MyHomeScreenManager::_GameCenter)
+        .field("onGameStartClip", &MyHomeScreenManager::onGameStartClip)
+        .field("_HelpImage", &MyHomeScreenManager::_HelpImage)
+        .field("_ImageArr", &MyHomeScreenManager::_ImageArr)
+        .field("_SoundImage", &MyHomeScreenManager::_SoundImage)
+        .field("_SoundImageArr", &MyHomeScreenManager::_SoundImageArr)
+        .method("playBtn", &MyHomeScreenManager::playBtn)
+        .method("statBtn", &MyHomeScreenManager::statBtn)
+        .method("helpBtn", &MyHomeScreenManager::helpBtn)
+        .method("soundBtn", &MyHomeScreenManager::soundBtn);
+}
+
+void MyHomeScreenManager::awake() {
+    ScreenSteps::showHelp(_HelpImage.get(), _ImageArr);
+    ScreenSteps::showSound(_SoundImage.get(), _SoundImageArr);
+}
+
+void MyHomeScreenManager::start() {
+    ScoreManager* score = ScoreManager::instance.get();
+    if (score && score->_IsAndroid && _GameCenter) {
+        if (score->_NormalAndroidGameCenterTexture) _GameCenter->texture = score->_NormalAndroidGameCenterTexture;
+        if (auto* button = _GameCenter->gameObject().getComponent<engine::Button>();
+            button && score->_PressedAndroidGameCenterTexture)
+            button->pressedTexture = score->_PressedAndroidGameCenterTexture;
+    }
+    Init();
+    engine::GameObject* music = engine::GameObject::find("/SoundManager/BackGroungSound2");
+    gamemusic = music ? music->getComponent<engine::AudioSource>() : nullptr;
+    if (!gamemusic) engine::Log::debug("home screen: no background music source at /SoundManager/BackGroungSound2");
+    if (engine::GameObject* self = engine::GameObject::find("MyMainPage(Clone)"))
+        if (engine::GameObject* canvas = engine::GameObject::find("Canvas"))
+            self->transform().setParent(&canvas->transform(), false);
+}
+
+void MyHomeScreenManager::playStep() {
+    if (engine::Preferences::getInt(ScreenPrefs::kHelp, 0) != 0) {
+        if (StatusOfGame* status = StatusOfGame::instance.get()) status->InitializeGame();
+        ScreenSteps::requestScreen(*this, ScreenNames::kHud);
+        if (engine::AudioSource* music = gamemusic.get(); music && onGameStartClip) {
+            music->setClip(onGameStartClip);
+            music->play();
+        }
+    } else {
+        ScreenSteps::requestScreen(*this, ScreenNames::kTutorial1);
+    }
+}
+
+void MyHomeScreenManager::OnSelectedEvent(GUIItem* item) {
+    if (meState != eGUI_ITEMS_MANAGER_STATE::Settled || !item) return;
+    ScreenSteps::playClick(buttonPressClip);
+    const std::string& name = item->gameObject().name();
+    engine::Log::debug("----- In Derived class event handle : " + name);
+    if (name == "MenuItem2")
+        ScreenSteps::requestScreen(*this, ScreenNames::kSamplePause);
+    else if (name == "MenuItem1")
+        ScreenSteps::requestScreen(*this, ScreenNames::kSampleHome);
+    else if (name == "PlayButton")
+        playStep();
+    else if (name == "StatsButton")
+        return;
+    else if (name == "HelpButton")
+        ScreenSteps::toggleHelp(_HelpImage.get(), _ImageArr);
+    else if (name == "SoundButton")
+        ScreenSteps::toggleSound(_SoundImage.get(), _SoundImageArr);
+    else if (name == "PrivacyButton")
+        ScreenSteps::requestScreen(*this, ScreenNames::kPrivacy);
+}
+
+void MyHomeScreenManager::OnExitAnimationComplete() {
+    if (engine::Preferences::getInt(ScreenPrefs::kHelp, 0) == 0) engine::Preferences::setInt(ScreenPrefs::kHelp, 1);
+    engine::Log::debug("On Exit finished");
+}
+
+void MyHomeScreenManager::playBtn() {
+    engine::Log::debug("play button working " + std::to_string(engine::Preferences::getInt(ScreenPrefs::kHelp, 0)));
+    playStep();
+}
+
+void MyHomeScreenManager::helpBtn() {
+    engine::Log::debug("Help Button working" + std::to_string(engine::Preferences::getInt(ScreenPrefs::kHelp, 0)));
+    ScreenSteps::toggleHelp(_HelpImage.get(), _ImageArr);
+}
+
+void MyHomeScreenManager::soundBtn() {
+    engine::Log::debug("Sound button working");
+    ScreenSteps::toggleSound(_SoundImage.get(), _SoundImageArr);
+}
+
+void MyHighScore::describe(engine::Describe<MyHighScore>& d) { d.field("_getHighScore", &MyHighScore::_getHighScore); }
+
+void MyHighScore::awake() {
+    if (!_getHighScore) return;
+    if (auto* text = gameObject().getComponent<engine::Text>())
+        text->text = std::to_string(engine::Preferences::getInt(ScreenPrefs::kBestScore, 0));
+}
+
+} // namespace gd

@@ -1,0 +1,115 @@
+// The pause screen: resume, restart, home, help, sound.
+#include "game/screens/MyPauseScreen.h"
+
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/prefs/Preferences.h"
+#include "engine/ui/Text.h"
+#include "framework/gui/GUIItem.h"
+#include "game/session/StatusOfGame.h"
+
+namespace gd {
+
+void MyPauseScreen::describe(engine::Describe<MyPauseScreen>& d) {
+    d.inherit<GUIItemsManager>()
+        .field("buttonPressClip", &MyPauseScreen::buttonPressClip)
+        .field("_HelpImage", &MyPauseScreen::_HelpImage)
+        .field("_ImageArr", &MyPauseScreen::_ImageArr)
+        .field("_SoundImage", &MyPauseScreen::_SoundImage)
+        .field("_SoundImageArr", &MyPauseScreen::_SoundImageArr)
+        .field("_mPowerUpText", &MyPauseScreen::_mPowerUpText)
+        .method("resumeBtn", &MyPauseScreen::resumeBtn)
+        .method("restartBtn", &MyPauseScreen::restartBtn)
+        .method("onRestartClick", &MyPauseScreen::onRestartClick)
+        .method("helpBtn", &MyPauseScreen::helpBtn)
+        .method("soundBtn", &MyPauseScreen::soundBtn)
+        .method("goHomeBtn", &MyPauseScreen::goHomeBtn)
+        .method("onHomeClick", &MyPauseScreen::onHomeClick)
+        .method("statBtn", &MyPauseScreen::statBtn);
+}
+
+void MyPauseScreen::awake() {
+    ScreenSteps::showHelp(_HelpImage.get(), _ImageArr);
+    ScreenSteps::showSound(_SoundImage.get(), _SoundImageArr);
+}
+
+void MyPauseScreen::start() {
+    Init();
+    if (engine::GameObject* label = _mPowerUpText.get())
+        if (auto* text = label->getComponent<engine::Text>())
+            text->text = std::to_string(engine::Preferences::getInt(ScreenPrefs::kSuperFlick, 0));
+}
+
+void MyPauseScreen::resumeStep() {
+    if (engine::Preferences::getInt(ScreenPrefs::kHelp, 0) == 1)
+        ScreenSteps::requestScreen(*this, ScreenNames::kCounter3);
+    else
+        ScreenSteps::requestScreen(*this, ScreenNames::kTutorial1);
+}
+
+void MyPauseScreen::restartStep() {
+    StatusOfGame* status = StatusOfGame::instance.get();
+    if (engine::Preferences::getInt(ScreenPrefs::kHelp, 0) == 1) {
+        ScreenSteps::requestScreen(*this, ScreenNames::kHud);
+        if (status) {
+            status->_currentState = RUNNING;
+            status->OnGameRestart();
+        }
+    } else {
+        if (status) status->_currentState = RESTART;
+        ScreenSteps::requestScreen(*this, ScreenNames::kTutorial1);
+    }
+    ScreenSteps::playClick(buttonPressClip);
+}
+
+void MyPauseScreen::OnSelectedEvent(GUIItem* item) {
+    if (meState != eGUI_ITEMS_MANAGER_STATE::Settled || !item) return;
+    ScreenSteps::playClick(buttonPressClip);
+    const std::string& name = item->gameObject().name();
+    engine::Log::debug("----- In Derived class event handle : " + name);
+    if (name == "MenuItem2") {
+        ScreenSteps::requestScreen(*this, ScreenNames::kSamplePause);
+    } else if (name == "MenuItem1") {
+        ScreenSteps::requestScreen(*this, ScreenNames::kSampleHome);
+    } else if (name == "ResumeButton") {
+        resumeStep();
+    } else if (name == "RestartButton") {
+        restartStep();
+    } else if (name == "StatsButton") {
+        return;
+    } else if (name == "HelpButton") {
+        engine::Log::debug("Help Button");
+        ScreenSteps::toggleHelp(_HelpImage.get(), _ImageArr);
+    } else if (name == "SoundButton") {
+        ScreenSteps::toggleSound(_SoundImage.get(), _SoundImageArr);
+    }
+}
+
+void MyPauseScreen::OnBackButton() {
+    if (engine::Preferences::getInt(ScreenPrefs::kHelp, 0) != 1) {
+        ScreenSteps::requestScreen(*this, ScreenNames::kTutorial1);
+    } else {
+        ScreenSteps::requestScreen(*this, ScreenNames::kCounter3);
+        ScreenSteps::playClick(buttonPressClip);
+    }
+}
+
+void MyPauseScreen::OnExitAnimationComplete() {
+    if (engine::Preferences::getInt(ScreenPrefs::kHelp, 0) == 0) engine::Preferences::setInt(ScreenPrefs::kHelp, 1);
+}
+
+void MyPauseScreen::resumeBtn() { ScreenSteps::requestScreen(*this, ScreenNames::kCounter3); }
+
+void MyPauseScreen::restartBtn() { restartStep(); }
+
+void MyPauseScreen::helpBtn() {
+    engine::Log::debug("Help Button");
+    ScreenSteps::toggleHelp(_HelpImage.get(), _ImageArr);
+}
+
+void MyPauseScreen::soundBtn() { ScreenSteps::toggleSound(_SoundImage.get(), _SoundImageArr); }
+
+void MyPauseScreen::goHomeBtn() { ScreenSteps::goHome(); }
+
+} // namespace gd

@@ -1,0 +1,225 @@
+// Integration and LevelStats: the registration second rule with the clock injected, later
+// launches, the ad-count trigger through the ad layer, StartSDK, level, session and ad-count
+// milestones, arrays of unequal length, and the single instances.
+#include "RemoteFixture.h"
+
+#include <ctime>
+
+#include "engine/core/GameObject.h"
+#include "framework/remote/Integration.h"
+#include "framework/remote/LevelStats.h"
+#include "framework/services/AdLayer.h"
+
+namespace P = engine::Preferences;
+using Calls = std::vector<std::string>;
+
+namespace {
+
+// Today at the given local time of day.
+engine::Clock::TimePoint localTime(int h, int m, int s) {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    tm.tm_hour = h;
+    tm.tm_min = m;
+    tm.tm_sec = s;
+    tm.tm_isdst = -1;
+    return std::chrono::system_clock::from_time_t(std::mktime(&tm));
+}
+
+class IntegrationTest : public gdtest::RemoteTest {
+protected:
+    void SetUp() override {
+        RemoteTest::SetUp();
+        engine::Clock::setSource([] { return localTime(12, 0, 30); });
+        api = std::make_shared<gd::APIData>();
+        api->SingularTime = api->KochavaTime = api->TenjinTime = api->AdjustTime = -1;
+        api->SingularAdCount = api->AdjustAdCount = 3;
+        api->AdjustId = "tok";
+        api->Sandbox = 1;
+    }
+    // One launch: a new engine with Integration and LevelStats on one object.
+    gd::Integration* launch() {
+        newEngine();
+        auto* obj = e().createGameObject("RemoteServices");
+        auto* i = obj->addComponent<gd::Integration>();
+        i->apiData = api;
+        stats = obj->addComponent<gd::LevelStats>();
+        stats->Level_Based_Game = true;
+        stats->Session_Based_Game = true;
+        e().step(0.02f);
+        return i;
+    }
+
+    std::shared_ptr<gd::APIData> api;
+    gd::LevelStats* stats = nullptr;
+};
+
+} // namespace
+
+TEST_F(IntegrationTest, RegistrationFollowsTheSecondOfTheMinute) {
+    for (int time : {29, 30}) {
+        SCOPED_TRACE(time);
+        P::reset();
+        api->SingularTime = time;
+        engine::LogCapture cap;
+        launch()->Initialized();
+        EXPECT_EQ(P::getString("Singular"), time == 30 ? "Registered" : "NotRegistered");
+        EXPECT_EQ(cap.contains("Greeneye"), time == 30);
+        EXPECT_EQ(cap.contains("Singular time   30  Singular ad count   3"), time == 30);
+        EXPECT_EQ(P::getString("Kochava"), "NotRegistered");
+    }
+}
+
+TEST_F(IntegrationTest, SecondLaunchKeepsTheDecision) {
+    api->SingularTime = 30;
+    launch()->Initialized();
+    api->SingularTime = -1;
+    engine::LogCapture cap;
+    launch()->Initialized();
+    EXPECT_EQ(P::getString("Singular"), "Registered");
+    for (const char* line : {"Singular Not opening first time", "Kochava Not opening first time",
+                             "Tenjin Not opening first time", "Adjust Not opening first time"})
+        EXPECT_TRUE(cap.contains(line)) << line;
+}
+
+TEST_F(IntegrationTest, AdCountTriggerStartsSingularAtTheThresholdOnly) {
+    api->SingularTime = 59;
+    launch()->Initialized();
+    services->take();
+    gd::Ads::fullScreenAdClosed();
+    gd::Ads::fullScreenAdClosed();
+    EXPECT_EQ(services->take(), Calls{});
+    engine::LogCapture cap;
+    gd::Ads::fullScreenAdClosed();
+    EXPECT_EQ(services->take(), (Calls{"Singular init", "Singular GreenEye", "Firebase Blackeye"}));
+    EXPECT_TRUE(cap.contains("Singular Initialization"));
+    EXPECT_TRUE(cap.contains("GREENEYE"));
+    EXPECT_EQ(P::getInt("SingularRegInit"), 1);
+
+    // A launch while "AdClose" is still 3 repeats the trigger from Initialized.
+    gd::Integration* again = launch();
+    again->Initialized();
+    again->StartSDK();
+    EXPECT_EQ(services->take(), (Calls{"Singular init", "Singular GreenEye", "Firebase Blackeye", "Singular init"}));
+
+    gd::Ads::fullScreenAdClosed();
+    EXPECT_EQ(services->take(), Calls{}) << "the fourth ad does nothing";
+    gd::Integration* later = launch();
+    later->Initialized();
+    later->StartSDK();
+    EXPECT_EQ(services->take(), Calls{"Singular init"}) << "StartSDK starts an unlocked service";
+}
+
+TEST_F(IntegrationTest, ZeroAdCountFiresAtTheFirstLaunch) {
+    api->SingularTime = api->AdjustTime = 59;
+    api->SingularAdCount = api->AdjustAdCount = 0;
+    engine::LogCapture cap;
+    launch()->Initialized();
+    EXPECT_EQ(services->take(), (Calls{"Singular init", "Singular GreenEye", "Firebase Blackeye",
+                                       "Adjust start tok sandbox", "Adjust kvr362", "Firebase whiteeye"}));
+    EXPECT_TRUE(cap.contains("Adjust Init"));
+    EXPECT_TRUE(cap.contains("Adjust Event Trigger"));
+    EXPECT_EQ(P::getInt("AdjustRegInit"), 1);
+}
+
+TEST_F(IntegrationTest, AdjustStartsInProductionWhenSandboxIsZero) {
+    api->Sandbox = 0;
+    P::setInt("AdjustRegInit", 1);
+    launch()->StartSDK();
+    EXPECT_EQ(services->take(), Calls{"Adjust start tok production"});
+}
+
+TEST_F(IntegrationTest, LevelMilestonesAreSentOncePerDevice) {
+    api->SingularTriggerLevelReached = {1, 5};
+    api->FirebaseTriggeredLevelReachedEventname = {"fb1", "fb5"};
+    api->SingularTriggerLevelReachedEventname = {"sg1", "sg5"};
+    api->AdjustTriggeredLevelReachedEventname = {"ad1", "ad5"};
+    launch();
+    engine::LogCapture cap;
+    stats->UpdateLevelPlayed("", 0);
+    EXPECT_EQ(services->take(), (Calls{"Firebase fb1", "Adjust ad1"})) << "Singular is not initialised";
+    EXPECT_TRUE(cap.contains("Levels played   1"));
+    EXPECT_TRUE(cap.contains("Firebase Level Triggered fb1"));
+    EXPECT_TRUE(cap.contains("Event Level Triggered sg1"));
+    EXPECT_EQ(P::getInt("EventLevelReached0", 1), 0);
+    EXPECT_EQ(P::getInt("EventLevelReached1", 1), 1);
+    stats->UpdateLevelPlayed("", 0);
+    EXPECT_TRUE(cap.contains("level completed previously"));
+    EXPECT_EQ(P::getInt("LevelsPlayed"), 1);
+
+    // Counted again on a later launch, with Singular started: every due milestone at once.
+    launch();
+    EXPECT_EQ(stats->levelsPlayed, 1);
+    gd::AnalyticsServices::singular().initialize();
+    services->take();
+    for (int level = 1; level <= 4; ++level) stats->UpdateLevelPlayed("L", level);
+    EXPECT_EQ(services->take(), (Calls{"Firebase fb5", "Singular sg5", "Adjust ad5"}));
+    EXPECT_TRUE(cap.contains("Singular Level Triggered sg5"));
+}
+
+TEST_F(IntegrationTest, SessionMilestonesCountEveryGameOver) {
+    api->kochavaTriggerSessionReached = {1, 3};
+    api->FirebaseTriggeredSessionReachedEventname = {"s1", "s3"};
+    api->SingularTriggerSessionReachedEventname = {"g1", "g3"};
+    api->AdjustTriggeredSessionReachedEventname = {"a1", "a3"};
+    launch();
+    stats->Level_Based_Game = false;
+    engine::LogCapture cap;
+    for (int i = 0; i < 4; ++i) stats->UpdateLevelPlayed("", 0);
+    EXPECT_EQ(services->take(), (Calls{"Firebase s1", "Adjust a1", "Firebase s3", "Adjust a3"}));
+    EXPECT_TRUE(cap.contains("Firebase Session Triggered s3"));
+    EXPECT_EQ(P::getInt("SessionsPlayed"), 4);
+    EXPECT_EQ(P::getInt("LevelsPlayed"), 0);
+}
+
+TEST_F(IntegrationTest, AdCountMilestonesFireWheneverTheCountPassesThem) {
+    api->AdCount = {1, 5};
+    api->AdCountEventName = {"ads1", "ads5"};
+    gd::Integration* i = launch();
+    for (int n : {1, 2, 5, 1}) i->AdcountImpression(n);
+    EXPECT_EQ(services->take(), (Calls{"Firebase ads1", "Firebase ads5", "Firebase ads1"}));
+}
+
+TEST_F(IntegrationTest, ArraysOfUnequalLengthAreReadUpToTheShorter) {
+    api->AdCount = {1, 2, 3};
+    api->AdCountEventName = {"one"};
+    api->SingularTriggerLevelReached = {1, 1, 1};
+    api->FirebaseTriggeredLevelReachedEventname = {"f1", "f2"};
+    api->SingularTriggerLevelReachedEventname = {"s1"};
+    api->AdjustTriggeredLevelReachedEventname = {"a1", "a2", "a3"};
+    gd::Integration* i = launch();
+    i->AdcountImpression(2);
+    i->AdcountImpression(1);
+    i->OnLevelReached(1);
+    EXPECT_EQ(services->take(), (Calls{"Firebase one", "Firebase f1", "Adjust a1"}));
+}
+
+TEST_F(IntegrationTest, NoIntegrationMeansCountingWithoutMilestones) {
+    api->SingularTriggerLevelReached = {1};
+    api->FirebaseTriggeredLevelReachedEventname = {"f"};
+    api->SingularTriggerLevelReachedEventname = {"s"};
+    api->AdjustTriggeredLevelReachedEventname = {"a"};
+    newEngine();
+    auto* s = e().createGameObject("Stats")->addComponent<gd::LevelStats>();
+    s->Level_Based_Game = s->Session_Based_Game = true;
+    s->UpdateLevelPlayed("", 0);
+    EXPECT_EQ(P::getInt("LevelsPlayed"), 1);
+    EXPECT_EQ(P::getInt("SessionsPlayed"), 1);
+    EXPECT_TRUE(services->take().empty());
+}
+
+TEST_F(IntegrationTest, SingleInstancesSurviveSceneLoadsAndRefuseCopies) {
+    gd::Integration* first = launch();
+    e().loadScene("Gobbledorf");
+    e().step(0.02f);
+    EXPECT_EQ(gd::Integration::instance.get(), first);
+    auto* copyObj = e().createGameObject("Copy");
+    copyObj->addComponent<gd::Integration>();
+    copyObj->addComponent<gd::LevelStats>();
+    e().step(0.02f);
+    e().step(0.02f);
+    EXPECT_EQ(gd::Integration::instance.get(), first);
+    EXPECT_EQ(gd::LevelStats::instance.get(), stats);
+    EXPECT_EQ(engine::GameObject::find("Copy"), nullptr);
+}

@@ -1,0 +1,182 @@
+// Test fixture for the remote-configuration tests: a fresh engine with an in-memory preference
+// store, settings that point at a loopback document store, a scene source that only records the
+// scenes loaded, recording analytics services and a private user data folder.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "RestStore.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Settings.h"
+#include "engine/core/Time.h"
+#include "engine/net/Http.h"
+#include "engine/prefs/Preferences.h"
+#include "framework/bridge/ExternalInterfaceHandler.h"
+#include "framework/remote/AnalyticsServices.h"
+#include "framework/remote/PostURL.h"
+#include "framework/remote/RemoteTypes.h"
+
+namespace gdtest {
+
+// Every service call as "Service op value", in order; safe from any thread.
+struct ServiceLog {
+    std::mutex mutex;
+    std::vector<std::string> calls;
+    void add(std::string s) {
+        std::lock_guard l(mutex);
+        calls.push_back(std::move(s));
+    }
+    std::vector<std::string> take() {
+        std::lock_guard l(mutex);
+        auto out = std::move(calls);
+        calls.clear();
+        return out;
+    }
+};
+
+class RecordingFirebase final : public gd::FirebaseService {
+public:
+    explicit RecordingFirebase(std::shared_ptr<ServiceLog> log) : log_(std::move(log)) {}
+    void logEvent(const std::string& name) override { log_->add("Firebase " + name); }
+    void checkAndFixDependencies(std::function<void(bool)> done) override {
+        log_->add("Firebase check");
+        std::thread t([done] { done(available); }); // another thread, as the real library
+        t.join();
+    }
+    static inline bool available = true;
+
+private:
+    std::shared_ptr<ServiceLog> log_;
+};
+
+class RecordingSingular final : public gd::SingularService {
+public:
+    explicit RecordingSingular(std::shared_ptr<ServiceLog> log) : log_(std::move(log)) {}
+    void initialize() override {
+        initialized_ = true;
+        log_->add("Singular init");
+    }
+    void sendEvent(const std::string& name) override { log_->add("Singular " + name); }
+    bool isInitialized() const override { return initialized_; }
+
+private:
+    std::shared_ptr<ServiceLog> log_;
+    bool initialized_ = false;
+};
+
+class RecordingAdjust final : public gd::AdjustService {
+public:
+    explicit RecordingAdjust(std::shared_ptr<ServiceLog> log) : log_(std::move(log)) {}
+    void start(const std::string& token, bool sandbox) override {
+        log_->add("Adjust start " + token + (sandbox ? " sandbox" : " production"));
+    }
+    void trackEvent(const std::string& token) override { log_->add("Adjust " + token); }
+
+private:
+    std::shared_ptr<ServiceLog> log_;
+};
+
+class RemoteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dataDir_ = std::filesystem::temp_directory_path() /
+                   ("gd_remote_" + std::to_string(::getpid()) + "_" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dataDir_);
+        std::filesystem::create_directories(dataDir_);
+        ::setenv("XDG_DATA_HOME", dataDir_.c_str(), 1);
+        engine::Preferences::reset();
+        gd::registerRemoteTypes();
+        gd::ExternalInterfaceHandler::resetProcessState();
+        gd::PostURL::setDeviceIdSource({});
+        services = std::make_shared<ServiceLog>();
+        RecordingFirebase::available = true;
+        gd::AnalyticsServices::install(std::make_unique<RecordingFirebase>(services),
+                                       std::make_unique<RecordingSingular>(services),
+                                       std::make_unique<RecordingAdjust>(services));
+        configure("", "", "");
+        newEngine();
+    }
+    void TearDown() override {
+        engine_.reset();
+        engine::Http::waitIdle(std::chrono::seconds(20));
+        gd::AnalyticsServices::install(nullptr, nullptr, nullptr);
+        gd::PostURL::setDeviceIdSource({});
+        engine::Clock::setSource({});
+        ::unsetenv("XDG_DATA_HOME");
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir_, ec);
+    }
+
+    // The document addresses (empty: feature off) and short time-outs.
+    void configure(const std::string& adStatus, const std::string& deviceBase, const std::string& serverDoc) {
+        engine::Settings::reset({{"adStatusUrl", adStatus},
+                                 {"deviceStatusBaseUrl", deviceBase},
+                                 {"serverDataUrl", serverDoc},
+                                 {"httpConnectTimeoutSeconds", 1.0},
+                                 {"httpTotalTimeoutSeconds", 1.0},
+                                 {"httpMaxBodyBytes", 1048576},
+                                 {"httpMaxRedirects", 3},
+                                 {"storeAppDetailsUrl", "https://play.google.com/store/apps/details"},
+                                 {"packageId", "com.korvangames.gobbledorf"}});
+    }
+
+    // A new process start: a new engine (the preference store and user data folder remain).
+    void newEngine() {
+        engine_.reset();
+        gd::ExternalInterfaceHandler::resetProcessState();
+        engine_ = std::make_unique<engine::Engine>();
+        loaded.clear();
+        engine::SceneSource src;
+        src.buildList = {"Loading", "Gobbledorf"};
+        src.load = [this](const std::string& name, engine::Scene&) {
+            loaded.push_back(name);
+            return std::string();
+        };
+        engine_->setSceneSource(src);
+    }
+
+    engine::Engine& e() { return *engine_; }
+
+    // Steps frames, letting requests finish between them, until `done` holds or `frames` pass.
+    bool stepUntil(const std::function<bool()>& done, int frames = 40) {
+        for (int i = 0; i < frames; ++i) {
+            if (done()) return true;
+            engine::Http::waitIdle(std::chrono::seconds(20));
+            e().step(0.02f);
+        }
+        return done();
+    }
+    // Steps until no request is in flight and a few frames have passed with none.
+    void settle() {
+        int quiet = 0;
+        for (int i = 0; i < 60 && quiet < 3; ++i) {
+            engine::Http::waitIdle(std::chrono::seconds(20));
+            e().step(0.02f);
+            quiet = engine::Http::inFlight() == 0 ? quiet + 1 : 0;
+        }
+    }
+    bool gameSceneLoaded() const {
+        for (auto& n : loaded)
+            if (n == "Gobbledorf") return true;
+        return false;
+    }
+
+    std::shared_ptr<ServiceLog> services;
+    std::vector<std::string> loaded;
+    std::filesystem::path dataDir_;
+
+private:
+    std::unique_ptr<engine::Engine> engine_;
+};
+
+} // namespace gdtest

@@ -1,0 +1,144 @@
+// The service stand-ins (a log line and an events-file line per call), FirebaseManager's
+// dependency check, and share and rate through a recording share target.
+#include "RemoteFixture.h"
+
+#include <fstream>
+
+#include "engine/core/GameObject.h"
+#include "framework/remote/FirebaseManager.h"
+#include "framework/remote/ServiceStandIns.h"
+#include "framework/remote/Share.h"
+
+namespace {
+
+std::vector<nlohmann::json> eventLines() {
+    std::vector<nlohmann::json> out;
+    std::ifstream in(gd::ServiceEvents::path());
+    for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
+    return out;
+}
+
+struct RecordingTarget final : gd::ShareTarget {
+    std::vector<std::string>* calls;
+    bool clipboard = true;
+    bool copyToClipboard(const std::string& text) override {
+        calls->push_back("copy " + text);
+        return clipboard;
+    }
+    bool openUrl(const std::string& url) override {
+        calls->push_back("open " + url);
+        return true;
+    }
+};
+
+class Services : public gdtest::RemoteTest {
+protected:
+    void TearDown() override {
+        gd::ShareTargets::install(nullptr);
+        RemoteTest::TearDown();
+    }
+    gd::share* makeShare(bool clipboard = true) {
+        auto t = std::make_unique<RecordingTarget>();
+        t->calls = &calls;
+        t->clipboard = clipboard;
+        gd::ShareTargets::install(std::move(t));
+        auto* s = e().createGameObject("Share")->addComponent<gd::share>();
+        s->apiData = std::make_shared<gd::APIData>();
+        s->apiData->shareURL = "https://share.example/gobbledorf";
+        return s;
+    }
+    std::vector<std::string> calls;
+};
+
+} // namespace
+
+TEST_F(Services, StandInsLogAndKeepEveryCall) {
+    engine::LogCapture cap;
+    gd::StandInSingular singular;
+    gd::StandInAdjust adjust;
+    singular.initialize();
+    singular.sendEvent("GreenEye");
+    adjust.start("tok", true);
+    adjust.trackEvent("kvr362");
+    {
+        gd::StandInFirebase firebase;
+        firebase.logEvent("login");
+    }
+    EXPECT_TRUE(singular.isInitialized());
+    EXPECT_TRUE(cap.contains("Singular (stand-in): send event GreenEye"));
+    EXPECT_TRUE(cap.contains("Adjust (stand-in): start app tok in sandbox"));
+    EXPECT_TRUE(cap.contains("Firebase (stand-in): log event login"));
+    auto lines = eventLines();
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[1]["service"], "Singular");
+    EXPECT_EQ(lines[1]["operation"], "sendEvent");
+    EXPECT_EQ(lines[1]["value"], "GreenEye");
+    EXPECT_EQ(lines[4]["value"], "login");
+    EXPECT_TRUE(lines[0]["time"].is_string());
+}
+
+TEST_F(Services, StandInDependencyCheckAnswersFromAnotherThread) {
+    std::thread::id caller = std::this_thread::get_id(), answered;
+    {
+        gd::StandInFirebase firebase;
+        firebase.checkAndFixDependencies([&](bool ok) {
+            EXPECT_TRUE(ok);
+            answered = std::this_thread::get_id();
+        });
+    } // joins the checker
+    EXPECT_NE(answered, caller);
+}
+
+TEST_F(Services, FirebaseManagerLogsLoginOnlyWhenAvailable) {
+    for (bool available : {true, false}) {
+        gdtest::RecordingFirebase::available = available;
+        newEngine();
+        e().createGameObject("Firebase")->addComponent<gd::FirebaseManager>();
+        e().step(0.02f);
+        auto expected = available ? std::vector<std::string>{"Firebase check", "Firebase login"}
+                                  : std::vector<std::string>{"Firebase check"};
+        EXPECT_EQ(services->take(), expected);
+    }
+}
+
+TEST_F(Services, ShareCopiesTheLinkAtTheEndOfTheFrame) {
+    gd::share* s = makeShare();
+    engine::LogCapture cap;
+    s->OnAndroidTextSharingClick();
+    EXPECT_TRUE(calls.empty()) << "waits for the end of the frame";
+    e().step(0.02f);
+    EXPECT_EQ(calls, std::vector<std::string>{"copy https://share.example/gobbledorf"});
+    EXPECT_TRUE(cap.contains("share: link copied to the clipboard: https://share.example/gobbledorf"));
+}
+
+TEST_F(Services, ShareWithoutAClipboardShowsTheLinkInstead) {
+    gd::share* s = makeShare(false);
+    engine::LogCapture cap;
+    s->OnAndroidTextSharingClick();
+    e().step(0.02f);
+    EXPECT_TRUE(cap.containsPart("the clipboard is not available; the link is https://share.example/gobbledorf"));
+}
+
+TEST_F(Services, RateOpensTheStorePageOfThePackage) {
+    gd::share* s = makeShare();
+    s->RateUs();
+    EXPECT_EQ(calls, std::vector<std::string>{
+                         "open https://play.google.com/store/apps/details?id=com.korvangames.gobbledorf"});
+}
+
+TEST_F(Services, RateRefusesBadAddressesAndPackages) {
+    gd::share* s = makeShare();
+    struct Case {
+        const char* store;
+        const char* package;
+    };
+    for (const Case& c : {Case{"file:///etc/passwd", "com.x"}, Case{"", "com.x"},
+                          Case{"https://store.example/details", "com.x&evil=1"}, Case{"https://store.example/details", ""}}) {
+        engine::Settings::set("storeAppDetailsUrl", c.store);
+        engine::Settings::set("packageId", c.package);
+        engine::LogCapture cap;
+        s->RateUs();
+        EXPECT_TRUE(calls.empty()) << c.store << " " << c.package;
+        EXPECT_TRUE(cap.containsPart("rate: ")) << c.store << " " << c.package;
+    }
+}

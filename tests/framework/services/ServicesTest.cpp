@@ -1,0 +1,254 @@
+// The desktop services: ISO times, the free video's daily cycle and reward, the stand-in ads
+// and their closed count, the desktop request interface and the local leaderboard.
+#include "engine/core/GameObject.h"
+#include "framework/gui/GUIItem.h"
+#include "framework/services/IsoTime.h"
+#include "framework/services/LocalLeaderboard.h"
+#include "framework/services/StandInAds.h"
+#include "framework/services/VideoAddsScript.h"
+#include "tests/framework/services/ServicesFixture.h"
+
+namespace {
+
+using T = gd::eEXTERNAL_REQ_TYPE;
+using namespace std::chrono_literals;
+
+TEST(IsoTime, RoundTripsAndRejectsEverythingElse) {
+    auto t = engine::Clock::TimePoint{} + std::chrono::seconds(1766469446);
+    EXPECT_EQ(gd::toIso8601(t), "2025-12-23T05:57:26Z");
+    EXPECT_EQ(gd::parseIso8601("2025-12-23T05:57:26Z"), t);
+    for (const char* bad : {"", "12/23/2025 5:57:26 AM", "2025-12-23 05:57:26", "2025-13-01T00:00:00Z",
+                            "2025-02-30T00:00:00Z", "2025-12-23T25:00:00Z", "2025-12-23T05:57:26", "2025-12-23T05:57:26Z "})
+        EXPECT_FALSE(gd::parseIso8601(bad)) << bad;
+}
+
+// --- The free rewarded video ---
+
+// The revive screen as far as the video needs it: "Revive(Clone)" with VideoAddsChips and its
+// button "FreeVideo".
+struct FakeRevive : engine::Component {
+    static inline int chips = 0;
+    void VideoAddsChips() { ++chips; }
+    static void describe(engine::Describe<FakeRevive>& d) { d.method("VideoAddsChips", &FakeRevive::VideoAddsChips); }
+};
+
+struct VideoTest : gdtest::ServicesFixture {
+    gd::VideoAddsScript* video = nullptr;
+    void SetUp() override {
+        gdtest::ServicesFixture::SetUp();
+        engine::Registry::add<FakeRevive>("ServicesTestFakeRevive");
+        engine::Registry::add<gd::GUIItemButton>("GUIItemButton");
+        FakeRevive::chips = 0;
+    }
+    void startVideoScript() {
+        video = engine->createGameObject("VideoAds")->addComponent<gd::VideoAddsScript>();
+        engine->step(0.02f);
+    }
+    gd::GUIItemButton* openRevive() {
+        engine::GameObject* revive = engine->createGameObject("Revive(Clone)");
+        revive->addComponent<FakeRevive>();
+        engine::GameObject* button = engine->createGameObject("FreeVideo");
+        button->transform().setParent(&revive->transform(), false);
+        auto* b = button->addComponent<gd::GUIItemButton>();
+        b->mbDisabled = true;
+        return b;
+    }
+};
+
+TEST_F(VideoTest, FirstStartSetsTheResetTimeADayAheadAndCountsDownFrom235959) {
+    startVideoScript();
+    EXPECT_EQ(gd::VideoAddsScript::instance.get(), video);
+    EXPECT_EQ(engine::Preferences::getString("FirstTime1"), "false");
+    EXPECT_EQ(engine::Preferences::getString("VideoAdsTime"), gd::toIso8601(now + 24h));
+    EXPECT_EQ(video->Timer, "23:59:59");
+    now += 5h + 3min + 9s;
+    engine->step(0.02f);
+    EXPECT_EQ(video->Timer, "18:56:50"); // 23:59:59.75 - 5:03:09
+}
+
+TEST_F(VideoTest, StartMoreThanADayAfterTheStoredTimeResetsAtOnce) {
+    engine::Preferences::setString("FirstTime1", "false");
+    engine::Preferences::setString("VideoAdsTime", gd::toIso8601(now - 26h));
+    engine::Preferences::setInt("PressCount", 3);
+    gd::GUIItemButton* freeVideo = openRevive();
+    startVideoScript();
+    EXPECT_EQ(video->i, 0);
+    EXPECT_EQ(engine::Preferences::getInt("PressCount"), 0);
+    EXPECT_EQ(video->Timer, "00:00:00");
+    EXPECT_EQ(engine::Preferences::getString("VideoAdsTime"), gd::toIso8601(now + 24h));
+    EXPECT_FALSE(freeVideo->mbDisabled);
+}
+
+TEST_F(VideoTest, StoredTimeThatDoesNotReadBackIsDueNowRewrittenAndLoggedOnce) {
+    engine::Preferences::setString("FirstTime1", "false");
+    engine::Preferences::setString("VideoAdsTime", "12/23/2026 5:57:26 AM");
+    engine::Preferences::setInt("PressCount", 2);
+    engine::LogCapture cap;
+    startVideoScript();
+    for (int i = 0; i < 5; ++i) engine->step(0.02f); // the frame step goes on
+    EXPECT_EQ(engine::Preferences::getInt("PressCount"), 0);
+    EXPECT_EQ(engine::Preferences::getString("VideoAdsTime"), gd::toIso8601(now + 24h));
+    int warnings = 0;
+    for (auto& t : cap.texts()) warnings += t.find("is not an ISO 8601 time") != std::string::npos;
+    EXPECT_EQ(warnings, 1);
+}
+
+TEST_F(VideoTest, OnlyAWatchedVideoWithTextOneCountsAndRewards) {
+    startVideoScript();
+    openRevive();
+    struct Case {
+        T type;
+        const char* id;
+        const char* status;
+        int rewards;
+    } cases[] = {{T::Show_Video_Ads, "1", "true", 1}, {T::Show_Video_Ads, "2", "true", 0},
+                 {T::Show_Video_Ads, "1", "false", 0}, {T::Show_Score, "1", "true", 0}};
+    int expectedCount = 0;
+    for (const Case& c : cases) {
+        FakeRevive::chips = 0;
+        video->UpdateRecievedStatus(c.type, c.id, c.status);
+        expectedCount += c.rewards;
+        EXPECT_EQ(FakeRevive::chips, c.rewards) << c.id << " " << c.status;
+        EXPECT_EQ(engine::Preferences::getInt("PressCount"), expectedCount);
+        EXPECT_EQ(video->i, expectedCount);
+    }
+}
+
+TEST_F(VideoTest, RewardWithoutTheReviveScreenOnlyCounts) {
+    startVideoScript();
+    video->VideoBtnClicked();
+    EXPECT_EQ(engine::Preferences::getInt("PressCount"), 1);
+    EXPECT_EQ(FakeRevive::chips, 0);
+}
+
+TEST_F(VideoTest, FreeVideoPlaysTheStandInVideoAndRewardsWhenItEnds) {
+    startVideoScript();
+    openRevive();
+    engine::LogCapture cap;
+    video->PlayFreeVideo();
+    EXPECT_EQ(gd::StandInAds::Instance()->card(), gd::StandInAds::Card::Video);
+    frames(19); // 4.75 s of the 5 s countdown
+    EXPECT_EQ(FakeRevive::chips, 0);
+    frames(2);
+    EXPECT_EQ(FakeRevive::chips, 1);
+    EXPECT_FALSE(gd::StandInAds::Instance()->isShowing());
+    EXPECT_TRUE(cap.contains(".....Editor Mode....Show_Video_Ads 1"));
+    EXPECT_TRUE(cap.contains("stand-in ads: rewarded video watched"));
+}
+
+// --- Stand-in ads ---
+
+struct AdsTest : gdtest::ServicesFixture {};
+
+TEST_F(AdsTest, HouseAdShowsItsCloseButtonAfterTheDelayAndCountsTheClose) {
+    std::vector<int> counts;
+    gd::Ads::setAdClosedListener([&](int n) { counts.push_back(n); });
+    engine::Preferences::setInt("AdClose", 4);
+    auto* ads = gd::StandInAds::Instance();
+    engine::Time::setTimeScale(0); // the game clock is stopped while an ad shows
+    EXPECT_TRUE(ads->showFullScreen(1));
+    EXPECT_FALSE(ads->showFullScreen(1)); // one at a time
+    frames(7);
+    EXPECT_FALSE(ads->closeButtonShown());
+    frames(2);
+    EXPECT_TRUE(ads->closeButtonShown());
+    engine::LogCapture cap;
+    ads->CloseFullScreen();
+    EXPECT_FALSE(ads->isShowing());
+    EXPECT_EQ(engine::Preferences::getInt("AdClose"), 5);
+    EXPECT_EQ(cap.texts(), (std::vector<std::string>{"stand-in ads: full-screen house ad closed", "Ad closed", "5 addcount cclose"}));
+    EXPECT_EQ(counts, std::vector<int>{5});
+    gd::Ads::setAdClosedListener({});
+}
+
+TEST_F(AdsTest, CardsCloseByThemselvesWithAutoClose) {
+    engine::Settings::set("adStandInAutoClose", 0.5);
+    auto* ads = gd::StandInAds::Instance();
+    ads->showFullScreen(1);
+    frames(3);
+    EXPECT_FALSE(ads->isShowing());
+    EXPECT_EQ(engine::Preferences::getInt("AdClose"), 1);
+    bool watched = false;
+    ads->showRewarded([&](bool w) { watched = w; });
+    frames(3);
+    EXPECT_TRUE(watched);
+}
+
+TEST_F(AdsTest, AdsOffShowNothingAndTheVideoRequestAnswersWithoutReward) {
+    engine::Settings::set("isAdEnabled", false);
+    gdtest::Answers a;
+    EXPECT_FALSE(gd::StandInAds::Instance()->showFullScreen(1));
+    handler().SendRequest(T::Show_Video_Ads, "1", [&](T t, const std::string& d, const std::string& r) { a.push(t, d, r); });
+    ASSERT_EQ(a.got.size(), 1u);
+    EXPECT_EQ(a.got[0], "Show_Video_Ads 1 false");
+}
+
+TEST_F(AdsTest, DesktopVariantShowsPacedFullScreenAdsThroughTheAdLayer) {
+    handler().SendRequest(T::Show_FullScreen_Ads, "1");
+    auto* ads = gd::StandInAds::Instance();
+    EXPECT_EQ(ads->card(), gd::StandInAds::Card::FullScreen);
+    frames(10);
+    ads->CloseFullScreen();
+    handler().SendRequest(T::Show_FullScreen_Ads, "1"); // 2.5 s later: paced out
+    EXPECT_FALSE(ads->isShowing());
+    handler().SendRequest(T::Show_DirectFullScreen_Ads, "1");
+    EXPECT_TRUE(ads->isShowing());
+}
+
+TEST_F(AdsTest, DesktopVariantAnswersOtherRequestsAsTheBaseDoes) {
+    for (int i = 0; i < gd::kExternalReqTypeCount; ++i) {
+        T t = static_cast<T>(i);
+        if (t == T::Show_Video_Ads || t == T::StartLoadingScreen || t == T::StopLoadingScreen) continue;
+        newProcess();
+        gdtest::Answers a;
+        EXPECT_TRUE(handler().SendRequest(t, "1", [&](T rt, const std::string& d, const std::string& r) { a.push(rt, d, r); }));
+        ASSERT_EQ(a.got.size(), 1u) << gd::toString(t);
+        EXPECT_EQ(a.got[0], std::string(gd::toString(t)) + " 1 true");
+    }
+}
+
+// --- Local leaderboard ---
+
+TEST_F(AdsTest, LeaderboardKeepsTheTenBestWithTheirDatesBestFirst) {
+    int scores[] = {300, 1200, 50, 800, 800, 10, 20, 30, 40, 60, 70, 900};
+    for (int s : scores) {
+        handler().SendRequest(T::Send_Score, std::to_string(s));
+        now += 24h;
+    }
+    handler().SendRequest(T::Send_Score, "2_450.5");
+    handler().SendRequest(T::Send_Score, "x_999999"); // bad board: ignored
+    handler().SendRequest(T::Send_Score, "lots");
+    auto list = gd::LocalLeaderboard::entries();
+    std::vector<double> got;
+    for (auto& e : list) got.push_back(e.score);
+    EXPECT_EQ(got, (std::vector<double>{1200, 900, 800, 800, 450.5, 300, 70, 60, 50, 40}));
+    EXPECT_EQ(list[2].date, gd::toIso8601(now - 24h * 9)); // the earlier of the two 800s first
+    EXPECT_EQ(list[3].date, gd::toIso8601(now - 24h * 8));
+}
+
+TEST_F(AdsTest, ShowScoreOpensTheLeaderboardCardAndDamagedStoreStartsEmpty) {
+    engine::Preferences::setString("LocalBestScores", "{not json");
+    engine::LogCapture cap;
+    EXPECT_TRUE(gd::LocalLeaderboard::entries().empty());
+    EXPECT_TRUE(cap.containsPart("LocalBestScores is not a JSON array"));
+    handler().SendRequest(T::Send_Score, "120");
+    EXPECT_EQ(gd::LocalLeaderboard::entries().size(), 1u);
+    handler().SendRequest(T::Show_Score);
+    EXPECT_TRUE(gd::LocalLeaderboard::Instance()->isOpen());
+    engine->step(0.02f); // draws without trouble
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AdsTest, SecondVideoRequestWhileOneIsPlayingKeepsTheFirstReward) {
+    gdtest::Answers first, second;
+    handler().SendRequest(T::Show_Video_Ads, "1", [&](T t, const std::string& d, const std::string& r) { first.push(t, d, r); });
+    handler().SendRequest(T::Show_Video_Ads, "1", [&](T t, const std::string& d, const std::string& r) { second.push(t, d, r); });
+    frames(21);
+    EXPECT_EQ(first.got, std::vector<std::string>{"Show_Video_Ads 1 true"});
+    EXPECT_TRUE(second.got.empty());
+}
+
+} // namespace

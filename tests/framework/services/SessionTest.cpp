@@ -1,0 +1,83 @@
+// The services that reach into the game session: the ad pause in each game state, an ad shown
+// during play, and the game-over requests.
+#include "engine/core/GameObject.h"
+#include "framework/gui/ScreenManager.h"
+#include "framework/services/GameOverRequests.h"
+#include "framework/services/LocalLeaderboard.h"
+#include "framework/services/PauseOnAdds.h"
+#include "framework/services/StandInAds.h"
+#include "game/Registration.h"
+#include "game/session/ScoreManager.h"
+#include "game/session/StatusOfGame.h"
+#include "tests/framework/services/ServicesFixture.h"
+
+namespace {
+
+using T = gd::eEXTERNAL_REQ_TYPE;
+
+struct SessionTest : gdtest::ServicesFixture {
+    gd::StatusOfGame* status = nullptr;
+    gd::ScreenManager* screens = nullptr;
+    gd::PauseOnAdds* pause = nullptr;
+    void SetUp() override {
+        gdtest::ServicesFixture::SetUp();
+        gd::registerGameTypes();
+        status = engine->createGameObject("StatusOfGame")->addComponent<gd::StatusOfGame>();
+        screens = engine->createGameObject("ScreenManager")->addComponent<gd::ScreenManager>();
+        pause = engine->createGameObject("PauseOnAdds")->addComponent<gd::PauseOnAdds>();
+        pause->_screenManager = screens;
+        engine->step(0.02f);
+        screens->mStrNextScreenToLoad.clear();
+    }
+};
+
+TEST_F(SessionTest, PauseOnAdsPausesOnlyARunningGame) {
+    struct Case {
+        gd::_gameStates state;
+        gd::_gameStates after;
+        const char* screen;
+    } cases[] = {{gd::RUNNING, gd::PAUSED, "PauseScreen"}, {gd::NOT_STARTED, gd::NOT_STARTED, ""},
+                 {gd::PAUSED, gd::PAUSED, ""}, {gd::RESTART, gd::RESTART, ""}, {gd::GAMEOVER, gd::GAMEOVER, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.state));
+        screens->mStrNextScreenToLoad.clear();
+        status->_currentState = c.state;
+        pause->PuaseOnAds();
+        EXPECT_EQ(status->_currentState, c.after);
+        EXPECT_EQ(screens->mStrNextScreenToLoad, c.screen);
+    }
+}
+
+TEST_F(SessionTest, AnAdShownDuringPlayPausesTheGameFirst) {
+    status->_currentState = gd::RUNNING;
+    handler().SendRequest(T::Show_DirectFullScreen_Ads, "1");
+    EXPECT_EQ(status->_currentState, gd::PAUSED);
+    EXPECT_EQ(screens->mStrNextScreenToLoad, "PauseScreen");
+    gd::StandInAds::Instance()->CloseFullScreen();
+    status->_currentState = gd::RUNNING;
+    handler().SendRequest(T::Show_Video_Ads, "1");
+    EXPECT_EQ(status->_currentState, gd::PAUSED);
+}
+
+TEST_F(SessionTest, GameOverSendsTheScoreThenAPacedFullScreenAd) {
+    auto* score = engine->createGameObject("ScoreManager")->addComponent<gd::ScoreManager>();
+    engine->createGameObject("Requests")->addComponent<gd::GameOverRequests>();
+    status->_currentState = gd::RUNNING;
+    frames(2, 0.02f);
+    score->_currentScore = 1250;
+    engine::LogCapture cap;
+    status->_currentState = gd::GAMEOVER;
+    frames(1, 0.02f);
+    EXPECT_TRUE(cap.contains(".....Editor Mode....Send_Score 1250"));
+    EXPECT_EQ(gd::LocalLeaderboard::entries().at(0).score, 1250);
+    EXPECT_FALSE(gd::StandInAds::Instance()->isShowing());
+    frames(60, 0.02f); // 1.2 s
+    EXPECT_TRUE(cap.contains(".....Editor Mode....Show_FullScreen_Ads 1"));
+    EXPECT_TRUE(gd::StandInAds::Instance()->isShowing());
+    frames(10, 0.02f); // still over: asked once per game over
+    int asked = 0;
+    for (auto& t : cap.texts()) asked += t == ".....Editor Mode....Send_Score 1250";
+    EXPECT_EQ(asked, 1);
+}
+
+} // namespace

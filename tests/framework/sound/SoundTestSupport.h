@@ -1,0 +1,99 @@
+// Helpers for the sound tests: an engine with a tracked or a loopback audio system, clips made
+// in code, players built on inactive objects so their fields are set before start-up.
+#pragma once
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/prefs/Preferences.h"
+#include "framework/sound/SoundPlayer.h"
+#include "framework/sound/SoundTypes.h"
+
+namespace soundtest {
+
+constexpr int rate = 44100;
+
+inline std::shared_ptr<engine::AudioClip> tone(const std::string& name, double hz = 440, double seconds = 2.0,
+                                               float amplitude = 0.4f) {
+    std::vector<float> s(static_cast<std::size_t>(std::lround(seconds * rate)));
+    for (std::size_t i = 0; i < s.size(); ++i)
+        s[i] = amplitude * static_cast<float>(std::sin(2.0 * std::numbers::pi * hz * static_cast<double>(i) / rate));
+    return engine::AudioClip::fromSamples(name, s, 1, rate);
+}
+
+// Peak amplitude of the `hz` component (Goertzel).
+inline double toneLevel(const std::vector<float>& s, double hz) {
+    const double w = 2.0 * std::numbers::pi * hz / rate;
+    double re = 0, im = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        re += s[i] * std::cos(w * static_cast<double>(i));
+        im -= s[i] * std::sin(w * static_cast<double>(i));
+    }
+    return 2.0 * std::hypot(re, im) / static_cast<double>(s.size());
+}
+
+// An engine with tracked audio (play state and positions follow the real clock, no sound), or
+// with a mono loopback device that render() mixes, and an empty preference store.
+class SoundTest : public ::testing::Test {
+protected:
+    explicit SoundTest(bool loopback = false) {
+        engine::registerAudioTypes();
+        gd::registerSoundTypes();
+        engine::Preferences::reset();
+        if (loopback) {
+            auto system = engine::AudioSystem::createLoopback(rate, 1);
+            audio = system.get();
+            eng.addSystem(std::move(system));
+        } else {
+            eng.addSystem(engine::AudioSystem::open({.useDefaultDevice = false, .useOpenAL = false}));
+        }
+    }
+
+    std::vector<float> render(double seconds) {
+        std::vector<float> out(static_cast<std::size_t>(std::lround(seconds * rate)));
+        audio->renderSamples(out.data(), static_cast<int>(out.size()));
+        return out;
+    }
+
+    // A player of type P with an audio source on a new object named `name`; its clips are set
+    // before it starts up.
+    template <class P>
+    P* player(const std::string& name, std::vector<std::shared_ptr<engine::AudioClip>> list = {}) {
+        engine::GameObject* obj = eng.createGameObject(name);
+        obj->setActive(false);
+        obj->addComponent<engine::AudioSource>()->setPlayOnAwake(false);
+        P* p = obj->addComponent<P>();
+        if constexpr (std::is_same_v<P, gd::MusicPlayer>)
+            p->_BGMusicArray = std::move(list);
+        else
+            p->_SFXArray = std::move(list);
+        configure(*p);
+        obj->setActive(true);
+        return p;
+    }
+    // Called on every new player before it starts up.
+    std::function<void(gd::SoundPlayer&)> configure = [](gd::SoundPlayer&) {};
+
+    engine::Engine eng;
+    engine::AudioSystem* audio = nullptr;
+};
+
+class LoopbackSoundTest : public SoundTest {
+protected:
+    LoopbackSoundTest() : SoundTest(true) {}
+};
+
+} // namespace soundtest

@@ -1,0 +1,64 @@
+// The real game scene played headless by the built-in player for a minute and a half of
+// simulated time: birds are thrown and flicked, eggs crack, games end and start again, and no
+// error is logged.
+#include "GameTestSupport.h"
+
+#include "engine/core/Settings.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/UISystem.h"
+#include "game/autoplay/AutoPlayer.h"
+
+namespace gdtest {
+namespace {
+
+TEST(EndToEndTest, TheBuiltInPlayerPlaysTheGameSceneForNinetySeconds) {
+    registerEverything();
+    engine::Assets::setContentRoot(GD_CONTENT_DIR);
+    engine::Assets::setGeneratedRoot(GD_ASSETS_DIR);
+    std::vector<std::string> settingsWarnings;
+    ASSERT_EQ("", engine::Settings::load(engine::Assets::contentRoot() / "settings.json", "", settingsWarnings));
+    engine::Preferences::install(std::make_unique<engine::MemoryPreferenceStore>());
+    engine::Input::reset();
+    engine::Random::seed(5);
+    gd::PlayStats::reset();
+    engine::LogCapture log;
+
+    engine::Engine e;
+    e.addSystem(engine::createRenderSystem(engine::RenderMode::Null, 1280, 720));
+    engine::Input::setScreenSize(1280, 720);
+    e.addSystem(std::make_unique<engine::InputSystem>());
+    e.addSystem(std::make_unique<engine::UISystem>());
+    engine::PhysicsWorld::install(e);
+    e.addSystem(engine::AudioSystem::open({.useDefaultDevice = false, .useOpenAL = false}));
+    GameObject* player = e.createGameObject("AutoPlayer");
+    auto* autoPlayer = player->addComponent<gd::AutoPlayer>();
+    autoPlayer->missChance = 0.35f; // enough misses for a game over and a new game in the time
+    player->dontDestroyOnLoad();
+    e.setSceneSource(engine::Layout::sceneSource(engine::Settings::getStringList("buildScenes")));
+    ASSERT_EQ("", e.loadSceneNow("Gobbledorf"));
+    EXPECT_EQ(1, engine::Preferences::getInt("SuperFlick", 0)) << "the first open's grant";
+
+    int maxMultiplier = 1;
+    for (int frame = 0; frame < 90 * 60; ++frame) {
+        e.step(1.0f / 60.0f);
+        if (auto* s = gd::ScoreManager::instance.get()) maxMultiplier = std::max(maxMultiplier, s->_scoreMultiplier);
+    }
+
+    gd::StatusOfGame* status = gd::StatusOfGame::instance.get();
+    ASSERT_NE(nullptr, status);
+    EXPECT_GT(gd::PlayStats::birdsThrown, 20);
+    EXPECT_GT(gd::PlayStats::flicks, 10);
+    EXPECT_GT(autoPlayer->swipes(), 10);
+    int best = engine::Preferences::getInt("DB_BestScore", 0);
+    int current = gd::ScoreManager::instance->_currentScore;
+    EXPECT_GT(std::max(best, current), 0) << "flicks scored";
+    EXPECT_EQ(0, best % 50);
+    EXPECT_EQ(0, current % 50);
+    EXPECT_GE(gd::PlayStats::games, 1) << "the player lets birds through, so eggs crack and a game ends";
+    EXPECT_GT(best, 0) << "stored at game over";
+    EXPECT_LE(maxMultiplier, 4);
+    for (const auto& line : log.lines()) EXPECT_NE(engine::LogLevel::Error, line.level) << line.text;
+}
+
+} // namespace
+} // namespace gdtest

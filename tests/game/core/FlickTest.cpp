@@ -1,0 +1,290 @@
+// The flick input: which swipes flick which bird and when, what a flick scores, shows and
+// plays, the birds it leaves alone, and the finger trail.
+#include "GameTestSupport.h"
+
+#include "engine/render/Texture.h"
+#include "engine/render/TrailRenderer.h"
+
+namespace gdtest {
+namespace {
+
+constexpr Vector2 kOff{80, 0}; // pixels beside a bird: off it at every depth used here
+
+class FlickTest : public GameTest {
+protected:
+    FlickTest() {
+        makeSession();
+        backdrop();
+    }
+    // A bird hanging almost still in front of the camera, in flight.
+    GameObject* hovering(const std::string& name, Vector3 at) {
+        GameObject* b = bird(name, {0, -30, -40});
+        flying.push_back({b, at});
+        return b;
+    }
+    void begin() {
+        startGame();
+        for (auto& [b, at] : flying) fly(b, at, {0.01f, 0, 0});
+        frames(1);
+    }
+    Vector2 over(GameObject* b) const { return screenOf(b->transform().position()); }
+    // Press beside the bird, cross it, leave it on the other side.
+    void swipeAcross(GameObject* b) {
+        press(over(b) - kOff);
+        moveTo(over(b));
+        moveTo(over(b) + kOff);
+    }
+    std::vector<std::pair<GameObject*, Vector3>> flying;
+};
+
+TEST_F(FlickTest, ASwipeFromTheSkyAcrossABirdFlicksItOnceWhenItLeavesTheBird) {
+    GameObject* b = hovering("Bird", {0, 0, 20});
+    begin();
+    Vector2 start = over(b) - kOff, on = over(b), off = over(b) + kOff;
+    press(start);
+    EXPECT_EQ(gd::ACTIVE, flick->_mCurrentState);
+    moveTo(on);
+    EXPECT_TRUE(flick->_mbAiTouch);
+    EXPECT_EQ(b, flick->_mgHitAI.get());
+    EXPECT_FALSE(ai(b)->_isFlicked) << "still over the bird";
+    Vector3 before = body(b)->velocity();
+    Vector3 birdAt = b->transform().position();
+    moveTo(off);
+
+    auto* m = ai(b);
+    EXPECT_TRUE(m->_isFlicked);
+    EXPECT_EQ(1, m->counter);
+    EXPECT_EQ(gd::IDLE, flick->_mCurrentState);
+    EXPECT_FALSE(flick->_mbAiTouch);
+    // Flung toward the backdrop point under the finger at twice its speed.
+    engine::Ray ray = camera->screenPointToRay({off.x, off.y, 0});
+    engine::RaycastHit hit;
+    ASSERT_TRUE(engine::Physics::raycast(ray, hit));
+    Vector3 v = body(b)->velocity();
+    EXPECT_NEAR(2 * before.magnitude(), v.magnitude(), 1e-4f);
+    expectNear((hit.point - birdAt).normalized(), v.normalized(), 2e-3f, "toward the finger");
+    EXPECT_EQ(150, score->_currentScore);
+    GameObject* p = first("Score150(Clone)");
+    ASSERT_NE(nullptr, p);
+    expectNear({on.x / kScreenW, on.y / kScreenH, 0}, p->transform().position(), 1e-5f, "where it touched the bird");
+    EXPECT_EQ(std::vector<std::string>{"flick"}, oneShots());
+
+    // Going on with the same press flicks nothing more.
+    moveTo(off + kOff);
+    moveTo(over(b));
+    moveTo(off);
+    EXPECT_EQ(1, gd::PlayStats::flicks);
+    EXPECT_EQ(150, score->_currentScore);
+}
+
+TEST_F(FlickTest, AFingerThatStaysOnBirdsNeverFlicksUntilNoBirdIsUnderIt) {
+    GameObject* a = hovering("A", {-0.8f, 0, 5});
+    GameObject* b = hovering("B", {0.8f, 0, 5});
+    begin();
+    Vector2 onA = over(a), onB = over(b);
+    ASSERT_GE(Vector2::distance(onA, onB), 30.0f);
+    press(onA);
+    moveTo((onA + onB) * 0.5f);
+    moveTo(onB);
+    release(onB);
+    frames(30);
+    EXPECT_EQ(gd::ACTIVE, flick->_mCurrentState) << "the release over a bird goes unseen";
+    EXPECT_FALSE(ai(a)->_isFlicked);
+    EXPECT_FALSE(ai(b)->_isFlicked);
+    EXPECT_EQ(0, score->_currentScore);
+
+    // The bird flies out from under the resting pointer: now the last bird crossed is flicked.
+    b->transform().setPosition({6, 0, 5});
+    frames(1);
+    EXPECT_TRUE(ai(b)->_isFlicked);
+    EXPECT_FALSE(ai(a)->_isFlicked);
+    EXPECT_EQ(gd::IDLE, flick->_mCurrentState);
+    EXPECT_EQ(150, score->_currentScore);
+}
+
+TEST_F(FlickTest, AnInnerBodyUnderTheFingerCountsAsABirdToo) {
+    GameObject* b = hovering("Bird", {0, 0, 20});
+    GameObject* inner = box("LooseInnerBody", "AIInnerBody", {4, 0, 20}, {1.5f, 1.5f, 1.5f});
+    begin();
+    press(over(b) - kOff);
+    moveTo(over(b));
+    moveTo(screenOf(inner->transform().position()));
+    frames(5);
+    EXPECT_FALSE(ai(b)->_isFlicked) << "still over a bird's body";
+    EXPECT_EQ(gd::ACTIVE, flick->_mCurrentState);
+    moveTo(screenOf({4, 3, 20}));
+    EXPECT_TRUE(ai(b)->_isFlicked);
+}
+
+TEST_F(FlickTest, APressAndReleaseOnABirdWithoutMovingFarEnoughDoesNothing) {
+    GameObject* b = hovering("Bird", {0, 0, 20});
+    begin();
+    Vector3 v = body(b)->velocity();
+    press(over(b));
+    release(over(b) + Vector2{10, 0});
+    EXPECT_EQ(gd::IDLE, flick->_mCurrentState);
+    moveTo(over(b) + kOff); // moving without a press
+    frames(5);
+    EXPECT_FALSE(ai(b)->_isFlicked);
+    EXPECT_EQ(0, ai(b)->counter);
+    expectNear(v, body(b)->velocity(), 1e-6f);
+    EXPECT_EQ(0, score->_currentScore);
+    EXPECT_TRUE(oneShots().empty());
+}
+
+TEST_F(FlickTest, ASwipeThatNeverTouchesABirdDoesNothing) {
+    GameObject* b = hovering("Bird", {0, 0, 20});
+    begin();
+    Vector2 below = over(b) - Vector2{0, 100};
+    press(below - kOff);
+    moveTo(below);
+    moveTo(below + kOff);
+    release(below + kOff);
+    EXPECT_EQ(gd::IDLE, flick->_mCurrentState);
+    EXPECT_FALSE(ai(b)->_isFlicked);
+    EXPECT_EQ(0, score->_currentScore);
+}
+
+struct ScoreCase {
+    const char* name;
+    float z;
+    int multiplier;
+    const char* birdName;
+    int points;
+    const char* popUp; // nullptr: none
+    const char* sound;
+};
+
+class FlickScoreTest : public FlickTest, public ::testing::WithParamInterface<ScoreCase> {};
+
+TEST_P(FlickScoreTest, AFlickScoresByDepthAndMultiplier) {
+    const auto& c = GetParam();
+    GameObject* b = hovering(c.birdName, {0, 0, c.z});
+    begin();
+    score->_scoreMultiplier = c.multiplier;
+    swipeAcross(b);
+    EXPECT_TRUE(ai(b)->_isFlicked) << "flung in every case";
+    EXPECT_EQ(c.points, score->_currentScore);
+    int popUps = 0;
+    for (const char* n : {"Score100", "Score150", "Score200", "Score250", "Score300", "Score350", "Score400", "Score450"})
+        popUps += count(std::string(n) + "(Clone)");
+    EXPECT_EQ(c.popUp ? 1 : 0, popUps);
+    if (c.popUp) {
+        EXPECT_EQ(1, count(std::string(c.popUp) + "(Clone)"));
+    }
+    std::vector<std::string> sounds;
+    if (c.sound) sounds.push_back(c.sound);
+    EXPECT_EQ(sounds, oneShots());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FlickScoreTest,
+    ::testing::Values(ScoreCase{"close_x1", 20, 1, "Bird", 150, "Score150", "flick"},
+                      ScoreCase{"close_x2", 20, 2, "Bird", 250, "Score250", "flick"},
+                      ScoreCase{"atTheBonusEdge_x3", 34, 3, "Bird", 350, "Score350", "flick"},
+                      ScoreCase{"far_x1", 40, 1, "Bird", 100, "Score100", "flick"},
+                      ScoreCase{"far_x4", 40, 4, "Bird", 400, "Score400", "flick"},
+                      ScoreCase{"blackBird", 20, 1, "Black1", 150, "Score150", "flick_black"},
+                      ScoreCase{"otherBlackBird", 40, 2, "Black2", 200, "Score200", "flick_black"},
+                      ScoreCase{"justPastTheEggs", 2, 1, "Bird", 150, "Score150", "flick"},
+                      ScoreCase{"atTheEggs_noScore", 1.5f, 1, "Bird", 0, nullptr, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FlickTest, ABirdThatHasJustCrackedAnEggIsNeitherFlungNorScored) {
+    GameObject* b = hovering("Bird", {0, 0, 5});
+    begin();
+    ai(b)->isCollided = true;
+    Vector3 v = body(b)->velocity();
+    swipeAcross(b);
+    EXPECT_FALSE(ai(b)->_isFlicked);
+    expectNear(v, body(b)->velocity(), 1e-6f);
+    EXPECT_EQ(1, ai(b)->counter) << "the attempt is counted";
+    EXPECT_EQ(0, score->_currentScore);
+    EXPECT_EQ(gd::IDLE, flick->_mCurrentState);
+    EXPECT_TRUE(oneShots().empty());
+}
+
+TEST_F(FlickTest, ABirdWhoseCounterIsAlreadyUpIsFlungButNotScored) {
+    GameObject* b = hovering("Bird", {0, 0, 20});
+    begin();
+    ai(b)->counter = 1;
+    ai(b)->_collisionTime = engine::Time::time(); // a crack a moment ago keeps the counter
+    swipeAcross(b);
+    EXPECT_TRUE(ai(b)->_isFlicked);
+    EXPECT_EQ(2, ai(b)->counter);
+    EXPECT_EQ(0, score->_currentScore);
+    EXPECT_EQ(0, count("Score150(Clone)"));
+}
+
+TEST_F(FlickTest, ASwipeBegunBeforeAPauseGoesOnAfterIt) {
+    GameObject* b = hovering("Bird", {0, 0, 20});
+    begin();
+    press(over(b) - kOff);
+    moveTo(over(b));
+    status->OnGamePause();
+    moveTo(over(b) + kOff);
+    frames(10);
+    EXPECT_FALSE(ai(b)->_isFlicked) << "nothing while paused";
+    EXPECT_EQ(gd::ACTIVE, flick->_mCurrentState);
+    status->OnGameResume();
+    frames(1);
+    EXPECT_TRUE(ai(b)->_isFlicked);
+    EXPECT_EQ(150, score->_currentScore);
+}
+
+TEST_F(FlickTest, NothingIsAcceptedOutsidePlayOrWhileTheInputIsSwitchedOff) {
+    GameObject* b = hovering("Bird", {0, 0, 20});
+    begin();
+    for (int mode = 0; mode < 3; ++mode) {
+        SCOPED_TRACE(mode);
+        status->_currentState = mode == 0 ? gd::GAMEOVER : mode == 1 ? gd::NOT_STARTED : gd::RUNNING;
+        flick->setEnabled(mode != 2);
+        swipeAcross(b);
+        release(over(b) + kOff);
+        EXPECT_FALSE(ai(b)->_isFlicked);
+        EXPECT_EQ(gd::IDLE, flick->_mCurrentState);
+    }
+    EXPECT_EQ(0, score->_currentScore);
+}
+
+TEST_F(FlickTest, TheTrailFollowsAHeldPointerTenUnitsDownTheRayAndSwapsTextures) {
+    GameObject* trailObject = e.createGameObject("FingerTrail");
+    auto* renderer = trailObject->addComponent<engine::TrailRenderer>();
+    auto* trail = trailObject->addComponent<gd::TrailTest>();
+    trail->mainCamera = &camera->gameObject();
+    trail->_myTrail = renderer;
+    trail->_defaultTrail = engine::Assets::load<engine::Texture>("trail_default");
+    trail->_powerUpTrail = engine::Assets::load<engine::Texture>("trail_powerup");
+    ASSERT_TRUE(trail->_defaultTrail && trail->_powerUpTrail);
+    begin();
+    EXPECT_FLOAT_EQ(10.0f, trail->distance) << "from the camera when it first ran";
+    trailObject->transform().setPosition({1, 2, 3});
+    frames(3);
+    EXPECT_EQ((Vector3{1, 2, 3}), trailObject->transform().position()) << "pointer up: stays";
+    press({600, 200});
+    engine::Ray ray = camera->screenPointToRay({600, 200, 0});
+    expectNear(ray.getPoint(10), trailObject->transform().position(), 1e-4f);
+    status->_currentState = gd::PAUSED;
+    moveTo({100, 100});
+    expectNear(ray.getPoint(10), trailObject->transform().position(), 1e-4f, "not while paused");
+
+    trail->SetPowerUpTrail();
+    EXPECT_EQ(trail->_powerUpTrail, renderer->material().mainTexture);
+    trail->SetDefaultTrail();
+    EXPECT_EQ(trail->_defaultTrail, renderer->material().mainTexture);
+}
+
+TEST_F(FlickTest, TwoDProjectionTracksItsObjectOnTheScreen) {
+    GameObject* g = e.createGameObject("Tracked");
+    g->transform().setPosition({2, 1, 10});
+    auto* p = g->addComponent<gd::twoDprojection>();
+    p->pos.width = 7;
+    frames(1);
+    Vector2 s = screenOf({2, 1, 10});
+    EXPECT_FLOAT_EQ(s.x, p->pos.x);
+    EXPECT_FLOAT_EQ(s.y, p->pos.y);
+    EXPECT_EQ(7, p->pos.width);
+}
+
+} // namespace
+} // namespace gdtest

@@ -1,0 +1,128 @@
+// The super-flick input: the swipe distance scaled to the screen, many birds in one swipe, the
+// distance measured from each bird's first touch, the birds that are skipped, and a release
+// during a pause.
+#include "PowerUpTestSupport.h"
+
+using namespace putest;
+
+namespace {
+
+class SuperInputTest : public PowerUpTest {
+protected:
+    SuperInputTest() {
+        input = eng.createGameObject("SuperFlickInput")->addComponent<gd::FlickOnPowerUp>();
+        input->_scoreManager = engine::Ref<gd::ScoreManager>(score);
+    }
+    gd::FlickOnPowerUp* input = nullptr;
+};
+
+struct WidthCase {
+    int width;
+    float expected;
+};
+
+class SwipeDistanceTest : public SuperInputTest, public ::testing::WithParamInterface<WidthCase> {};
+
+TEST_P(SwipeDistanceTest, IsScaledByScreenWidthOver480WhenTheInputFirstRuns) {
+    engine::Screen::setSize(GetParam().width, 720);
+    step();
+    EXPECT_FLOAT_EQ(input->swipeDistance, GetParam().expected);
+    step(3);
+    EXPECT_FLOAT_EQ(input->swipeDistance, GetParam().expected); // once only
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, SwipeDistanceTest,
+                         ::testing::Values(WidthCase{1920, 40.0f}, WidthCase{480, 10.0f}, WidthCase{1280, 80.0f / 3.0f}));
+
+TEST_F(SuperInputTest, OneSwipeAcrossThreeBirdsFlicksEachOfThem) {
+    bird("Bird1", {-3, 0, 10});
+    bird("Bird2", {0, 0, 10});
+    bird("Bird3", {3, 0, 10});
+    step();
+    swipe(pixel({-5, 0, 10}), pixel({5, 0, 10}));
+    for (gd::AIManager* b : birds) EXPECT_TRUE(b->_isFlicked) << b->gameObject().name();
+    EXPECT_EQ(score->_currentScore, 3 * 150); // three close birds: 100 + 50 each
+    EXPECT_EQ(input->_mCurrentState, gd::IDLE);
+}
+
+TEST_F(SuperInputTest, DistanceCountsFromTheFirstTouchOfTheBirdNotFromThePress) {
+    gd::AIManager* b = bird("Bird1", {0, 0, 10});
+    step();
+    const Vector2 edge = pixel({0.45f, 0, 10});
+    // Pressed far away: the press point is 300 px back, but the bird was touched at its edge.
+    press(edge - Vector2{300, 0});
+    moveTo(edge);
+    ASSERT_TRUE(input->_mIsAITouch);
+    moveTo(edge + Vector2{30, 0}); // off the bird, 30 px from the touch: below 40
+    EXPECT_FALSE(b->_isFlicked);
+    moveTo(edge + Vector2{41, 0});
+    EXPECT_TRUE(b->_isFlicked);
+    EXPECT_EQ(score->_currentScore, 150);
+}
+
+TEST_F(SuperInputTest, AnAlreadyFlickedBirdIsSkippedAndTheSwipeGoesOn) {
+    bird("Bird1", {-3, 0, 10});
+    gd::AIManager* done = bird("Bird2", {0, 0, 10});
+    gd::AIManager* last = bird("Bird3", {3, 0, 10});
+    done->_isFlicked = true;
+    step();
+    swipe(pixel({-5, 0, 10}), pixel({5, 0, 10}));
+    EXPECT_TRUE(last->_isFlicked);
+    EXPECT_TRUE(done->body()->isKinematic()); // not flung again
+    EXPECT_EQ(score->_currentScore, 2 * 150);
+}
+
+struct BirdCase {
+    const char* label;
+    float z;
+    int counter;
+    bool flung;
+    int points;
+};
+
+class BirdRuleTest : public SuperInputTest, public ::testing::WithParamInterface<BirdCase> {};
+
+TEST_P(BirdRuleTest, FlingAndScore) {
+    const BirdCase& c = GetParam();
+    gd::AIManager* b = bird("Bird1", {0, 0, c.z});
+    b->counter = c.counter;
+    step();
+    swipe(pixel({-4, 0, c.z}), pixel({4, 0, c.z}));
+    EXPECT_EQ(b->_isFlicked, c.flung);
+    EXPECT_EQ(score->_currentScore, c.points);
+    EXPECT_EQ(b->counter, c.counter); // this input never counts
+}
+
+INSTANTIATE_TEST_SUITE_P(Birds, BirdRuleTest,
+                         ::testing::Values(BirdCase{"close", 10, 0, true, 150}, BirdCase{"far", 40, 0, true, 100},
+                                           BirdCase{"counterTwo", 10, 2, false, 0},
+                                           BirdCase{"atTheEggs", 1.5f, 0, false, 0}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(SuperInputTest, AReleaseDuringAPauseStillEndsTheSwipe) {
+    gd::AIManager* b = bird("Bird1", {0, 0, 10});
+    step();
+    const Vector2 on = pixel({0, 0, 10});
+    press(on);
+    ASSERT_EQ(input->_mCurrentState, gd::ACTIVE);
+    ASSERT_TRUE(input->_mIsAITouch);
+    status->_currentState = gd::PAUSED;
+    release(on);
+    EXPECT_EQ(input->_mCurrentState, gd::IDLE);
+    EXPECT_FALSE(input->_mIsAITouch);
+    // Back in play, moving the pointer off the bird flicks nothing: the swipe is over.
+    status->_currentState = gd::RUNNING;
+    moveTo(on + Vector2{200, 0});
+    EXPECT_FALSE(b->_isFlicked);
+}
+
+TEST_F(SuperInputTest, NothingHappensWhileTheGameIsNotRunning) {
+    gd::AIManager* b = bird("Bird1", {0, 0, 10});
+    status->_currentState = gd::GAMEOVER;
+    step();
+    swipe(pixel({-2, 0, 10}), pixel({2, 0, 10}));
+    EXPECT_FALSE(b->_isFlicked);
+    EXPECT_EQ(score->_currentScore, 0);
+}
+
+} // namespace
