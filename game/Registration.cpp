@@ -5,7 +5,10 @@
 #include "engine/sprites/SpriteManager.h"
 #include "framework/actions/ActionTypes.h"
 #include "framework/actions/PlatformColorActions.h"
+#include "framework/bridge/BridgeTypes.h"
 #include "framework/gui/GUITypes.h"
+#include "framework/remote/RemoteTypes.h"
+#include "framework/services/ServicesTypes.h"
 #include "framework/sound/SoundTypes.h"
 #include "framework/sprites/SpriteTypes.h"
 #include "game/birds/AIGenerationFrequency.h"
@@ -30,6 +33,9 @@ void registerGameTypes() {
     registerSpriteTypes();
     registerGUITypes();
     registerSoundTypes();
+    registerBridgeTypes();
+    registerServicesTypes();
+    registerRemoteTypes();
     Registry::addEnumNames(typeid(_gameStates), {"NOT_STARTED", "RUNNING", "PAUSED", "RESTART", "GAMEOVER"});
     Registry::addEnumNames(typeid(_aiType), {"NORMAL", "FAST"});
     Registry::addEnumNames(typeid(_flickStates), {"IDLE", "ACTIVE"});

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <deque>
+#include <mutex>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"

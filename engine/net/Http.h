@@ -57,6 +57,7 @@ public:
 
 private:
     friend HttpRequest startRequest(std::string, std::string, std::string, bool, const HttpOptions&);
+    HttpRequest() = default; // made only by Http::get and Http::post
     std::shared_ptr<detail::HttpState> state_;
 };
 

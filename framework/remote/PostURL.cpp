@@ -1,6 +1,7 @@
 // PostURL: the once-per-device install record.
 #include "framework/remote/PostURL.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/net/Http.h"
@@ -23,6 +24,8 @@ void PostURL::setDeviceIdSource(std::function<std::string()> source) { idSource(
 void PostURL::describe(engine::Describe<PostURL>& d) {
     d.field("_GameId", &PostURL::_GameId).method("Processjson", &PostURL::Processjson);
 }
+
+void PostURL::awake() { gameObject().dontDestroyOnLoad(); }
 
 void PostURL::start() {
     mDeviceId = idSource() ? idSource()() : DeviceIdentifier::get();

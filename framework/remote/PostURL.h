@@ -20,6 +20,9 @@ class PostURL : public engine::Component {
 public:
     static void describe(engine::Describe<PostURL>& d);
 
+    // Its object survives scene loads: the loading scene is left while the requests may still
+    // be running, and a routine ends with its component.
+    void awake() override;
     void start() override;
     // Handles the record's body (read with a success status).
     void Processjson(const std::string& body);

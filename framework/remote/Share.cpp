@@ -13,12 +13,16 @@
 namespace gd {
 
 namespace {
+// The desktop: the link goes to the clipboard (which needs SDL's video subsystem, so not in
+// headless runs), addresses to the browser.
 class DesktopShareTarget final : public ShareTarget {
 public:
-    bool copyToClipboard(const std::string& text) override {
-        if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
-        return SDL_SetClipboardText(text.c_str()) == 0;
+    bool shareLink(const std::string& link) override {
+        if (!SDL_WasInit(SDL_INIT_VIDEO) || SDL_SetClipboardText(link.c_str()) != 0) return false;
+        engine::Log::debug("share: link copied to the clipboard: " + link);
+        return true;
     }
+    std::string sharedNotice() const override { return "Link copied to the clipboard"; }
     bool openUrl(const std::string& url) override { return SDL_OpenURL(url.c_str()) == 0; }
 };
 
@@ -27,6 +31,8 @@ std::unique_ptr<ShareTarget>& slot() {
     return t;
 }
 } // namespace
+
+std::unique_ptr<ShareTarget> ShareTargets::makeDesktop() { return std::make_unique<DesktopShareTarget>(); }
 
 ShareTarget& ShareTargets::current() { return *slot(); }
 void ShareTargets::install(std::unique_ptr<ShareTarget> target) {
@@ -53,11 +59,10 @@ engine::Routine share::ShareAndroidText() {
         engine::Log::warning("share: no share link configured");
         co_return;
     }
-    if (ShareTargets::current().copyToClipboard(link)) {
-        engine::Log::debug("share: link copied to the clipboard: " + link);
-        notice_ = "Link copied to the clipboard";
+    if (ShareTargets::current().shareLink(link)) {
+        notice_ = ShareTargets::current().sharedNotice();
     } else {
-        engine::Log::warning("share: the clipboard is not available; the link is " + link);
+        engine::Log::warning("share: the link could not be shared; it is " + link);
         notice_ = "Share this link: " + link;
     }
     noticeUntil_ = engine::Time::realtimeSinceStartup() + 3.0f;

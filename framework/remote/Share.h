@@ -1,7 +1,8 @@
 // share: the two button actions for sharing the game's link and rating it in the store. On the
-// desktop sharing copies the link to the clipboard and says so on screen and in the log; rating
-// opens the store page (setting "storeAppDetailsUrl" + "?id=" + setting "packageId") in the
-// browser. Both go through a ShareTarget, which tests replace.
+// desktop sharing copies the link to the clipboard and says so on screen and in the log (on
+// Android, JniShareSheet opens the share sheet); rating opens the store page (setting
+// "storeAppDetailsUrl" + "?id=" + setting "packageId") in the browser. Both go through a
+// ShareTarget, which the platform (or a test) installs.
 #pragma once
 
 #include <memory>
@@ -17,8 +18,11 @@ namespace gd {
 class ShareTarget {
 public:
     virtual ~ShareTarget() = default;
-    // True when the text is on the clipboard.
-    virtual bool copyToClipboard(const std::string& text) = 0;
+    // Offers the link to the player (the desktop copies it to the clipboard, Android opens the
+    // share sheet) and logs what it did. False when it could not.
+    virtual bool shareLink(const std::string& link) = 0;
+    // What the screen should say after a successful shareLink; empty for nothing.
+    virtual std::string sharedNotice() const { return ""; }
     // Opens an http or https address in the browser; true when the platform took it.
     virtual bool openUrl(const std::string& url) = 0;
 };
@@ -27,6 +31,8 @@ namespace ShareTargets {
 // The installed target (the desktop's SDL clipboard and browser by default). Not owned.
 ShareTarget& current();
 void install(std::unique_ptr<ShareTarget> target); // nullptr restores the desktop target
+// A new desktop target (SDL clipboard and browser).
+std::unique_ptr<ShareTarget> makeDesktop();
 } // namespace ShareTargets
 
 class share : public engine::Component {

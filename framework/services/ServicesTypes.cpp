@@ -3,7 +3,7 @@
 
 #include "framework/bridge/BridgeTypes.h"
 #include "framework/services/DesktopInterfaceHandler.h"
-#include "framework/services/FreeVideoButton.h"
+#include "framework/services/HostRequestButtons.h"
 #include "framework/services/GameOverRequests.h"
 #include "framework/services/LocalLeaderboard.h"
 #include "framework/services/PauseOnAdds.h"
@@ -21,6 +21,7 @@ void registerServicesTypes() {
     engine::Registry::add<DesktopInterfaceHandler>("DesktopInterfaceHandler");
     engine::Registry::add<GameOverRequests>("GameOverRequests");
     engine::Registry::add<FreeVideoButton>("FreeVideoButton");
+    engine::Registry::add<LeaderboardButton>("LeaderboardButton");
 }
 
 } // namespace gd

@@ -3,6 +3,6 @@
 
 namespace gd {
 // Registers VideoAddsScript, PauseOnAdds, StandInAds, LocalLeaderboard, DesktopInterfaceHandler
-// GameOverRequests and FreeVideoButton, and the bridge types. Idempotent.
+// GameOverRequests, FreeVideoButton and LeaderboardButton, and the bridge types. Idempotent.
 void registerServicesTypes();
 } // namespace gd

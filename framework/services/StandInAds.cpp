@@ -133,7 +133,7 @@ void StandInAds::onGUI() {
     engine::GUI::drawTexture({0, 0, W, H}, white_, {0.07f, 0.11f, 0.2f, 1});
     engine::Rect panel{W * 0.2f, H * 0.15f, W * 0.6f, H * 0.7f};
     engine::GUI::drawTexture(panel, white_, card_ == Card::FullScreen ? engine::Color{0.98f, 0.86f, 0.35f, 1}
-                                                                          : engine::Color{0.55f, 0.85f, 0.95f, 1});
+                                                                          : engine::Color{0.16f, 0.42f, 0.7f, 1});
     if (logo_) {
         float lw = panel.width * 0.6f, lh = lw * static_cast<float>(logo_->height()) / static_cast<float>(logo_->width());
         engine::GUI::drawTexture({panel.x + (panel.width - lw) / 2, panel.y + panel.height * 0.08f, lw, lh}, logo_);
@@ -142,8 +142,11 @@ void StandInAds::onGUI() {
     engine::Rect lower{panel.x, panel.y + panel.height * 0.55f, panel.width, panel.height * 0.2f};
     engine::Rect lowest{panel.x, panel.y + panel.height * 0.75f, panel.width, panel.height * 0.2f};
     if (card_ == Card::FullScreen) {
+        engine::Color saved = engine::GUI::color();
+        engine::GUI::setColor({0.1f, 0.12f, 0.22f, 1}); // dark text on the yellow card
         engine::GUI::label(lower, "Flick the birds. Save the eggs!", big, engine::TextAnchor::MiddleCenter);
         engine::GUI::label(lowest, "House ad - Gobbledorf", small, engine::TextAnchor::MiddleCenter);
+        engine::GUI::setColor(saved);
         if (closeButtonShown() && engine::GUI::button(closeButtonRect(), "X", big)) CloseFullScreen();
     } else {
         float length = autoClose() > 0 ? autoClose() : videoLength;

@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/prefs/Preferences.h"
 #include "framework/gui/ScreenManager.h"
+#include "framework/remote/LevelStats.h"
 #include "game/birds/AIGenerationFrequency.h"
 #include "game/birds/AIGenerationManager.h"
 #include "game/birds/AIManager.h"
@@ -82,6 +83,7 @@ void StatusOfGame::OnGameOver() {
         _superFlickManager->DisableIcons();
     }
     if (_screenManager) _screenManager->LoadScreen("GameOverScreen2");
+    if (LevelStats* stats = LevelStats::instance.get()) stats->UpdateLevelPlayed("", 0);
     ++PlayStats::games;
 }
 

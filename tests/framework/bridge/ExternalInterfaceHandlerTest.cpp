@@ -220,9 +220,11 @@ TEST_F(HandlerTest, LaunchCounterAcrossRuns) {
     for (int launch = 1; launch <= 7; ++launch) {
         SCOPED_TRACE(launch);
         newProcess();
+        engine::Host::setKeepScreenAwake(false);
         engine::LogCapture cap;
         handler().SendRequest(T::Initialize);
         EXPECT_EQ(handler().mLaunchAdsCount, launch);
+        EXPECT_TRUE(engine::Host::keepScreenAwake());
         EXPECT_TRUE(cap.contains(".....Editor Mode....Hide_Banner_Ads "));
         EXPECT_EQ(directAdRequested(cap), launch >= 6);
         EXPECT_EQ(engine::Preferences::getInt("mLaunchAdsCount"), launch - 1); // memory only until a pause

@@ -156,6 +156,7 @@ struct PanelTest : gdtest::BridgeFixture {
     void SetUp() override {
         gdtest::BridgeFixture::SetUp();
         engine::Input::reset();
+        engine->addSystem(engine::createRenderSystem(engine::RenderMode::Null, 1280, 720));
         engine->addSystem(std::make_unique<engine::InputSystem>());
         engine->addSystem(std::make_unique<engine::UISystem>());
         engine::Screen::setSize(1280, 720);

@@ -54,6 +54,17 @@ TEST_F(DeviceStatus, NotInstalledRecordIsWrittenOnceAndNeverReadAgain) {
     EXPECT_EQ(store.hits().size(), 2u) << "no request at the next start";
 }
 
+TEST_F(DeviceStatus, WriteCompletesWhenTheLoadingSceneIsLeftMeanwhile) {
+    store.put("response/dev42/gobbledorf", {{"installed", false}});
+    newEngine();
+    e().createGameObject("PostURL")->addComponent<gd::PostURL>()->_GameId = "gobbledorf";
+    e().loadScene("Gobbledorf"); // at the end of the first frame, while the read is running
+    settle();
+    EXPECT_EQ(loaded, std::vector<std::string>{"Gobbledorf"});
+    EXPECT_EQ(store.hitCount("POST"), 1);
+    EXPECT_EQ(idCall(), 1);
+}
+
 TEST_F(DeviceStatus, InstalledOrAbsentRecordIsOnlyReadAndReadAgainNextStart) {
     for (nlohmann::json record : {nlohmann::json{{"installed", true}}, nlohmann::json()}) {
         SCOPED_TRACE(record.dump());

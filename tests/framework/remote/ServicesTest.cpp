@@ -21,10 +21,11 @@ std::vector<nlohmann::json> eventLines() {
 struct RecordingTarget final : gd::ShareTarget {
     std::vector<std::string>* calls;
     bool clipboard = true;
-    bool copyToClipboard(const std::string& text) override {
-        calls->push_back("copy " + text);
+    bool shareLink(const std::string& text) override {
+        calls->push_back("share " + text);
         return clipboard;
     }
+    std::string sharedNotice() const override { return "shared"; }
     bool openUrl(const std::string& url) override {
         calls->push_back("open " + url);
         return true;
@@ -107,16 +108,26 @@ TEST_F(Services, ShareCopiesTheLinkAtTheEndOfTheFrame) {
     s->OnAndroidTextSharingClick();
     EXPECT_TRUE(calls.empty()) << "waits for the end of the frame";
     e().step(0.02f);
-    EXPECT_EQ(calls, std::vector<std::string>{"copy https://share.example/gobbledorf"});
-    EXPECT_TRUE(cap.contains("share: link copied to the clipboard: https://share.example/gobbledorf"));
+    EXPECT_EQ(calls, std::vector<std::string>{"share https://share.example/gobbledorf"});
 }
 
-TEST_F(Services, ShareWithoutAClipboardShowsTheLinkInstead) {
+TEST_F(Services, ShareThatFailsShowsTheLinkInstead) {
     gd::share* s = makeShare(false);
     engine::LogCapture cap;
     s->OnAndroidTextSharingClick();
     e().step(0.02f);
-    EXPECT_TRUE(cap.containsPart("the clipboard is not available; the link is https://share.example/gobbledorf"));
+    EXPECT_TRUE(cap.containsPart("could not be shared; it is https://share.example/gobbledorf"));
+}
+
+TEST_F(Services, DesktopShareWithoutVideoReportsFailure) {
+    gd::ShareTargets::install(nullptr); // the desktop target; no SDL video in tests
+    auto* s = e().createGameObject("Share")->addComponent<gd::share>();
+    s->apiData = std::make_shared<gd::APIData>();
+    s->apiData->shareURL = "https://share.example/x";
+    engine::LogCapture cap;
+    s->OnAndroidTextSharingClick();
+    e().step(0.02f);
+    EXPECT_TRUE(cap.containsPart("could not be shared"));
 }
 
 TEST_F(Services, RateOpensTheStorePageOfThePackage) {

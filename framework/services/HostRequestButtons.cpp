@@ -1,7 +1,8 @@
-// The free-video press of the revive screen.
-#include "framework/services/FreeVideoButton.h"
+// The free-video and leaderboard presses.
+#include "framework/services/HostRequestButtons.h"
 
 #include "engine/core/Log.h"
+#include "framework/bridge/ExternalInterfaceHandler.h"
 #include "framework/services/VideoAddsScript.h"
 
 namespace gd {
@@ -13,6 +14,14 @@ void FreeVideoButton::describe(engine::Describe<FreeVideoButton>& d) {
 void FreeVideoButton::PlayFreeVideo() {
     if (VideoAddsScript* video = VideoAddsScript::instance.get()) video->PlayFreeVideo();
     else engine::Log::warning("FreeVideo: no VideoAddsScript in the scene; no video is played");
+}
+
+void LeaderboardButton::describe(engine::Describe<LeaderboardButton>& d) {
+    d.method("ShowLeaderboard", &LeaderboardButton::ShowLeaderboard);
+}
+
+void LeaderboardButton::ShowLeaderboard() {
+    ExternalInterfaceHandler::Instance()->SendRequest(eEXTERNAL_REQ_TYPE::Show_Score, "");
 }
 
 } // namespace gd
