@@ -20,6 +20,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
+#include "engine/host/HostBridge.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/Preferences.h"
@@ -30,6 +31,7 @@
 #include "engine/render/Window.h"
 #include "engine/ui/UI.h"
 #include "engine/ui/UISystem.h"
+#include "framework/services/DesktopInterfaceHandler.h"
 #include "game/Registration.h"
 #include "game/autoplay/AutoPlayer.h"
 #include "game/birds/AIGenerationManager.h"
@@ -106,12 +108,16 @@ int runProgram(const Options& o) {
     engine::registerAudioTypes();
     engine::registerUITypes();
     registerGameTypes();
+    // On the desktop the host requests are answered by local stand-ins (ads, video, leaderboard).
+    installDesktopVariant();
+    // Unattended runs close the stand-in ad cards by themselves.
+    if (o.autoplay && engine::Settings::getFloat("adStandInAutoClose") <= 0) engine::Settings::set("adStandInAutoClose", 0.5);
 
     if (o.seed) engine::Random::seed(*o.seed);
     PlayStats::reset();
 
     engine::Engine engine;
-    // Systems in frame order: the render system pumps window events at the start of the frame,
+    // Systems in frame order: host messages are delivered, the render system pumps window events,
     // input latches them, the canvas reads the latched pointer; physics steps; the canvas draws
     // after the 3D scene.
     bool headless = o.headless;
@@ -122,6 +128,8 @@ int runProgram(const Options& o) {
     // Headless frames are only looked at through --screenshot: smooth edges then, speed otherwise.
     engine::RenderOptions renderOptions;
     if (headless && o.screenshotPath.empty()) renderOptions.msaaSamples = 0;
+    // Host messages first: those that arrived since the last frame are delivered before anything runs.
+    engine.addSystem(std::make_unique<engine::HostSystem>());
     auto render = engine::createRenderSystem(headless ? engine::RenderMode::Offscreen : engine::RenderMode::Window,
                                              o.width, o.height, renderOptions);
     engine::RenderSystem* renderSystem = render.get();
