@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Image.h"
+#include "game/session/ScoreManager.h"
 
 namespace gd {
 
@@ -27,7 +28,7 @@ void CrackedEggs::GanerateEggLiquid() {
     if (!cam || !_eggLiquid) return;
     engine::Vector3 s = cam->worldToScreenPoint(transform().position());
     engine::Vector3 at{s.x / static_cast<float>(engine::Screen::width()), s.y / static_cast<float>(engine::Screen::height()), 0};
-    engine::instantiate(_eggLiquid, at, engine::Quaternion::identity());
+    engine::instantiate(_eggLiquid, at, engine::Quaternion::identity(), popUpLayer());
 }
 
 void EggLiquidManager::describe(engine::Describe<EggLiquidManager>& d) { d.field("alpha", &EggLiquidManager::alpha); }

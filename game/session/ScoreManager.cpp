@@ -79,7 +79,14 @@ void ScoreManager::createPopUp(const engine::Template& t, engine::Vector3 pixel)
     if (!t) return;
     engine::Vector3 at{pixel.x / static_cast<float>(engine::Screen::width()),
                        pixel.y / static_cast<float>(engine::Screen::height()), 0.0f};
-    engine::instantiate(t, at, engine::Quaternion::identity());
+    engine::instantiate(t, at, engine::Quaternion::identity(), popUpLayer());
+}
+
+engine::Transform* popUpLayer() {
+    // Pop-ups and splashes go under the scene's "PopUps" object (at the origin, drawn before the
+    // screens) so that they never cover a menu; without one they go to the scene root.
+    engine::GameObject* layer = engine::GameObject::find("/PopUps");
+    return layer ? &layer->transform() : nullptr;
 }
 
 } // namespace gd

@@ -15,6 +15,9 @@ namespace gd {
 
 class SuperFlickManager;
 
+// The parent of score pop-ups and egg splashes, or nullptr for the scene root.
+engine::Transform* popUpLayer();
+
 class ScoreManager : public engine::Component {
 public:
     static void describe(engine::Describe<ScoreManager>& d);
