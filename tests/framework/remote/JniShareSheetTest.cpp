@@ -4,37 +4,14 @@
 
 #include <jni.h>
 
-#include <stdexcept>
 
 #include "engine/core/Log.h"
 #include "framework/remote/JniShareSheet.h"
+#include "tests/engine/host/JvmTestSupport.h"
 
 namespace {
 
-JavaVM* testJvm() {
-    static JavaVM* vm = [] {
-        static std::string classPath = std::string("-Djava.class.path=") + GD_SHARE_JAVA_CLASSES;
-        JavaVMOption options[2];
-        options[0].optionString = const_cast<char*>(classPath.c_str());
-        options[1].optionString = const_cast<char*>("-Xrs");
-        JavaVMInitArgs args{};
-        args.version = JNI_VERSION_1_8;
-        args.nOptions = 2;
-        args.options = options;
-        JavaVM* created = nullptr;
-        JNIEnv* env = nullptr;
-        if (JNI_CreateJavaVM(&created, reinterpret_cast<void**>(&env), &args) != JNI_OK)
-            throw std::runtime_error("JNI_CreateJavaVM failed");
-        return created;
-    }();
-    return vm;
-}
-
-JNIEnv* env() {
-    void* e = nullptr;
-    testJvm()->GetEnv(&e, JNI_VERSION_1_6);
-    return static_cast<JNIEnv*>(e);
-}
+JNIEnv* env() { return gdtest::testEnv(); }
 
 std::string takeIntentLog() {
     jclass c = env()->FindClass("android/content/Intent");
@@ -54,7 +31,7 @@ gd::JniShareSheet sheet() {
     gd::JniShareConfig c;
     c.playerClass = "com.gobbledorf.sharetest.SharePlayer";
     c.activityClass = "com.gobbledorf.sharetest.ShareActivity";
-    return gd::JniShareSheet(testJvm(), c, nullptr);
+    return gd::JniShareSheet(gdtest::testJvm(), c, nullptr);
 }
 
 } // namespace
@@ -84,6 +61,6 @@ TEST(JniShareSheet, NoActivityOrPlayerClassFailsWithALogLine) {
 
     gd::JniShareConfig wrong;
     wrong.playerClass = "com.gobbledorf.sharetest.Missing";
-    EXPECT_FALSE(gd::JniShareSheet(testJvm(), wrong, nullptr).shareLink("https://share.example/"));
+    EXPECT_FALSE(gd::JniShareSheet(gdtest::testJvm(), wrong, nullptr).shareLink("https://share.example/"));
     EXPECT_TRUE(cap.containsPart("the player class"));
 }
