@@ -99,13 +99,13 @@ struct ObjectInfo {
 
 // Shape parameters as built (box: a = size; sphere: b = radius; capsule: b, c = radius,
 // height, axis).
-struct ShapeSpec {
+struct ShapeDesc {
     ColliderShape kind = ColliderShape::Box;
     Vector3 a;
     float b = 0, c = 0;
     int axis = 1;
     Vector3 scale{1, 1, 1};
-    bool operator==(const ShapeSpec&) const = default;
+    bool operator==(const ShapeDesc&) const = default;
 };
 
 struct ColliderEntry {
@@ -115,7 +115,7 @@ struct ColliderEntry {
     BodyEntry* owner = nullptr;
     bool trigger = false; // as simulated
     Vector3 center;       // as placed
-    ShapeSpec spec;       // as built (spec.scale: lossy scale the pose was last read with)
+    ShapeDesc desc;       // as built (desc.scale: lossy scale the pose was last read with)
     std::unique_ptr<btCollisionShape> shape;
     // Pose of the shape: relative to the owner body, or in the world when static.
     btTransform pose = btTransform::getIdentity();
@@ -123,7 +123,7 @@ struct ColliderEntry {
     bool objectInWorld = false;
     ObjectInfo info;
     std::uint64_t syncedVersion = kNever;
-    bool shapeDirty = true;  // shape must be rebuilt from spec
+    bool shapeDirty = true;  // shape must be rebuilt from desc
     bool objectDirty = true; // static collider's object must be (re)made and re-added
     bool poseDirty = true;
 };
@@ -441,8 +441,8 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    ShapeSpec specOf(const Collider& c, Vector3 scale) const {
-        ShapeSpec s;
+    ShapeDesc descOf(const Collider& c, Vector3 scale) const {
+        ShapeDesc s;
         s.kind = c.shape();
         s.scale = scale;
         switch (c.shape()) {
@@ -459,7 +459,7 @@ struct PhysicsWorld::Impl {
         return s;
     }
 
-    std::unique_ptr<btCollisionShape> makeShape(const ShapeSpec& s, const Collider& c) const {
+    std::unique_ptr<btCollisionShape> makeShape(const ShapeDesc& s, const Collider& c) const {
         auto fin = [&](float v) {
             if (std::isfinite(v)) return std::fabs(v);
             c.warnRefused("shape size or scale is not finite; using zero");
@@ -503,11 +503,11 @@ struct PhysicsWorld::Impl {
         // code moved later has a newer version.
         bool moved = v != e.syncedVersion && !(b && v == b->writeBackVersion);
         e.syncedVersion = v;
-        Vector3 scale = moved ? c.transform().lossyScale() : e.spec.scale;
+        Vector3 scale = moved ? c.transform().lossyScale() : e.desc.scale;
         if (moved) e.poseDirty = true;
-        ShapeSpec spec = specOf(c, scale);
-        if (!(spec == e.spec) || !e.shape) {
-            e.spec = spec;
+        ShapeDesc desc = descOf(c, scale);
+        if (!(desc == e.desc) || !e.shape) {
+            e.desc = desc;
             e.shapeDirty = true;
             if (b)
                 b->rebuild = true;
@@ -613,7 +613,7 @@ struct PhysicsWorld::Impl {
 
     void ensureShape(ColliderEntry& e) {
         if (!e.shapeDirty && e.shape) return;
-        e.shape = makeShape(e.spec, *e.collider);
+        e.shape = makeShape(e.desc, *e.collider);
         if (e.object) e.object->setCollisionShape(e.shape.get());
         e.shapeDirty = false;
     }

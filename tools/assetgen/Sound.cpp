@@ -17,7 +17,7 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr float kMaxSeconds = 60.0f;
 
 // The parts of a voice an instrument layer or a sound layer describes.
-struct LayerSpec {
+struct LayerDesc {
     Voice voice;            // wave, envelope, gain, filter, duty, vibrato, seed
     bool fixedFreq = false; // instrument layer that ignores the note's pitch
     float ratio = 1.0f;     // frequency multiplier of the note's pitch
@@ -27,7 +27,7 @@ struct LayerSpec {
 };
 
 struct Instrument {
-    std::vector<LayerSpec> layers;
+    std::vector<LayerDesc> layers;
 };
 
 std::uint32_t hashName(const std::string& s) {
@@ -99,10 +99,10 @@ class SoundParser {
     }
 
     // An instrument layer takes its pitch and timing from the notes; a sound layer has its own.
-    LayerSpec parseLayer(const Field& f, bool instrument) {
+    LayerDesc parseLayer(const Field& f, bool instrument) {
         ObjectReader r(f);
-        LayerSpec spec;
-        Voice& v = spec.voice;
+        LayerDesc layer;
+        Voice& v = layer.voice;
         Field waveF = r.required("wave");
         std::string wave = waveF.string();
         static const std::map<std::string, Wave> waves = {{"sine", Wave::Sine},
@@ -120,39 +120,39 @@ class SoundParser {
         if (freqF && noteF) noteF->fail("give \"freq\" or \"note\", not both");
         if (freqF) {
             v.freq = static_cast<float>(freqF->number(1.0, 20000.0));
-            spec.fixedFreq = true;
+            layer.fixedFreq = true;
         }
         if (noteF) {
             int n = parseNoteName(noteF->string());
             if (n < 0) noteF->fail("unknown note name \"" + noteF->string() + "\"");
             v.freq = midiToHz(n);
-            spec.fixedFreq = true;
+            layer.fixedFreq = true;
         }
         if (instrument) {
             if (auto rf = r.optional("ratio")) {
-                if (spec.fixedFreq)
+                if (layer.fixedFreq)
                     rf->fail("\"ratio\" applies to the note's pitch; this layer has a fixed pitch");
-                spec.ratio = static_cast<float>(rf->number(0.01, 64.0));
+                layer.ratio = static_cast<float>(rf->number(0.01, 64.0));
             }
         } else {
-            if (!spec.fixedFreq && v.wave != Wave::Noise) r.field().fail("missing \"freq\" or \"note\"");
+            if (!layer.fixedFreq && v.wave != Wave::Noise) r.field().fail("missing \"freq\" or \"note\"");
             if (auto s = r.optional("start")) v.start = s->number(0.0, kMaxSeconds);
             v.hold = static_cast<float>(r.required("length").number(0.0, kMaxSeconds));
         }
         if (auto d = r.optional("detune"))
-            spec.ratio *= std::pow(2.0f, static_cast<float>(d->number(-1200.0, 1200.0)) / 1200.0f);
+            layer.ratio *= std::pow(2.0f, static_cast<float>(d->number(-1200.0, 1200.0)) / 1200.0f);
         if (auto s = r.optional("sweep")) {
             ObjectReader sr(*s);
             auto to = sr.optional("to");
             auto toRatio = sr.optional("toRatio");
             if (to && toRatio) toRatio->fail("give \"to\" or \"toRatio\", not both");
             if (!to && !toRatio) s->fail("missing \"to\" or \"toRatio\"");
-            spec.sweep = true;
+            layer.sweep = true;
             if (to)
-                spec.sweepTo = static_cast<float>(to->number(1.0, 20000.0));
+                layer.sweepTo = static_cast<float>(to->number(1.0, 20000.0));
             else {
-                spec.sweepRatio = true;
-                spec.sweepTo = static_cast<float>(toRatio->number(0.01, 64.0));
+                layer.sweepRatio = true;
+                layer.sweepTo = static_cast<float>(toRatio->number(0.01, 64.0));
             }
             v.sweepTime = static_cast<float>(sr.required("time").positive(kMaxSeconds));
             sr.done();
@@ -169,7 +169,7 @@ class SoundParser {
         if (auto fl = r.optional("filter")) v.filter = parseFilter(*fl);
         if (auto sd = r.optional("seed")) v.seed = static_cast<std::uint32_t>(sd->integer(0, 1 << 30));
         r.done();
-        return spec;
+        return layer;
     }
 
     Envelope parseEnvelope(const Field& f) {
@@ -206,14 +206,14 @@ class SoundParser {
         return fl;
     }
 
-    Voice resolve(const LayerSpec& spec, float noteHz) const {
-        Voice v = spec.voice;
-        if (!spec.fixedFreq)
-            v.freq = noteHz * spec.ratio;
+    Voice resolve(const LayerDesc& layer, float noteHz) const {
+        Voice v = layer.voice;
+        if (!layer.fixedFreq)
+            v.freq = noteHz * layer.ratio;
         else
-            v.freq *= spec.ratio;
+            v.freq *= layer.ratio;
         v.freqEnd = v.freq;
-        if (spec.sweep) v.freqEnd = spec.sweepRatio ? v.freq * spec.sweepTo : spec.sweepTo;
+        if (layer.sweep) v.freqEnd = layer.sweepRatio ? v.freq * layer.sweepTo : layer.sweepTo;
         return v;
     }
 
@@ -242,9 +242,9 @@ class SoundParser {
         int layerIndex = 0;
         if (auto layers = r.optional("layers")) {
             for (const Field& lf : layers->array(1)) {
-                LayerSpec spec = parseLayer(lf, false);
-                if (s.loop && spec.voice.start >= s.duration) lf.fail("starts after the loop ends");
-                Voice v = resolve(spec, spec.voice.freq);
+                LayerDesc layer = parseLayer(lf, false);
+                if (s.loop && layer.voice.start >= s.duration) lf.fail("starts after the loop ends");
+                Voice v = resolve(layer, layer.voice.freq);
                 v.seed ^= seedBase + 0x9E37u * static_cast<std::uint32_t>(++layerIndex);
                 s.voices.push_back(v);
             }
@@ -328,7 +328,7 @@ class SoundParser {
         for (int rep = 0; rep < repeat; ++rep) {
             for (const Step& st : steps) {
                 for (int pitch : st.pitches) {
-                    for (const LayerSpec& layer : ins->second.layers) {
+                    for (const LayerDesc& layer : ins->second.layers) {
                         Voice v = resolve(layer, midiToHz(pitch));
                         v.start = beat * secondsPerBeat;
                         v.hold = static_cast<float>(st.beats * hold * secondsPerBeat);
