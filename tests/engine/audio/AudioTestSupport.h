@@ -24,8 +24,11 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
+#include "tests/support/TempFolder.h"
 
 namespace audiotest {
+
+using gdtest::TempFolder;
 
 constexpr int rate = 44100;
 
@@ -86,25 +89,6 @@ inline double rms(const std::vector<float>& s) {
     return s.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(s.size()));
 }
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "gd_audio_XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed for " + pattern);
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 // Writes interleaved samples as a sound file (16-bit PCM WAV unless told otherwise).
 inline void writeSound(const std::filesystem::path& file, const std::vector<float>& interleaved, int channels,
