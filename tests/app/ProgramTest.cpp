@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
 
 #include "app/Options.h"
+#include "engine/prefs/SqlitePreferenceStore.h"
 
 namespace {
 
@@ -112,4 +114,37 @@ TEST(Program, UnknownSettingIsReportedButNotFatal) {
     EXPECT_NE(r.out.find("unknown setting 'colour'"), std::string::npos) << r.out;
     std::filesystem::remove(s);
     std::filesystem::remove(prefs);
+}
+
+TEST(Program, ReviveScreenPlaysTheStandInVideoAndTheGameGoesOn) {
+    // An installation that has used its first super flick: with the last egg in danger the
+    // revive screen is offered, the autoplay takes the free video, and the reward starts a
+    // super flick at once.
+    auto dir = std::filesystem::temp_directory_path() / ("gd_program_revive_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    auto prefs = dir / "prefs.db";
+    auto log = dir / "run.log";
+    {
+        auto store = engine::SqlitePreferenceStore::open(prefs.string());
+        store->setInt("firstOpen", 1);
+        store->setInt("SuperFlick", 0);
+    }
+    Outcome r = run("--headless --autoplay --seed 5 --dt 0.0166667 --seconds 200 --summary --prefs " +
+                    prefs.string() + " --log " + log.string());
+    ASSERT_EQ(r.code, 0) << r.out;
+    std::ifstream in(log);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::size_t offered = text.find("Revive offered\n");
+    ASSERT_NE(offered, std::string::npos) << text;
+    std::size_t asked = text.find("Show_Video_Ads 1\n", offered);
+    std::size_t watched = text.find("stand-in ads: rewarded video watched\n", offered);
+    std::size_t superFlick = text.find("number of session attempts", watched);
+    EXPECT_NE(asked, std::string::npos);
+    ASSERT_NE(watched, std::string::npos);
+    EXPECT_NE(superFlick, std::string::npos) << "the reward starts a super flick";
+    EXPECT_EQ(text.find("\nerror: "), std::string::npos) << text;
+    auto summary = nlohmann::json::parse(r.out.substr(r.out.rfind('{')));
+    EXPECT_EQ(summary["scene"], "Gobbledorf");
+    EXPECT_GE(summary["games"].get<int>(), 1); // the game went on to its end after the video
+    std::filesystem::remove_all(dir);
 }
