@@ -6,12 +6,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <csignal>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
 #include "app/Options.h"
 #include "engine/prefs/SqlitePreferenceStore.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -20,8 +23,9 @@ struct Outcome {
     std::string out; // stdout and stderr together
 };
 
-Outcome run(const std::string& args) {
-    std::string cmd = std::string(GD_PROGRAM) + " " + args + " 2>&1";
+// Runs the program with `args`; `env` (like "env -u DISPLAY") goes in front of it.
+Outcome run(const std::string& args, const std::string& env = "") {
+    std::string cmd = env + " " + std::string(GD_PROGRAM) + " " + args + " 2>&1";
     Outcome r{-1, {}};
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -29,6 +33,42 @@ Outcome run(const std::string& args) {
     while (std::size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
     int status = pclose(p);
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+// Starts the program with `args` (its stdout and stderr into one pipe); once a line containing
+// `marker` has come out, sends it `sig`, then reads the rest and waits for the exit.
+Outcome runAndSignal(const std::vector<std::string>& args, const std::string& marker, int sig) {
+    Outcome r{-1, {}};
+    int fds[2];
+    if (pipe(fds) != 0) return r;
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], STDOUT_FILENO);
+        dup2(fds[1], STDERR_FILENO);
+        close(fds[0]);
+        close(fds[1]);
+        std::vector<char*> argv{const_cast<char*>(GD_PROGRAM)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(GD_PROGRAM, argv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    bool sent = false;
+    std::array<char, 4096> buf;
+    for (ssize_t n; (n = read(fds[0], buf.data(), buf.size())) > 0;) {
+        r.out.append(buf.data(), static_cast<std::size_t>(n));
+        if (!sent && r.out.find(marker) != std::string::npos) {
+            kill(pid, sig);
+            sent = true;
+        }
+    }
+    close(fds[0]);
+    if (!sent) kill(pid, SIGKILL); // the marker never came: do not leave the program running
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.code = sent && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
 }
 
@@ -108,6 +148,65 @@ TEST(Program, ASeedPlaysTheSameUnderEitherBackend) {
     EXPECT_GT(gl["flicks"].get<int>(), 0) << "the autoplay played";
     EXPECT_EQ(summaries[0], summaries[1]);
     std::filesystem::remove_all(dir);
+}
+
+TEST(Program, AHeadlessScreenshotDrawsOnlyTheLastFrameYetShowsTheSame) {
+    // Headless, only the last frame is drawn for --screenshot; --render gl draws every frame.
+    gdtest::TempFolder dir;
+    const std::string common =
+        "--headless --first-scene Gobbledorf --autoplay --seed 3 --dt 0.0166667 --frames 120 --log " + dir.file("log");
+    Outcome lastOnly = run(common + " --prefs " + dir.file("a.db") + " --screenshot " + dir.file("a.png"));
+    Outcome every = run(common + " --render gl --prefs " + dir.file("b.db") + " --screenshot " + dir.file("b.png"));
+    ASSERT_EQ(lastOnly.code, 0) << lastOnly.out;
+    ASSERT_EQ(every.code, 0) << every.out;
+    auto bytes = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    std::string a = bytes(dir.file("a.png"));
+    EXPECT_GT(a.size(), 10000u);
+    EXPECT_TRUE(a == bytes(dir.file("b.png"))) << "the two pictures differ";
+}
+
+TEST(Program, WithoutADisplayOrALimitItPlaysADemoAndEnds) {
+    gdtest::TempFolder home;
+    const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME=" + home.path().string();
+    Outcome r = run("--seed 5", noDisplay);
+    ASSERT_EQ(r.code, 0) << r.out;
+    // One line says what happens instead of a window.
+    EXPECT_NE(r.out.find("no display found; playing a 60 s autoplay demo headless"), std::string::npos) << r.out;
+    auto shot = home.path() / "gobbledorf" / "demo.png";
+    EXPECT_NE(r.out.find("last frame is in " + shot.string()), std::string::npos) << r.out;
+    EXPECT_GT(std::filesystem::file_size(shot), 10000u) << "a drawn picture, not a black one";
+    auto j = nlohmann::json::parse(r.out.substr(r.out.rfind('{')));
+    EXPECT_NEAR(j["seconds"].get<double>(), 60.0, 0.05);
+    EXPECT_GT(j["flicks"].get<int>(), 0) << "the autoplay played";
+    // The robot's games stay out of the player's store.
+    EXPECT_FALSE(std::filesystem::exists(home.path() / "gobbledorf" / "prefs.db"));
+
+    // A limit given on the command line wins over the demo.
+    Outcome limited = run("--frames 30 --dt 0.02 --summary --prefs " + home.file("p.db"), noDisplay);
+    ASSERT_EQ(limited.code, 0) << limited.out;
+    EXPECT_NE(limited.out.find("no display found; running headless"), std::string::npos) << limited.out;
+    EXPECT_EQ(nlohmann::json::parse(limited.out.substr(limited.out.rfind('{')))["frames"], 30);
+}
+
+TEST(Program, ASignalEndsTheRunCleanly) {
+    // An endless headless game: the signal comes once the autoplay has pressed a button.
+    for (int sig : {SIGTERM, SIGINT}) {
+        gdtest::TempFolder dir;
+        Outcome r = runAndSignal({"--headless", "--autoplay", "--dt", "0.0166667", "--verbose", "--summary", "--prefs",
+                                  dir.file("prefs.db"), "--screenshot", dir.file("shot.png")},
+                                 "click: ", sig);
+        ASSERT_EQ(r.code, 0) << strsignal(sig) << "\n" << r.out;
+        EXPECT_NE(r.out.find(sig == SIGTERM ? "stopped by SIGTERM" : "stopped by SIGINT"), std::string::npos);
+        auto j = nlohmann::json::parse(r.out.substr(r.out.rfind('{')));
+        EXPECT_GT(j["frames"].get<int>(), 0);
+        EXPECT_GT(std::filesystem::file_size(dir.file("shot.png")), 10000u) << "the frame where it stopped, drawn";
+        // What the game stored is there to read.
+        auto store = engine::SqlitePreferenceStore::open(dir.file("prefs.db"));
+        EXPECT_EQ(store->getInt("firstOpen", 0), 1);
+    }
 }
 
 TEST(Program, BadInputExitsWithTwoAndOneLine) {
