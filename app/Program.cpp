@@ -23,6 +23,7 @@
 #include "engine/core/Time.h"
 #include "engine/host/HostBridge.h"
 #include "engine/input/Input.h"
+#include "engine/net/Http.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/prefs/SqlitePreferenceStore.h"
@@ -144,6 +145,7 @@ int runProgram(const Options& given) {
     std::vector<std::string> warnings;
     std::string err = engine::Settings::load(engine::Assets::contentRoot() / "settings.json", o.settingsPath, warnings);
     for (auto& w : warnings) std::cerr << "gobbledorf: " << w << "\n";
+    if (err.empty()) err = engine::HttpOptions::checkSettings();
     if (!err.empty()) {
         std::cerr << "gobbledorf: " << err << "\n";
         return kExitBadInput;
@@ -209,6 +211,11 @@ int runProgram(const Options& given) {
         player->dontDestroyOnLoad();
     }
     std::vector<std::string> buildList = engine::Settings::getStringList("buildScenes");
+    // The start-up path loads the game at build index 1: a shorter list would never get there.
+    if (std::string listErr = engine::Layout::checkBuildList(buildList, 2); !listErr.empty()) {
+        std::cerr << "gobbledorf: " << listErr << "\n";
+        return kExitBadInput;
+    }
     engine.setSceneSource(engine::Layout::sceneSource(buildList));
 
     std::string first = !o.firstScene.empty() ? o.firstScene : engine::Settings::getString("firstScene");
@@ -224,10 +231,12 @@ int runProgram(const Options& given) {
     auto last = clock::now();
     long long frames = 0;
     bool lastFrameDrawn = false;
+    double elapsed = 0; // the same sum in double: it ends runs long past where the float clock stalls
     for (;;) {
         if (g_stopSignal) break;
         if (o.frames && frames >= *o.frames) break;
-        if (o.seconds && engine::Time::realtimeSinceStartup() >= *o.seconds - 1e-9) break;
+        if (o.seconds && (engine::Time::realtimeSinceStartup() >= *o.seconds - 1e-9 || elapsed > *o.seconds + 1.0))
+            break;
         if (engine::Application::quitRequested()) break;
         float dt;
         if (o.dt) {
@@ -248,6 +257,7 @@ int runProgram(const Options& given) {
             renderSystem->setDrawing(lastFrameDrawn);
         }
         engine.step(dt);
+        elapsed += dt;
         ++frames;
     }
     if (g_stopSignal) {
