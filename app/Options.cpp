@@ -14,6 +14,7 @@ const char* usageText() {
            "  --size WxH            screen size when headless (default 1280x720)\n"
            "  --seconds S           stop after S seconds of simulated time\n"
            "  --frames N            stop after N frames\n"
+           "  --games N             stop once N games have ended\n"
            "  --dt S                fixed simulated frame time in seconds (runs as fast as it can)\n"
            "  --seed N              seed of the random generator (replays a game exactly)\n"
            "  --autoplay            a built-in player swipes the birds\n"
@@ -25,9 +26,11 @@ const char* usageText() {
            "  --screenshot PATH     write a PNG of the last frame at exit\n"
            "  --log PATH            write the debug log to PATH, line by line\n"
            "  --record PATH         write a replay of this run to PATH (fixed step, fresh preferences)\n"
-           "  --replay PATH         play a replay back, with the seed, step, size and scene it holds\n"
+           "  --replay PATH         play a replay back headless, with the seed, step, size and scene it\n"
+           "                        holds (with --record, writes the same run again)\n"
            "  --verify PATH         replay headless; exit 0 if the final score is --expect-score, else 3\n"
            "  --expect-score N      the score a --verify run must end with\n"
+           "  --stats PATH          append one JSON line of figures per ended game to PATH\n"
            "  --summary             print one JSON line on exit\n"
            "  --verbose             echo the debug log to stderr\n"
            "  --help                show this text\n";
@@ -90,6 +93,12 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             long long n = 0;
             if (!value(v) || !parseInt(v, n) || n < 0) return fail("--frames: expected a whole number >= 0");
             o.frames = n;
+        } else if (a == "--games") {
+            long long n = 0;
+            if (!value(v) || !parseInt(v, n) || n < 1) return fail("--games: expected a whole number >= 1");
+            o.games = n;
+        } else if (a == "--stats") {
+            if (!value(o.statsPath) || o.statsPath.empty()) return fail("--stats needs a path");
         } else if (a == "--dt") {
             double d = 0;
             if (!value(v) || !parseDouble(v, d) || d <= 0 || d > 1) return fail("--dt: expected seconds above 0, at most 1");
@@ -128,12 +137,12 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     }
     if (o.verify != o.expectScore.has_value()) return fail("--verify and --expect-score go together");
     if (!o.replayPath.empty()) {
-        if (!o.recordPath.empty()) return fail("--record cannot be combined with --replay or --verify");
         // A replay brings its own run: anything that would change it is refused.
         for (auto [given, name] : {std::pair{o.seed.has_value(), "--seed"}, {o.dt.has_value(), "--dt"},
                                    {o.autoplay, "--autoplay"}, {!o.firstScene.empty(), "--first-scene"},
                                    {o.sizeGiven, "--size"}, {o.frames.has_value(), "--frames"},
-                                   {o.seconds.has_value(), "--seconds"}, {!o.prefsPath.empty(), "--prefs"}})
+                                   {o.seconds.has_value(), "--seconds"}, {o.games.has_value(), "--games"},
+                                   {!o.prefsPath.empty(), "--prefs"}})
             if (given) return fail(std::string(name) + " cannot be combined with --replay or --verify: the replay file decides it");
     }
     if (!o.recordPath.empty() && !o.prefsPath.empty())

@@ -1,4 +1,5 @@
 // Program start-up and the main loop.
+#include "app/PlayReport.h"
 #include "app/Program.h"
 #include "app/Replay.h"
 
@@ -36,6 +37,7 @@
 #include "framework/services/DesktopInterfaceHandler.h"
 #include "game/Registration.h"
 #include "game/autoplay/AutoPlayer.h"
+#include "game/birds/AIGenerationFrequency.h"
 #include "game/birds/AIGenerationManager.h"
 #include "game/session/PlayStats.h"
 #include "game/session/ScoreManager.h"
@@ -141,6 +143,17 @@ int runProgram(const Options& options) {
         return kExitBadInput;
     }
 
+    std::vector<AIGenerationTimeSets> levelRows;
+    if (std::string levelErr = levelTableSetting(levelRows); !levelErr.empty()) {
+        std::cerr << "gobbledorf: " << levelErr << "\n";
+        return kExitBadInput;
+    }
+    PlayReport report;
+    if (!o.statsPath.empty() && !report.open(o.statsPath)) {
+        std::cerr << "gobbledorf: cannot write the stats file '" << o.statsPath << "'\n";
+        return kExitBadInput;
+    }
+
     // Unattended runs close the stand-in ad cards by themselves.
     if (autoplayEffects && engine::Settings::getFloat("adStandInAutoClose") <= 0) engine::Settings::set("adStandInAutoClose", 0.5);
 
@@ -178,18 +191,19 @@ int runProgram(const Options& options) {
                 return kExitNotVerified;
             }
             useRecordedClock(replay->clockStartMs);
-        } else {
-            record.program = GD_VERSION;
-            record.contentDigest = digest;
-            record.seed = o.seed ? *o.seed : (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
-            record.step = static_cast<float>(o.dt.value_or(1.0 / 60.0));
-            record.autoplay = o.autoplay;
-            record.clockStartMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                      std::chrono::system_clock::now().time_since_epoch())
-                                      .count();
-            o.seed = record.seed;
-            useRecordedClock(record.clockStartMs);
         }
+        // Recording a replay while playing one back writes what it applied: the same run again.
+        record.program = GD_VERSION;
+        record.contentDigest = digest;
+        record.seed = o.seed ? *o.seed : (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
+        record.step = static_cast<float>(o.dt.value_or(1.0 / 60.0));
+        record.autoplay = autoplayEffects;
+        record.clockStartMs = replay ? replay->clockStartMs
+                                     : std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           std::chrono::system_clock::now().time_since_epoch())
+                                           .count();
+        o.seed = record.seed;
+        if (!replay) useRecordedClock(record.clockStartMs);
     }
 
     if (o.seed) engine::Random::seed(*o.seed);
@@ -271,11 +285,14 @@ int runProgram(const Options& options) {
         }
         engine.step(dt);
         ++frames;
+        if (!o.statsPath.empty()) report.observe();
+        if (o.games && PlayStats::games >= *o.games) break;
         if (recording && !resizeWarned && (renderSystem->width() != record.width || renderSystem->height() != record.height)) {
             engine::Log::warning("the window was resized while recording: the replay plays at the first size and may differ");
             resizeWarned = true;
         }
     }
+    report.close();
     // Closing the window has told the components already.
     if (!(renderSystem->window() && renderSystem->window()->quitSent())) engine.sendApplicationQuit();
     int code = kExitOk;
