@@ -11,6 +11,9 @@ namespace gd {
 const char* usageText() {
     return "usage: gobbledorf [options]\n"
            "  --headless            no window (offscreen or null rendering)\n"
+           "  --render gl|null      gl draws with OpenGL (offscreen when headless); null draws nothing\n"
+           "                        and implies --headless (default: gl for a window; headless runs\n"
+           "                        use null unless --screenshot asks for a picture)\n"
            "  --size WxH            screen size when headless (default 1280x720)\n"
            "  --seconds S           stop after S seconds of simulated time\n"
            "  --frames N            stop after N frames\n"
@@ -75,7 +78,10 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         else if (a == "--summary") o.summary = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--verbose") o.verbose = true;
-        else if (a == "--size") {
+        else if (a == "--render") {
+            if (!value(v) || (v != "gl" && v != "null")) return fail("--render: expected gl or null");
+            o.render = v == "gl" ? RenderChoice::GL : RenderChoice::Null;
+        } else if (a == "--size") {
             if (!value(v)) return fail("--size needs a value WxH");
             auto x = v.find('x');
             int w = 0, h = 0;

@@ -213,18 +213,25 @@ int runProgram(const Options& options) {
     // Systems in frame order: host messages are delivered, the render system pumps window events,
     // input latches them, the canvas reads the latched pointer; physics steps; the canvas draws
     // after the 3D scene.
-    bool headless = o.headless;
+    // A window always draws with GL; a headless run draws only when pictures are asked for.
+    bool headless = o.headless || o.render == RenderChoice::Null;
     if (!headless && !hasDisplay()) {
         std::cerr << "gobbledorf: no display found; running headless\n";
         headless = true;
     }
+    const bool drawHeadless =
+        o.render == RenderChoice::GL || (o.render == RenderChoice::Auto && !o.screenshotPath.empty());
+    const engine::RenderMode renderMode = !headless   ? engine::RenderMode::Window
+                                          : drawHeadless ? engine::RenderMode::Offscreen
+                                                         : engine::RenderMode::Null;
+    if (renderMode == engine::RenderMode::Null && !o.screenshotPath.empty())
+        std::cerr << "gobbledorf: --render null draws nothing; the screenshot will be black\n";
     // Headless frames are only looked at through --screenshot: smooth edges then, speed otherwise.
     engine::RenderOptions renderOptions;
     if (headless && o.screenshotPath.empty()) renderOptions.msaaSamples = 0;
     // Host messages first: those that arrived since the last frame are delivered before anything runs.
     engine.addSystem(std::make_unique<engine::HostSystem>());
-    auto render = engine::createRenderSystem(headless ? engine::RenderMode::Offscreen : engine::RenderMode::Window,
-                                             o.width, o.height, renderOptions);
+    auto render = engine::createRenderSystem(renderMode, o.width, o.height, renderOptions);
     engine::RenderSystem* renderSystem = render.get();
     engine.addSystem(std::move(render));
     if (engine::Window* w = renderSystem->window()) w->setEventListener(&engine::Input::handleSdlEvent);

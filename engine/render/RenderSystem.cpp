@@ -243,6 +243,7 @@ std::unique_ptr<RenderSystem> createRenderSystem(RenderMode mode, int width, int
                          "); using the null renderer, nothing is drawn");
         }
     }
+    Log::debug("render: null, " + std::to_string(width) + "x" + std::to_string(height) + " (nothing is drawn)");
     return std::make_unique<RenderSystem>(RenderMode::Null, nullptr, std::make_unique<NullBackend>(width, height),
                                           width, height);
 }

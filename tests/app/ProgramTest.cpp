@@ -80,6 +80,8 @@ TEST(Options, BadValuesAreRefused) {
         {{"--replay", "x", "--autoplay"}, "--autoplay cannot be combined with --replay"},
         {{"--replay", "x", "--size", "800x600"}, "--size cannot be combined with --replay"},
         {{"--record", "x", "--prefs", "p.db"}, "--prefs cannot be combined with --record"},
+        {{"--render"}, "--render: expected gl or null"},
+        {{"--render", "vulkan"}, "--render: expected gl or null"},
     };
     for (const Case& c : cases) {
         gd::ParseResult r = gd::parseOptions(c.args);
@@ -90,6 +92,9 @@ TEST(Options, BadValuesAreRefused) {
     EXPECT_EQ(ok.options.width, 800);
     EXPECT_EQ(ok.options.height, 1280);
     EXPECT_EQ(*ok.options.seed, 5u);
+    EXPECT_EQ(ok.options.render, gd::RenderChoice::Auto);
+    EXPECT_EQ(gd::parseOptions({"--render", "gl"}).options.render, gd::RenderChoice::GL);
+    EXPECT_EQ(gd::parseOptions({"--render", "null"}).options.render, gd::RenderChoice::Null);
 }
 
 TEST(Program, HeadlessRunPrintsOneSummaryLine) {
@@ -102,6 +107,30 @@ TEST(Program, HeadlessRunPrintsOneSummaryLine) {
     EXPECT_NEAR(j["seconds"].get<double>(), 2.0, 1e-3);
     EXPECT_EQ(j["scene"], "Gobbledorf"); // the launch scene moved on after 0.3 s
     std::filesystem::remove(prefs);
+}
+
+TEST(Program, ASeedPlaysTheSameUnderEitherBackend) {
+    // The null backend skips only the drawing: camera rays, canvas hit tests and the screens'
+    // flow are the same, so the autoplay's game ends the same way.
+    auto dir = std::filesystem::temp_directory_path() / ("gd_program_backends_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::string common = "--headless --autoplay --seed 5 --dt 0.0166667 --seconds 20 --summary";
+    std::string summaries[2];
+    const char* backends[2] = {"gl", "null"};
+    for (int i = 0; i < 2; ++i) {
+        auto log = dir / (std::string(backends[i]) + ".log");
+        Outcome r = run(common + " --render " + backends[i] + " --prefs " + (dir / (std::string(backends[i]) + ".db")).string() +
+                        " --log " + log.string());
+        ASSERT_EQ(r.code, 0) << r.out;
+        summaries[i] = r.out.substr(r.out.rfind('{'));
+        std::ifstream in(log);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find(i == 0 ? "render: OpenGL" : "render: null"), std::string::npos) << text.substr(0, 2000);
+    }
+    auto gl = nlohmann::json::parse(summaries[0]);
+    EXPECT_GT(gl["flicks"].get<int>(), 0) << "the autoplay played";
+    EXPECT_EQ(summaries[0], summaries[1]);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Program, BadInputExitsWithTwoAndOneLine) {
