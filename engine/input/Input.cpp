@@ -43,6 +43,7 @@ struct State {
     float scaleX = 1, scaleY = 1;
 
     std::vector<Event> queue; // arrival order
+    std::vector<PointerSample> frameSamples; // pointer events applied this frame
 
     Flags pointer;
     Source pointerOwner = Source::Mouse;
@@ -80,7 +81,10 @@ void apply(const Event& e) {
         else release(s.keys[static_cast<std::size_t>(e.key)]);
         break;
     case Event::Kind::PointerCancel:
-        if (s.pointer.held && s.pointerOwner != Source::Injected) release(s.pointer);
+        if (s.pointer.held && s.pointerOwner != Source::Injected) {
+            release(s.pointer);
+            s.frameSamples.push_back({PointerPhase::Up, s.position, true});
+        }
         break;
     case Event::Kind::Pointer:
         if (s.pointer.held && s.pointerOwner != e.source) break; // another device holds it
@@ -95,6 +99,7 @@ void apply(const Event& e) {
             break; // a finger that never got the pointer
         }
         s.position = e.position;
+        s.frameSamples.push_back({e.phase, e.position, false});
         break;
     }
 }
@@ -154,6 +159,7 @@ bool keyFlag(KeyCode key, bool Flags::*flag) {
 void latch(float frameStart) {
     State& s = state();
     s.pointer.down = s.pointer.up = false;
+    s.frameSamples.clear();
     for (Flags& k : s.keys) k.down = k.up = false;
 
     std::vector<Event> due, waiting;
@@ -179,6 +185,7 @@ bool getMouseButtonDown(int button) { return button == 0 && state().pointer.down
 bool getMouseButton(int button) { return button == 0 && state().pointer.held; }
 bool getMouseButtonUp(int button) { return button == 0 && state().pointer.up; }
 Vector3 mousePosition() { return {state().position.x, state().position.y, 0.0f}; }
+const std::vector<PointerSample>& pointerEvents() { return state().frameSamples; }
 
 bool getKeyDown(KeyCode key) { return keyFlag(key, &Flags::down); }
 bool getKey(KeyCode key) { return keyFlag(key, &Flags::held); }
