@@ -112,6 +112,8 @@ int runProgram(const Options& o) {
     installDesktopVariant();
     // Unattended runs close the stand-in ad cards by themselves.
     if (o.autoplay && engine::Settings::getFloat("adStandInAutoClose") <= 0) engine::Settings::set("adStandInAutoClose", 0.5);
+    // ... and play on when the window loses focus.
+    if (o.autoplay) engine::Settings::set("pauseWhenAway", false);
 
     if (o.seed) engine::Random::seed(*o.seed);
     PlayStats::reset();

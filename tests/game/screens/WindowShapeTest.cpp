@@ -37,7 +37,8 @@ protected:
         status()->_aiGenerationManager->_delay = 1e9f;
     }
     // A pixel outside the design frame where the shape has room beside or above it, else one
-    // near the frame's left edge; always above the horizon, where a bird 30 units out is clear of the ground.
+    // near the frame's left edge; always above the horizon, where a bird 30 units out is clear
+    // of the ground.
     Vector2 outsideTheFrame(const gd::DesignBox& box) const {
         if (box.rect.x > 0.02f) return {box.rect.x * W() * 0.5f, H() * 0.7f};
         if (box.rect.y > 0.02f) return {W() * 0.3f, H() * (1.0f - box.rect.y * 0.5f)};
