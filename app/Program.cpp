@@ -261,6 +261,8 @@ int runProgram(const Options& given) {
         o.seed = record.seed;
         if (!replay) useRecordedClock(record.clockStartMs);
     }
+    // Unattended runs play on when the window loses focus.
+    if (autoplayEffects) engine::Settings::set("pauseWhenAway", false);
 
     if (o.seed) engine::Random::seed(*o.seed);
     PlayStats::reset();
