@@ -2,6 +2,7 @@
 #include "app/Program.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "engine/core/Time.h"
 #include "engine/host/HostBridge.h"
 #include "engine/input/Input.h"
+#include "engine/net/Http.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/prefs/SqlitePreferenceStore.h"
@@ -54,6 +56,27 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitBadInput = 2;
 
+// Length of the demo a run without a display plays when no limit is given, in game seconds.
+constexpr double kDemoSeconds = 60;
+constexpr double kDemoFrameTime = 1.0 / 60;
+
+// The signal that asked the run to end (SIGINT, SIGTERM), or 0.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+extern "C" void onStopSignal(int sig) { g_stopSignal = sig; }
+
+// Ctrl-C and SIGTERM end the frame loop, so the run ends as after its last frame: the components
+// hear of the quit, the screenshot and the summary are written. A second signal ends the process
+// at once. Installed before SDL starts, which then leaves these signals to us.
+void installStopHandlers() {
+    struct sigaction sa {};
+    sa.sa_handler = onStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESETHAND;
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+}
+
 bool hasDisplay() {
     const char* x = std::getenv("DISPLAY");
     const char* wl = std::getenv("WAYLAND_DISPLAY");
@@ -79,7 +102,37 @@ void printSummary(engine::Engine& e) {
 
 } // namespace
 
-int runProgram(const Options& o) {
+int runProgram(const Options& given) {
+    g_stopSignal = 0;
+    installStopHandlers();
+    Options o = given;
+    // Without a display and without a limit, a run would play unseen for ever: play a short
+    // autoplay demo instead and keep its last frame. Options given on the command line win.
+    bool headless = o.headless || o.render == RenderChoice::Null;
+    bool demo = false;
+    if (!headless && !hasDisplay()) {
+        headless = true;
+        demo = !o.frames && !o.seconds;
+        if (demo) {
+            o.autoplay = true;
+            o.summary = true;
+            o.seconds = kDemoSeconds;
+            if (!o.dt) o.dt = kDemoFrameTime;
+            if (o.screenshotPath.empty()) {
+                std::filesystem::path folder = engine::userDataFolder();
+                if (folder.empty()) folder = std::filesystem::temp_directory_path();
+                std::error_code ec;
+                std::filesystem::create_directories(folder, ec);
+                o.screenshotPath = (folder / "demo.png").string();
+            }
+            std::cerr << "gobbledorf: no display found; playing a " << kDemoSeconds
+                      << " s autoplay demo headless instead, then saving its last frame to " << o.screenshotPath
+                      << " (give --frames or --seconds to run otherwise)\n";
+        } else {
+            std::cerr << "gobbledorf: no display found; running headless\n";
+        }
+    }
+
     engine::Log::setEcho(true, o.verbose);
     if (!o.logPath.empty() && !engine::Log::openFile(o.logPath)) {
         std::cerr << "gobbledorf: cannot write the log file '" << o.logPath << "'\n";
@@ -92,6 +145,7 @@ int runProgram(const Options& o) {
     std::vector<std::string> warnings;
     std::string err = engine::Settings::load(engine::Assets::contentRoot() / "settings.json", o.settingsPath, warnings);
     for (auto& w : warnings) std::cerr << "gobbledorf: " << w << "\n";
+    if (err.empty()) err = engine::HttpOptions::checkSettings();
     if (!err.empty()) {
         std::cerr << "gobbledorf: " << err << "\n";
         return kExitBadInput;
@@ -99,7 +153,13 @@ int runProgram(const Options& o) {
 
     std::string prefsPath = !o.prefsPath.empty() ? o.prefsPath : engine::Settings::getString("prefsPath");
     if (prefsPath.empty()) prefsPath = engine::defaultPreferencesPath();
-    engine::Preferences::install(engine::SqlitePreferenceStore::open(prefsPath));
+    if (demo && o.prefsPath.empty()) {
+        // The demo's robot player keeps its scores to itself: the player's store is not touched.
+        engine::Preferences::install(nullptr);
+        engine::Log::debug("demo: preferences kept in memory");
+    } else {
+        engine::Preferences::install(engine::SqlitePreferenceStore::open(prefsPath));
+    }
 
     engine::Assets::registerCoreLoaders();
     engine::registerAnimationTypes();
@@ -120,19 +180,24 @@ int runProgram(const Options& o) {
     // Systems in frame order: host messages are delivered, the render system pumps window events,
     // input latches them, the canvas reads the latched pointer; physics steps; the canvas draws
     // after the 3D scene.
-    bool headless = o.headless;
-    if (!headless && !hasDisplay()) {
-        std::cerr << "gobbledorf: no display found; running headless\n";
-        headless = true;
-    }
+    // A window always draws with GL; a headless run draws only when pictures are asked for.
+    const bool drawHeadless =
+        o.render == RenderChoice::GL || (o.render == RenderChoice::Auto && !o.screenshotPath.empty());
+    const engine::RenderMode renderMode = !headless   ? engine::RenderMode::Window
+                                          : drawHeadless ? engine::RenderMode::Offscreen
+                                                         : engine::RenderMode::Null;
+    if (renderMode == engine::RenderMode::Null && !o.screenshotPath.empty())
+        std::cerr << "gobbledorf: --render null draws nothing; the screenshot will be black\n";
     // Headless frames are only looked at through --screenshot: smooth edges then, speed otherwise.
     engine::RenderOptions renderOptions;
     if (headless && o.screenshotPath.empty()) renderOptions.msaaSamples = 0;
     // Host messages first: those that arrived since the last frame are delivered before anything runs.
     engine.addSystem(std::make_unique<engine::HostSystem>());
-    auto render = engine::createRenderSystem(headless ? engine::RenderMode::Offscreen : engine::RenderMode::Window,
-                                             o.width, o.height, renderOptions);
+    auto render = engine::createRenderSystem(renderMode, o.width, o.height, renderOptions);
     engine::RenderSystem* renderSystem = render.get();
+    // A headless screenshot shows the last frame only, so only the last frame is drawn, unless
+    // --render gl asks for every frame.
+    const bool drawLastFrameOnly = renderSystem->mode() == engine::RenderMode::Offscreen && o.render == RenderChoice::Auto;
     engine.addSystem(std::move(render));
     if (engine::Window* w = renderSystem->window()) w->setEventListener(&engine::Input::handleSdlEvent);
     engine::Input::setScreenSize(renderSystem->width(), renderSystem->height());
@@ -146,6 +211,11 @@ int runProgram(const Options& o) {
         player->dontDestroyOnLoad();
     }
     std::vector<std::string> buildList = engine::Settings::getStringList("buildScenes");
+    // The start-up path loads the game at build index 1: a shorter list would never get there.
+    if (std::string listErr = engine::Layout::checkBuildList(buildList, 2); !listErr.empty()) {
+        std::cerr << "gobbledorf: " << listErr << "\n";
+        return kExitBadInput;
+    }
     engine.setSceneSource(engine::Layout::sceneSource(buildList));
 
     std::string first = !o.firstScene.empty() ? o.firstScene : engine::Settings::getString("firstScene");
@@ -160,9 +230,13 @@ int runProgram(const Options& o) {
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
     long long frames = 0;
+    bool lastFrameDrawn = false;
+    double elapsed = 0; // the same sum in double: it ends runs long past where the float clock stalls
     for (;;) {
+        if (g_stopSignal) break;
         if (o.frames && frames >= *o.frames) break;
-        if (o.seconds && engine::Time::realtimeSinceStartup() >= *o.seconds - 1e-9) break;
+        if (o.seconds && (engine::Time::realtimeSinceStartup() >= *o.seconds - 1e-9 || elapsed > *o.seconds + 1.0))
+            break;
         if (engine::Application::quitRequested()) break;
         float dt;
         if (o.dt) {
@@ -176,8 +250,23 @@ int runProgram(const Options& o) {
             dt = std::chrono::duration<float>(now - last).count();
             last = now;
         }
+        if (drawLastFrameOnly) {
+            // The same float sum the engine makes, so the frame that reaches the limit is known.
+            const float timeAfter = engine::Time::realtimeSinceStartup() + dt;
+            lastFrameDrawn = (o.frames && frames + 1 >= *o.frames) || (o.seconds && timeAfter >= *o.seconds - 1e-9);
+            renderSystem->setDrawing(lastFrameDrawn);
+        }
         engine.step(dt);
+        elapsed += dt;
         ++frames;
+    }
+    if (g_stopSignal) {
+        std::cerr << "gobbledorf: stopped by " << (g_stopSignal == SIGINT ? "SIGINT" : "SIGTERM") << "\n";
+        if (drawLastFrameOnly && !lastFrameDrawn && !o.screenshotPath.empty()) {
+            // One more frame, drawn, for the screenshot of where the run was stopped.
+            renderSystem->setDrawing(true);
+            engine.step(o.dt ? static_cast<float>(*o.dt) : 0.0f);
+        }
     }
     // Closing the window has told the components already.
     if (!(renderSystem->window() && renderSystem->window()->quitSent())) engine.sendApplicationQuit();
@@ -186,6 +275,7 @@ int runProgram(const Options& o) {
         std::cerr << "gobbledorf: could not write the screenshot '" << o.screenshotPath << "'\n";
         code = kExitFailure;
     }
+    if (demo && code == kExitOk) std::cerr << "gobbledorf: the demo's last frame is in " << o.screenshotPath << "\n";
     if (o.summary) printSummary(engine);
     return code;
 }

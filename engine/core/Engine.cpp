@@ -516,17 +516,18 @@ std::string Engine::loadSceneNow(const std::string& name) {
     GameObject::hierarchyChanged();
     std::unique_ptr<Scene> old = std::move(active_);
     active_ = std::move(fresh);
-    std::string err = source_.load(name, *active_);
+    std::string err;
+    try {
+        err = source_.load(name, *active_);
+    } catch (const std::exception& e) {
+        err = "scene '" + name + "': " + e.what();
+    } catch (...) {
+        err = "scene '" + name + "': the layout could not be built";
+    }
     if (!err.empty()) {
         // Throw away what was built, quietly: none of it was awake.
-        auto failed = std::move(active_);
+        discardScene(std::move(active_));
         active_ = std::move(old);
-        for (auto& o : failed->objects_)
-            for (auto& c : o->components_) {
-                std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
-                std::erase(pendingStarts_, c.get());
-            }
-        std::erase(components_, nullptr);
         g_current = saved;
         return err;
     }
@@ -534,6 +535,7 @@ std::string Engine::loadSceneNow(const std::string& name) {
     std::unique_ptr<Scene> fresh2 = std::move(active_);
     active_ = std::move(old);
     unloadForSceneChange();
+    discardScene(std::move(active_));
     active_ = std::move(fresh2);
     ++sceneLoads_;
     active_->staging_ = false;
@@ -546,9 +548,26 @@ std::string Engine::loadSceneNow(const std::string& name) {
 }
 
 void Engine::unloadForSceneChange() {
-    for (GameObject* root : active_->rootObjects()) destroyNow(root);
+    // onDestroy hooks may create objects in the scene being unloaded: those go as well.
+    constexpr int kPasses = 4;
+    for (int pass = 0; pass < kPasses && !active_->objects_.empty(); ++pass)
+        for (GameObject* root : active_->rootObjects()) destroyNow(root);
     // Invocations and routines of destroyed components are skipped by their dead refs.
     std::erase_if(invocations_, [](const Invocation& i) { return !i.target; });
+}
+
+void Engine::discardScene(std::unique_ptr<Scene> scene) {
+    // Whatever is still in it (a half-built layout, objects that hooks kept making) is deleted
+    // without hooks; no list may keep a pointer into it.
+    for (auto& o : scene->objects_) {
+        std::erase(destroyQueue_, o.get());
+        for (auto& c : o->components_) {
+            std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
+            std::erase(pendingStarts_, c.get());
+            std::erase(componentDestroyQueue_, c.get());
+        }
+    }
+    scene.reset();
 }
 
 // ---------------------------------------------------------------- application events

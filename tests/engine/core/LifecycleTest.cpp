@@ -32,6 +32,16 @@ private:
     Events& events_;
 };
 
+// Makes an object with a Probe in the active scene when it is destroyed.
+class Spawner : public Component {
+public:
+    std::function<void()> onUpdate;
+    void onDestroy() override {
+        GameObject* orphan = Engine::current().createGameObject("Orphan");
+        orphan->addComponent<Probe>()->onUpdate = onUpdate;
+    }
+};
+
 } // namespace
 
 TEST_F(EngineTest, FrameRunsEveryStageInOrder) {
@@ -234,6 +244,38 @@ TEST_F(EngineTest, FailedSceneLoadKeepsTheCurrentScene) {
     EXPECT_EQ(eng.activeScene().name(), "Good");
     EXPECT_NE(GameObject::find("BuiltGood"), nullptr);
     EXPECT_EQ(GameObject::find("BuiltBad"), nullptr);
+}
+
+// No component of a scene that is thrown away stays in the engine's lists: neither of a layout
+// whose build throws, nor of objects that the old scene's onDestroy hooks made while it went.
+TEST_F(EngineTest, SceneChangesLeaveNoComponentOfAGoneScene) {
+    int goodUpdates = 0, orphanUpdates = 0, halfUpdates = 0;
+    SceneSource src;
+    src.buildList = {"Good", "Next"};
+    src.load = [&](const std::string& name, Scene& s) -> std::string {
+        GameObject* g = s.createGameObject("Built" + name);
+        if (name == "Good") {
+            g->addComponent<Probe>()->onUpdate = [&] { ++goodUpdates; };
+            g->addComponent<Spawner>()->onUpdate = [&] { ++orphanUpdates; };
+        } else if (name == "Throws") {
+            g->addComponent<Probe>()->onUpdate = [&] { ++halfUpdates; };
+            throw std::runtime_error("half built");
+        }
+        return "";
+    };
+    eng.setSceneSource(src);
+    ASSERT_EQ(eng.loadSceneNow("Good"), "");
+    frames(2);
+    EXPECT_NE(eng.loadSceneNow("Throws").find("half built"), std::string::npos);
+    EXPECT_EQ(eng.activeScene().name(), "Good");
+    frames(2);
+    EXPECT_EQ(goodUpdates, 4);
+    EXPECT_EQ(halfUpdates, 0);
+    ASSERT_EQ(eng.loadSceneNow("Next"), "");
+    frames(3);
+    EXPECT_EQ(GameObject::find("Orphan"), nullptr);
+    EXPECT_EQ(orphanUpdates, 0);
+    EXPECT_EQ(goodUpdates, 4);
 }
 
 TEST_F(EngineTest, ReparentKeepsWorldOrLocalPlacement) {
