@@ -365,6 +365,7 @@ void Engine::destroyNow(GameObject* root) {
     }
     if (Transform* p = root->transform().parent()) std::erase(p->children_, &root->transform());
     root->transform().parent_ = nullptr;
+    GameObject::hierarchyChanged();
     // Delete children before parents so no object outlives the links it points through.
     for (std::size_t i = tree.size(); i-- > 0;) {
         GameObject* g = tree[i];
@@ -426,7 +427,7 @@ GameObject* Engine::instantiate(const GameObject& original, Vector3 position, Qu
     std::function<GameObject*(const GameObject&, Transform*)> build = [&](const GameObject& src, Transform* newParent) {
         GameObject* g = target.createGameObject(src.name());
         g->tag_ = src.tag_;
-        g->activeSelf_ = false; // activated below, after every component exists
+        g->setActiveFlag(false); // activated below, after every component exists
         if (newParent) {
             g->transform().parent_ = newParent;
             newParent->children_.push_back(&g->transform());
@@ -434,6 +435,7 @@ GameObject* Engine::instantiate(const GameObject& original, Vector3 position, Qu
         g->transform().localPosition_ = src.transform().localPosition_;
         g->transform().localRotation_ = src.transform().localRotation_;
         g->transform().localScale_ = src.transform().localScale_;
+        g->transform().touched();
         map.map[&src] = g;
         map.map[&src.transform()] = &g->transform();
         pairs.push_back({&src, g});
@@ -470,9 +472,9 @@ GameObject* Engine::instantiate(const GameObject& original, Vector3 position, Qu
         for (const FieldInfo& f : from->typeInfo()->fields) f.copy(*from, *to, map);
 
     // Activate in creation order with the source's flags: awake and onEnable run now.
-    for (auto& p : pairs) p.to->activeSelf_ = p.from->activeSelf_;
+    for (auto& p : pairs) p.to->setActiveFlag(p.from->activeSelf_);
     if (root->activeInHierarchy()) {
-        root->activeSelf_ = false;
+        root->setActiveFlag(false);
         root->setActive(true);
     }
     return root;
@@ -511,6 +513,7 @@ std::string Engine::loadSceneNow(const std::string& name) {
     if (sceneName.size() > 5 && sceneName.ends_with(".json")) sceneName.resize(sceneName.size() - 5);
     auto fresh = std::make_unique<Scene>(sceneName, index);
     fresh->staging_ = true; // its objects count as inactive: no hooks while it is built
+    GameObject::hierarchyChanged();
     std::unique_ptr<Scene> old = std::move(active_);
     active_ = std::move(fresh);
     std::string err;
@@ -536,6 +539,7 @@ std::string Engine::loadSceneNow(const std::string& name) {
     active_ = std::move(fresh2);
     ++sceneLoads_;
     active_->staging_ = false;
+    GameObject::hierarchyChanged();
     for (GameObject* r : active_->rootObjects())
         if (r->activeSelf_) r->propagateActivation(true);
     for (EngineSystem* s : systems_) s->sceneLoaded(*active_);

@@ -152,7 +152,7 @@ private:
         inner.refBase_ = root;
         for (auto& p : inner.pending_) p.base = root;
         inner.resolve();
-        root->activeSelf_ = false;
+        root->setActiveFlag(false);
         return root;
     }
 
@@ -183,10 +183,11 @@ private:
                 FieldCodec<std::string>::read(j["name"], *this, name);
             }
             obj = scene_.createGameObject(name);
-            obj->activeSelf_ = false; // no hooks while the tree is built
+            obj->setActiveFlag(false); // no hooks while the tree is built
             if (parent) {
                 obj->transform().parent_ = parent;
                 parent->children_.push_back(&obj->transform());
+                GameObject::hierarchyChanged();
             }
         }
         if (j.contains("name")) {
@@ -218,6 +219,7 @@ private:
             Scope s(*this, "scale");
             FieldCodec<Vector3>::read(j["scale"], *this, tr.localScale_);
         }
+        tr.touched(); // placements were written straight into the fields
         if (j.contains("set")) {
             Scope s(*this, "set");
             applyOverrides(j["set"], obj);
@@ -244,7 +246,7 @@ private:
         if (rootActive)
             *rootActive = active;
         else
-            obj->activeSelf_ = active;
+            obj->setActiveFlag(active);
         return obj;
     }
 
@@ -365,7 +367,7 @@ private:
 public:
     // Applies a built root's active flag; wakes the tree when that makes it active.
     static void activate(GameObject* root, bool active) {
-        root->activeSelf_ = active;
+        root->setActiveFlag(active);
         if (root->activeInHierarchy()) root->propagateActivation(true);
     }
 };

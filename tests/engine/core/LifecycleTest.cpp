@@ -298,6 +298,46 @@ TEST_F(EngineTest, ReparentKeepsWorldOrLocalPlacement) {
     EXPECT_FALSE(p->transform().setParent(&d->transform())); // would make a cycle
 }
 
+// World matrices and activeInHierarchy are cached; every change of a placement, a parent or an
+// active flag anywhere up the chain must show at once, read before and after.
+TEST_F(EngineTest, CachedPlacementsAndActivityFollowEveryChangeUpTheChain) {
+    GameObject* a = eng.createGameObject("a");
+    GameObject* b = eng.createGameObject("b");
+    GameObject* c = eng.createGameObject("c");
+    GameObject* other = eng.createGameObject("other");
+    b->transform().setParent(&a->transform(), false);
+    c->transform().setParent(&b->transform(), false);
+    c->transform().setLocalPosition({0, 0, 1});
+    auto worldOfC = [&] { return c->transform().localToWorldMatrix().multiplyPoint3x4(Vector3::zero()); };
+    EXPECT_NEAR(worldOfC().z, 1, 1e-5);
+    EXPECT_TRUE(c->activeInHierarchy());
+
+    a->transform().setPosition({5, 0, 0}); // grandparent moves
+    EXPECT_NEAR(worldOfC().x, 5, 1e-5);
+    EXPECT_NEAR(c->transform().position().x, 5, 1e-5);
+    b->transform().setLocalScale({1, 1, 3}); // parent scales
+    EXPECT_NEAR(worldOfC().z, 3, 1e-5);
+    other->transform().setPosition({0, 7, 0});
+    c->transform().setParent(&other->transform(), false); // new parent, local placement kept
+    EXPECT_NEAR(worldOfC().y, 7, 1e-5);
+    EXPECT_NEAR(worldOfC().z, 1, 1e-5);
+
+    other->setActive(false);
+    EXPECT_FALSE(c->activeInHierarchy());
+    c->transform().setParent(&a->transform(), true); // out from under the inactive object
+    EXPECT_TRUE(c->activeInHierarchy());
+    a->setActive(false);
+    EXPECT_FALSE(b->activeInHierarchy());
+    EXPECT_FALSE(c->activeInHierarchy());
+    a->setActive(true);
+    EXPECT_TRUE(c->activeInHierarchy());
+
+    GameObject* copy = eng.instantiate(*a, {0, 0, 0}, Quaternion::identity());
+    ASSERT_EQ(copy->transform().childCount(), 2);
+    EXPECT_TRUE(copy->transform().child(1)->gameObject().activeInHierarchy());
+    EXPECT_NEAR(copy->transform().child(1)->position().x, -5, 1e-5); // c kept its world x of 0 under a at x 5; the copy sits at 0
+}
+
 TEST_F(EngineTest, InstantiateCopiesFieldsAndRepointsInternalReferences) {
     GameObject* outside = eng.createGameObject("Outside");
     GameObject* orig = nullptr;
