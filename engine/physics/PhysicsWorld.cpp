@@ -262,6 +262,16 @@ struct AllRay final : btCollisionWorld::RayResultCallback {
 using namespace detail;
 
 struct PhysicsWorld::Impl {
+    // Bullet's default pools hold 4096 contact manifolds and algorithms (about 4 MB, all of it
+    // touched at start); a scene of a few dozen bodies needs far fewer, and Bullet allocates
+    // beyond a full pool as needed.
+    static btDefaultCollisionConstructionInfo poolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 256;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+        return info;
+    }
+
     explicit Impl(PhysicsWorld& w) : self(w) {
         world.getPairCache()->setOverlapFilterCallback(&filter);
         world.setForceUpdateAllAabbs(false); // static objects are updated when they move
@@ -270,7 +280,7 @@ struct PhysicsWorld::Impl {
     ~Impl() { releaseAll(); }
 
     PhysicsWorld& self;
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{poolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
