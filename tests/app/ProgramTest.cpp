@@ -1,6 +1,7 @@
 // The program as people and scripts drive it: options, exit codes and the summary line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -78,6 +79,18 @@ std::filesystem::path tempFile(const std::string& name, const std::string& text)
     return p;
 }
 
+nlohmann::json lastSummary(const Outcome& r) {
+    auto at = r.out.rfind('{');
+    return at == std::string::npos ? nlohmann::json() : nlohmann::json::parse(r.out.substr(at), nullptr, false);
+}
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+long long lineCount(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
+
 } // namespace
 
 TEST(Options, BadValuesAreRefused) {
@@ -89,14 +102,24 @@ TEST(Options, BadValuesAreRefused) {
         {{"--frames"}, "--frames: expected a whole number"},
         {{"--frames", "-3"}, "--frames: expected a whole number"},
         {{"--frames", "12x"}, "--frames: expected a whole number"},
-        {{"--dt", "0"}, "--dt: expected seconds above 0"},
-        {{"--dt", "nan"}, "--dt: expected seconds above 0"},
+        {{"--dt", "0"}, "--dt: expected seconds from 0.0001 to 1"},
+        {{"--dt", "1e-50"}, "--dt: expected seconds from 0.0001 to 1"},
+        {{"--dt", "nan"}, "--dt: expected seconds from 0.0001 to 1"},
         {{"--seconds", "-1"}, "--seconds: expected a number"},
         {{"--size", "1280"}, "--size: expected WxH"},
         {{"--size", "10x10"}, "--size: expected WxH"},
         {{"--seed", "abc"}, "--seed: expected a whole number"},
         {{"--prefs"}, "--prefs needs a path"},
         {{"--fly"}, "unknown option '--fly'"},
+        {{"--autoplay-skill", "godlike"}, "--autoplay-skill: expected one of novice, casual, expert"},
+        {{"--verify", "x.replay"}, "--verify and --expect-score go together"},
+        {{"--expect-score", "5"}, "--verify and --expect-score go together"},
+        {{"--verify", "x", "--expect-score", "1e3"}, "--expect-score: expected a whole number"},
+        {{"--replay", "x", "--verify", "y", "--expect-score", "1"}, "take one replay file between them"},
+        {{"--replay", "x", "--seed", "3"}, "--seed cannot be combined with --replay"},
+        {{"--replay", "x", "--autoplay"}, "--autoplay cannot be combined with --replay"},
+        {{"--replay", "x", "--size", "800x600"}, "--size cannot be combined with --replay"},
+        {{"--record", "x", "--prefs", "p.db"}, "--prefs cannot be combined with --record"},
         {{"--render"}, "--render: expected gl or null"},
         {{"--render", "vulkan"}, "--render: expected gl or null"},
     };
@@ -224,7 +247,7 @@ TEST(Program, BadInputExitsWithTwoAndOneLine) {
         {"--headless --frames 1 --first-scene " + badJson.string(), "not valid JSON"},
         {"--headless --frames 1 --first-scene NoSuchScene", "NoSuchScene.json: cannot read the file"},
         {"--headless --frames 1 --settings " + badSettings.string(), "setting 'firstScene' should be like"},
-        {"--headless --frames 1 --settings /nonexistent/settings.json", "cannot read the settings file"},
+        {"--headless --frames 1 --settings /nonexistent/settings.json", "/nonexistent/settings.json: cannot read the file"},
     };
     for (const Case& c : cases) {
         Outcome r = run(c.args);
@@ -232,6 +255,95 @@ TEST(Program, BadInputExitsWithTwoAndOneLine) {
         EXPECT_NE(r.out.find(c.message), std::string::npos) << c.args << "\n" << r.out;
     }
     for (auto& p : {badLayout, badJson, badSettings}) std::filesystem::remove(p);
+}
+
+// Hostile settings files: each is refused with exit 2 and one short line naming the file, and
+// none hangs, overflows the stack or reads without end.
+TEST(Program, HostileSettingsAreRefusedWithOneShortLine) {
+    std::filesystem::path folder = std::filesystem::temp_directory_path() / ("gd_program_dir_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    struct Case {
+        std::string name;
+        std::string text; // the file's contents; empty: the path is given as it is
+        std::string path;
+        std::string message;
+    };
+    const std::string huge(20u << 20, 'x');
+    const Case cases[] = {
+        {"device", "", "/dev/zero", "/dev/zero: not a regular file"},
+        {"folder", "", folder.string(), "not a regular file"},
+        {"overflow", R"({"httpMaxRedirects": 1e400})", "", "a number out of range"},
+        {"deep", std::string(100000, '[') + std::string(100000, ']'), "", "nested deeper than 64 levels"},
+        {"deepValue", R"({"firstScene": )" + std::string(60, '[') + std::string(60, ']') + "}", "",
+         "setting 'firstScene' should be like"},
+        {"tooLarge", R"({"firstScene": ")" + huge + R"("})", "", "larger than"},
+        {"tinyTimeout", R"({"httpTotalTimeoutSeconds": 0.0001})", "", "'httpTotalTimeoutSeconds' should be between"},
+        {"hugeTimeout", R"({"httpConnectTimeoutSeconds": 1e30})", "", "'httpConnectTimeoutSeconds' should be between"},
+        {"emptyBuildList", R"({"buildScenes": []})", "", "'buildScenes' needs at least 2 scenes"},
+        {"numbersBuildList", R"({"buildScenes": [1, 2, 3]})", "", "setting 'buildScenes' should be like"},
+        {"unknownBuildScene", R"({"buildScenes": ["Launch", "NoSuchScene"]})", "", "no scene named 'NoSuchScene'"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::path file = c.path.empty() ? tempFile(c.name + ".json", c.text) : std::filesystem::path(c.path);
+        Outcome r = run("--headless --frames 5 --dt 0.02 --settings " + file.string());
+        EXPECT_EQ(r.code, 2) << c.name << "\n" << r.out.substr(0, 400);
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.name << "\n" << r.out.substr(0, 400);
+        EXPECT_LT(r.out.size(), 400u) << c.name;
+        if (c.path.empty()) std::filesystem::remove(file);
+    }
+    std::filesystem::remove(folder);
+}
+
+TEST(Program, AWrongTypedHugeValueIsCutInTheMessage) {
+    auto s = tempFile("hugeValue.json", R"({"firstScene": [")" + std::string(1u << 19, 'y') + R"("]})");
+    Outcome r = run("--headless --frames 1 --settings " + s.string());
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.out.find("should be like"), std::string::npos) << r.out.substr(0, 400);
+    EXPECT_LT(r.out.size(), 400u);
+    std::filesystem::remove(s);
+}
+
+TEST(Program, ManyUnknownSettingsAreSummarised) {
+    std::string text = "{";
+    for (int i = 0; i < 60000; ++i) text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":1";
+    auto s = tempFile("manyKeys.json", text + "}");
+    auto prefs = std::filesystem::temp_directory_path() / ("gd_program_prefs3_" + std::to_string(::getpid()) + ".db");
+    Outcome r = run("--headless --frames 1 --dt 0.02 --settings " + s.string() + " --prefs " + prefs.string());
+    EXPECT_EQ(r.code, 0) << r.out.substr(0, 400);
+    EXPECT_LE(std::count(r.out.begin(), r.out.end(), '\n'), 8) << r.out.substr(0, 800);
+    EXPECT_NE(r.out.find("59995 more unknown settings (ignored)"), std::string::npos) << r.out.substr(0, 800);
+    std::filesystem::remove(s);
+    std::filesystem::remove(prefs);
+}
+
+// Hostile layouts given as the first scene: exit 2 with the file named, never a crash.
+TEST(Program, HostileLayoutsAreRefusedWithExitTwo) {
+    std::string deep = R"({"objects": [)";
+    for (int i = 0; i < 30000; ++i) deep += R"({"children": [)";
+    for (int i = 0; i < 30000; ++i) deep += "]}";
+    deep += "]}";
+    std::string deepObjects = R"({"objects": [)";
+    for (int i = 0; i < 50; ++i) deepObjects += R"({"children": [)";
+    for (int i = 0; i < 50; ++i) deepObjects += "]}";
+    deepObjects += "]}";
+    struct Case {
+        std::string name, text, message;
+    };
+    const Case cases[] = {
+        {"overflow", R"({"objects": [ { "position": [0, 1e400, 0] } ]})", "a number out of range"},
+        {"deepJson", deep, "nested deeper than 128 levels"},
+        {"deepObjects", deepObjects, "objects nested deeper than"},
+        {"badPath", R"({"objects": [ { "template": "Bird", "set": [ { "path": 3, "component": "Bird" } ] } ]})",
+         "expected a string, got an integer"},
+    };
+    for (const Case& c : cases) {
+        auto file = tempFile(c.name + ".json", c.text);
+        Outcome r = run("--headless --frames 1 --first-scene " + file.string());
+        EXPECT_EQ(r.code, 2) << c.name << "\n" << r.out.substr(0, 400);
+        EXPECT_NE(r.out.find(file.string()), std::string::npos) << c.name << "\n" << r.out.substr(0, 400);
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.name << "\n" << r.out.substr(0, 400);
+        std::filesystem::remove(file);
+    }
 }
 
 TEST(Program, UnknownSettingIsReportedButNotFatal) {
@@ -275,4 +387,94 @@ TEST(Program, ReviveScreenPlaysTheStandInVideoAndTheGameGoesOn) {
     EXPECT_EQ(summary["scene"], "Gobbledorf");
     EXPECT_GE(summary["games"].get<int>(), 1); // the game went on to its end after the video
     std::filesystem::remove_all(dir);
+}
+
+// Replays: a game played by the built-in player and one made of hand-written mouse input both
+// play back to the same summary; a claimed score is checked by playing the game again.
+TEST(Replay, AnAutoplayGameReplaysToTheSameSummaryAndVerifiesOnlyItsOwnScore) {
+    gdtest::TempFolder dir;
+    const std::string rec = dir.file("auto.replay");
+    Outcome played = run("--headless --autoplay --seed 11 --dt 0.0166667 --seconds 30 --summary --record " + rec);
+    ASSERT_EQ(played.code, 0) << played.out;
+    const nlohmann::json summary = lastSummary(played);
+    ASSERT_GT(summary["flicks"].get<int>(), 0) << summary;
+    const long long score = summary["score"].get<long long>();
+    ASSERT_GT(score, 0) << summary;
+
+    Outcome replayed = run("--replay " + rec + " --summary");
+    ASSERT_EQ(replayed.code, 0) << replayed.out;
+    EXPECT_EQ(lastSummary(replayed), summary);
+
+    Outcome verified = run("--verify " + rec + " --expect-score " + std::to_string(score));
+    EXPECT_EQ(verified.code, 0) << verified.out;
+    EXPECT_NE(verified.out.find("replay verified: final score " + std::to_string(score)), std::string::npos);
+
+    Outcome tampered = run("--verify " + rec + " --expect-score " + std::to_string(score + 100));
+    EXPECT_EQ(tampered.code, 3) << tampered.out;
+    EXPECT_EQ(tampered.out, "gobbledorf: replay does not verify: the final score is " + std::to_string(score) +
+                                ", not " + std::to_string(score + 100) + "\n");
+
+    // The same input against another level of content: refused before it runs.
+    const std::string other = dir.file("other.json");
+    std::ofstream(other) << R"({"adStandInAutoClose": 0.75})";
+    Outcome otherContent = run("--verify " + rec + " --expect-score " + std::to_string(score) + " --settings " + other);
+    EXPECT_EQ(otherContent.code, 3) << otherContent.out;
+    EXPECT_EQ(otherContent.out, "gobbledorf: replay does not verify: it was recorded with other content or settings\n");
+
+    // A file whose digest was edited to dodge that check is refused the same way.
+    std::string text = readText(rec);
+    text.replace(text.find("content ") + 8, 4, "ffff");
+    std::ofstream(dir.file("edited.replay")) << text;
+    EXPECT_EQ(run("--verify " + dir.file("edited.replay") + " --expect-score 0").code, 3);
+
+    // A damaged file is bad input, with one line naming it.
+    const std::string whole = readText(rec);
+    std::ofstream(dir.file("cut.replay")) << whole.substr(0, whole.find("\np ") + 5);
+    Outcome cut = run("--replay " + dir.file("cut.replay"));
+    EXPECT_EQ(cut.code, 2) << cut.out;
+    EXPECT_EQ(lineCount(cut.out), 1) << cut.out;
+    EXPECT_NE(cut.out.find("cut.replay: not a valid replay: the file is cut off after line"), std::string::npos) << cut.out;
+}
+
+TEST(Replay, HandWrittenInputPlaysBackAndRecordsAgainUnchanged) {
+    gdtest::TempFolder dir;
+    // A run with no input gives the header this program writes for the shipped content.
+    const std::string blank = dir.file("blank.replay");
+    ASSERT_EQ(run("--headless --frames 1 --seed 21 --dt 0.0166667 --record " + blank).code, 0);
+    std::string header = readText(blank);
+    header = header.substr(0, header.find("end "));
+
+    // The mouse presses Play, Next and Start on the menus, then sweeps the field.
+    std::string events;
+    auto click = [&](int frame, const char* xy) {
+        events += "p " + std::to_string(frame) + " m d " + xy + "\n";
+        events += "p " + std::to_string(frame + 1) + " m u " + xy + "\n";
+    };
+    click(33, "640 251.35");
+    click(69, "640 126.65");
+    click(106, "640 126.65");
+    for (int k = 0; k < 60; ++k) {
+        int f = 200 + 20 * k;
+        std::string y = std::to_string(540 + 40 * (k % 3));
+        events += "p " + std::to_string(f) + " m d 300 " + y + "\n";
+        events += "p " + std::to_string(f + 1) + " m m 700 " + y + "\n";
+        events += "p " + std::to_string(f + 2) + " m m 1000 " + y + "\n";
+        events += "p " + std::to_string(f + 3) + " m u 1000 " + y + "\n";
+    }
+    const std::string hand = dir.file("hand.replay");
+    std::ofstream(hand) << header << events << "end 1500\n";
+
+    const std::string again = dir.file("again.replay");
+    Outcome first = run("--replay " + hand + " --summary --record " + again);
+    ASSERT_EQ(first.code, 0) << first.out;
+    const nlohmann::json summary = lastSummary(first);
+    EXPECT_EQ(summary["state"], 1) << "the presses started a game: " << summary;
+    EXPECT_GT(summary["birdsThrown"].get<int>(), 0) << summary;
+    EXPECT_EQ(summary["frames"], 1500);
+
+    Outcome second = run("--replay " + again + " --summary");
+    ASSERT_EQ(second.code, 0) << second.out;
+    EXPECT_EQ(lastSummary(second), summary);
+    std::string rerecorded = readText(again);
+    EXPECT_EQ(rerecorded.substr(rerecorded.find("\np ") + 1), events + "end 1500\n");
 }
