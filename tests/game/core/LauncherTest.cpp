@@ -282,6 +282,22 @@ TEST_F(LauncherTest, NoArcAtTheTargetsOwnElevationGivesSpeedZeroAndAWarning) {
     EXPECT_EQ(engine::LogLevel::Warning, log.lines().back().level);
 }
 
+// Nearly level with the target the arc needs tens of thousands of units/s: capped and logged.
+TEST_F(LauncherTest, ThrowsNearlyLevelWithTheTargetAreCappedAndLogged) {
+    struct Case {
+        Vector3 target;
+        float angle;
+    };
+    const Case cases[] = {{{0, 0, 20}, 0.0001f}, {{0, 0, 20}, -0.0001f}, {{0, 0, 20}, 179.9999f}, {{0, 1, 20}, 2.8624f}};
+    for (const Case& c : cases) {
+        engine::LogCapture log;
+        GameObject* p = e.createGameObject("Point");
+        float v = gd::ProjectileVelocity::InitialVelocity(c.target, p->transform(), c.angle);
+        EXPECT_EQ(gd::ProjectileVelocity::kMaxSpeed, v) << c.angle;
+        EXPECT_TRUE(log.containsPart("capped to")) << c.angle;
+    }
+}
+
 TEST_F(LauncherTest, ANormalBirdThrownByTheLauncherReachesItsEgg) {
     GameObject* target = egg("EggGreen", {1.5f, 1.1f, 0});
     launchPoint({9, 5, 70});

@@ -274,7 +274,10 @@ protected:
         sm->setActive(false);
         screens = sm->addComponent<gd::ScreenManager>();
         // Small stand-ins for the HUD and the revive screen: the manager and the stock label.
-        nlohmann::json hud = {{"name", "PauseButton"}, {"components", {{{"type", "MyInGameElements"}}}}};
+        nlohmann::json hud = {
+            {"name", "PauseButton"},
+            {"components", {{{"type", "MyInGameElements"}}}},
+            {"children", {{{"name", "ScorePlate"}, {"components", {{{"type", "MenuItemEntryAnim"}, {"_InitialStartDelay", 0}, {"_duration", 0.1}}}}}}}};
         nlohmann::json revive = {
             {"name", "Revive"},
             {"components", {{{"type", "ReviveScript"}}}},
