@@ -898,13 +898,13 @@ struct PhysicsWorld::Impl {
         Collider* a = p.a.get();
         Collider* b = p.b.get();
         if (!a || !b || !a->entry_ || !b->entry_) return;
-        auto sideOf = [](Collider* self, Collider* other) {
+        auto sideOf = [](Collider* mine, Collider* other) {
             ContactSide s;
-            s.self = self;
+            s.self = mine;
             s.other = other;
-            const ColliderEntry& se = *self->entry_;
+            const ColliderEntry& se = *mine->entry_;
             const ColliderEntry& oe = *other->entry_;
-            s.receiver = Ref<GameObject>(se.owner ? &se.owner->rb->gameObject() : &self->gameObject());
+            s.receiver = Ref<GameObject>(se.owner ? &se.owner->rb->gameObject() : &mine->gameObject());
             s.otherBody = Ref<Rigidbody>(oe.owner ? oe.owner->rb : nullptr);
             return s;
         };
