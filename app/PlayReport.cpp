@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/prefs/Preferences.h"
 #include "game/birds/AIGenerationFrequency.h"
 #include "game/birds/AIGenerationManager.h"
 #include "game/powerups/PowerUpsCreationManager.h"
@@ -41,6 +42,7 @@ void PlayReport::observe() {
         g.gamesAtStart = PlayStats::games;
         g.eggs = eggs;
         g.lastTime = t;
+        g.stock = engine::Preferences::getInt("SuperFlick", 0);
         game_ = std::move(g);
         icons_ = {};
         engine::Engine::current().forEachObject([this](engine::GameObject& o) {
@@ -62,6 +64,9 @@ void PlayReport::observe() {
     g.score = score->_currentScore;
     for (int m = 2; m <= 4; ++m)
         if (score->_scoreMultiplier >= m && !g.multiplier[m - 2]) g.multiplier[m - 2] = t;
+    const int stock = engine::Preferences::getInt("SuperFlick", 0);
+    if (stock > g.stock && !g.superFlickEarned) g.superFlickEarned = t;
+    g.stock = stock;
     if (SuperFlickManager* sf = status->_superFlickManager.get(); sf && sf->isActive && !g.superFlick) g.superFlick = t;
     if (SlowMotionManager* sm = SlowMotionManager::instance.get(); sm && sm->mbActive && !g.slowMotion) g.slowMotion = t;
     if (icons_ && icons_->_mLoadedIcon && !g.powerUpIcon) g.powerUpIcon = t;
@@ -99,6 +104,7 @@ void PlayReport::finish(const Game& g, bool ended) {
     j["multiplier2"] = when(g.multiplier[0]);
     j["multiplier3"] = when(g.multiplier[1]);
     j["multiplier4"] = when(g.multiplier[2]);
+    j["superFlickEarned"] = when(g.superFlickEarned);
     j["superFlick"] = when(g.superFlick);
     j["slowMotion"] = when(g.slowMotion);
     j["powerUpIcon"] = when(g.powerUpIcon);

@@ -32,6 +32,9 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/Window.h"
+#ifdef GD_DEV_OVERLAY
+#include "engine/overlay/DevOverlay.h"
+#endif
 #include "engine/ui/UI.h"
 #include "engine/ui/UISystem.h"
 #include "framework/services/DesktopInterfaceHandler.h"
@@ -234,7 +237,8 @@ int runProgram(const Options& options) {
     auto render = engine::createRenderSystem(renderMode, o.width, o.height, renderOptions);
     engine::RenderSystem* renderSystem = render.get();
     engine.addSystem(std::move(render));
-    if (engine::Window* w = renderSystem->window()) w->setEventListener(&engine::Input::handleSdlEvent);
+    engine::Window* window = renderSystem->window();
+    if (window) window->setEventListener(&engine::Input::handleSdlEvent);
     engine::Input::setScreenSize(renderSystem->width(), renderSystem->height());
     engine.addSystem(std::make_unique<engine::InputSystem>());
     if (replay) engine::Input::startPlayback(replay->events);
@@ -246,6 +250,18 @@ int runProgram(const Options& options) {
     engine.addSystem(std::make_unique<engine::UISystem>());
     engine::PhysicsWorld::install(engine);
     engine.addSystem(engine::AudioSystem::open({.useDefaultDevice = !headless, .useOpenAL = true}));
+#ifdef GD_DEV_OVERLAY
+    // Last, so that it draws over everything else of the frame.
+    if (window && !window->offscreen()) {
+        auto overlay = std::make_unique<engine::DevOverlay>(*window);
+        overlay->setReadOnly(recording);
+        engine::DevOverlay* ov = overlay.get();
+        window->setEventListener([ov](const SDL_Event& e) {
+            if (!ov->handleEvent(e)) engine::Input::handleSdlEvent(e);
+        });
+        engine.addSystem(std::move(overlay));
+    }
+#endif
     if (o.autoplay) {
         engine::GameObject* player = engine.createGameObject("AutoPlayer");
         auto* autoPlayer = player->addComponent<AutoPlayer>();
@@ -310,8 +326,8 @@ int runProgram(const Options& options) {
     if (recording) {
         engine::Input::setRecorder({});
         record.frames = frames;
-        if (std::string err = writeReplayFile(o.recordPath, record); !err.empty()) {
-            std::cerr << "gobbledorf: " << err << "\n";
+        if (std::string writeErr = writeReplayFile(o.recordPath, record); !writeErr.empty()) {
+            std::cerr << "gobbledorf: " << writeErr << "\n";
             code = kExitFailure;
         }
     }
