@@ -113,7 +113,8 @@ void DevOverlay::drawProfile() {
     float worst = v.empty() ? 0.0f : *std::max_element(v.begin(), v.end());
     char label[96];
     std::snprintf(label, sizeof label, "CPU %.2f ms (worst %.2f)", last, worst);
-    ImGui::PlotLines("##total", v.data(), static_cast<int>(v.size()), 0, label, 0.0f, std::max(16.7f, worst), {-1, 60});
+    const float width = ImGui::GetContentRegionAvail().x;
+    ImGui::PlotLines("##total", v.data(), static_cast<int>(v.size()), 0, label, 0.0f, std::max(16.7f, worst), {width, 60});
     ImGui::Checkbox("colliders and contacts", &showColliders_);
     ImGui::Separator();
     for (const std::string& name : order_) {
@@ -122,7 +123,7 @@ void DevOverlay::drawProfile() {
         float peak = h.empty() ? 0.0f : *std::max_element(h.begin(), h.end());
         std::snprintf(label, sizeof label, "%-16s %6.3f ms", name.c_str(), h.empty() ? 0.0f : h.back());
         ImGui::PlotLines(("##" + name).c_str(), h.data(), static_cast<int>(h.size()), 0, label, 0.0f,
-                         std::max(1.0f, peak), {-1, 26});
+                         std::max(1.0f, peak), {width, 26});
     }
     ImGui::End();
 }
@@ -193,7 +194,7 @@ void DevOverlay::drawObject(GameObject& object) {
 
 void DevOverlay::drawScene() {
     ImGui::SetNextWindowPos({ImGui::GetIO().DisplaySize.x - 430, 10}, ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize({420, 520}, ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize({420, ImGui::GetIO().DisplaySize.y - 20}, ImGuiCond_FirstUseEver);
     if (!ImGui::Begin("Scene")) {
         ImGui::End();
         return;
