@@ -17,8 +17,8 @@ const char* usageText() {
            "  --size WxH            screen size when headless (default 1280x720)\n"
            "  --seconds S           stop after S seconds of simulated time\n"
            "  --frames N            stop after N frames\n"
-           "  --games N             stop once N games have ended\n"
-           "  --dt S                fixed simulated frame time in seconds (runs as fast as it can)\n"
+            "  --games N             stop once N games have ended\n"
+           "  --dt S                fixed simulated frame time, 0.0001 to 1 s (runs as fast as it can)\n"
            "  --seed N              seed of the random generator (replays a game exactly)\n"
            "  --autoplay            a built-in player swipes the birds\n"
            "  --autoplay-skill NAME the built-in player's skill: novice, casual (default), expert;\n"
@@ -40,6 +40,7 @@ const char* usageText() {
 }
 
 namespace {
+constexpr double kMinDt = 0.0001; // seconds
 bool parseDouble(const std::string& s, double& out) {
     try {
         std::size_t used = 0;
@@ -107,7 +108,9 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             if (!value(o.statsPath) || o.statsPath.empty()) return fail("--stats needs a path");
         } else if (a == "--dt") {
             double d = 0;
-            if (!value(v) || !parseDouble(v, d) || d <= 0 || d > 1) return fail("--dt: expected seconds above 0, at most 1");
+            // A step below the floor would vanish in the engine's float clocks and never end a run.
+            if (!value(v) || !parseDouble(v, d) || !(d >= kMinDt) || d > 1)
+                return fail("--dt: expected seconds from 0.0001 to 1");
             o.dt = d;
         } else if (a == "--seed") {
             unsigned long long n = 0;

@@ -4,6 +4,7 @@
 #include "app/Replay.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <random>
 #include <cstdio>
@@ -25,6 +26,7 @@
 #include "engine/core/Time.h"
 #include "engine/host/HostBridge.h"
 #include "engine/input/Input.h"
+#include "engine/net/Http.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/prefs/SqlitePreferenceStore.h"
@@ -65,6 +67,27 @@ constexpr int kExitNotVerified = 3;
 #ifndef GD_VERSION
 #define GD_VERSION "0"
 #endif
+
+// Length of the demo a run without a display plays when no limit is given, in game seconds.
+constexpr double kDemoSeconds = 60;
+constexpr double kDemoFrameTime = 1.0 / 60;
+
+// The signal that asked the run to end (SIGINT, SIGTERM), or 0.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+extern "C" void onStopSignal(int sig) { g_stopSignal = sig; }
+
+// Ctrl-C and SIGTERM end the frame loop, so the run ends as after its last frame: the components
+// hear of the quit, the screenshot and the summary are written. A second signal ends the process
+// at once. Installed before SDL starts, which then leaves these signals to us.
+void installStopHandlers() {
+    struct sigaction sa {};
+    sa.sa_handler = onStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESETHAND;
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+}
 
 bool hasDisplay() {
     const char* x = std::getenv("DISPLAY");
@@ -107,9 +130,11 @@ void printSummary(engine::Engine& e) {
 
 } // namespace
 
-int runProgram(const Options& options) {
+int runProgram(const Options& given) {
+    g_stopSignal = 0;
+    installStopHandlers();
     // A replay brings the options of the run it recorded.
-    Options o = options;
+    Options o = given;
     std::optional<Replay> replay;
     if (!o.replayPath.empty()) {
         ReplayRead read = readReplayFile(o.replayPath);
@@ -126,6 +151,32 @@ int runProgram(const Options& options) {
         o.firstScene = replay->firstScene;
         o.frames = replay->frames;
     }
+    // Without a display and without a limit, a run would play unseen for ever: play a short
+    // autoplay demo instead and keep its last frame. Options given on the command line win.
+    bool headless = o.headless || o.render == RenderChoice::Null;
+    bool demo = false;
+    if (!headless && !hasDisplay()) {
+        headless = true;
+        demo = !o.frames && !o.seconds;
+        if (demo) {
+            o.autoplay = true;
+            o.summary = true;
+            o.seconds = kDemoSeconds;
+            if (!o.dt) o.dt = kDemoFrameTime;
+            if (o.screenshotPath.empty()) {
+                std::filesystem::path folder = engine::userDataFolder();
+                if (folder.empty()) folder = std::filesystem::temp_directory_path();
+                std::error_code ec;
+                std::filesystem::create_directories(folder, ec);
+                o.screenshotPath = (folder / "demo.png").string();
+            }
+            std::cerr << "gobbledorf: no display found; playing a " << kDemoSeconds
+                      << " s autoplay demo headless instead, then saving its last frame to " << o.screenshotPath
+                      << " (give --frames or --seconds to run otherwise)\n";
+        } else {
+            std::cerr << "gobbledorf: no display found; running headless\n";
+        }
+    }
     const bool recording = !o.recordPath.empty();
     const bool autoplayEffects = o.autoplay || (replay && replay->autoplay);
 
@@ -141,6 +192,7 @@ int runProgram(const Options& options) {
     std::vector<std::string> warnings;
     std::string err = engine::Settings::load(engine::Assets::contentRoot() / "settings.json", o.settingsPath, warnings);
     for (auto& w : warnings) std::cerr << "gobbledorf: " << w << "\n";
+    if (err.empty()) err = engine::HttpOptions::checkSettings();
     if (!err.empty()) {
         std::cerr << "gobbledorf: " << err << "\n";
         return kExitBadInput;
@@ -164,6 +216,10 @@ int runProgram(const Options& options) {
     // on what the recording machine had stored.
     if (recording || replay) {
         engine::Preferences::reset();
+    } else if (demo && o.prefsPath.empty()) {
+        // The demo's robot player keeps its scores to itself: the player's store is not touched.
+        engine::Preferences::install(nullptr);
+        engine::Log::debug("demo: preferences kept in memory");
     } else {
         std::string prefsPath = !o.prefsPath.empty() ? o.prefsPath : engine::Settings::getString("prefsPath");
         if (prefsPath.empty()) prefsPath = engine::defaultPreferencesPath();
@@ -208,6 +264,8 @@ int runProgram(const Options& options) {
         o.seed = record.seed;
         if (!replay) useRecordedClock(record.clockStartMs);
     }
+    // Unattended runs play on when the window loses focus.
+    if (autoplayEffects) engine::Settings::set("pauseWhenAway", false);
 
     if (o.seed) engine::Random::seed(*o.seed);
     PlayStats::reset();
@@ -217,11 +275,6 @@ int runProgram(const Options& options) {
     // input latches them, the canvas reads the latched pointer; physics steps; the canvas draws
     // after the 3D scene.
     // A window always draws with GL; a headless run draws only when pictures are asked for.
-    bool headless = o.headless || o.render == RenderChoice::Null;
-    if (!headless && !hasDisplay()) {
-        std::cerr << "gobbledorf: no display found; running headless\n";
-        headless = true;
-    }
     const bool drawHeadless =
         o.render == RenderChoice::GL || (o.render == RenderChoice::Auto && !o.screenshotPath.empty());
     const engine::RenderMode renderMode = !headless   ? engine::RenderMode::Window
@@ -236,6 +289,9 @@ int runProgram(const Options& options) {
     engine.addSystem(std::make_unique<engine::HostSystem>());
     auto render = engine::createRenderSystem(renderMode, o.width, o.height, renderOptions);
     engine::RenderSystem* renderSystem = render.get();
+    // A headless screenshot shows the last frame only, so only the last frame is drawn, unless
+    // --render gl asks for every frame.
+    const bool drawLastFrameOnly = renderSystem->mode() == engine::RenderMode::Offscreen && o.render == RenderChoice::Auto;
     engine.addSystem(std::move(render));
     engine::Window* window = renderSystem->window();
     if (window) window->setEventListener(&engine::Input::handleSdlEvent);
@@ -271,6 +327,11 @@ int runProgram(const Options& options) {
         player->dontDestroyOnLoad();
     }
     std::vector<std::string> buildList = engine::Settings::getStringList("buildScenes");
+    // The start-up path loads the game at build index 1: a shorter list would never get there.
+    if (std::string listErr = engine::Layout::checkBuildList(buildList, 2); !listErr.empty()) {
+        std::cerr << "gobbledorf: " << listErr << "\n";
+        return kExitBadInput;
+    }
     engine.setSceneSource(engine::Layout::sceneSource(buildList));
 
     std::string first = !o.firstScene.empty() ? o.firstScene : engine::Settings::getString("firstScene");
@@ -291,10 +352,14 @@ int runProgram(const Options& options) {
     if (recording) fixedStep = record.step;
     auto last = clock::now();
     long long frames = 0;
+    bool lastFrameDrawn = false;
+    double elapsed = 0; // the same sum in double: it ends runs long past where the float clock stalls
     bool resizeWarned = false;
     for (;;) {
+        if (g_stopSignal) break;
         if (o.frames && frames >= *o.frames) break;
-        if (o.seconds && engine::Time::realtimeSinceStartup() >= *o.seconds - 1e-9) break;
+        if (o.seconds && (engine::Time::realtimeSinceStartup() >= *o.seconds - 1e-9 || elapsed > *o.seconds + 1.0))
+            break;
         if (engine::Application::quitRequested()) break;
         float dt = fixedStep.value_or(0.0f);
         if (paced) {
@@ -306,13 +371,28 @@ int runProgram(const Options& options) {
             if (!fixedStep) dt = std::chrono::duration<float>(now - last).count();
             last = now;
         }
+        if (drawLastFrameOnly) {
+            // The same float sum the engine makes, so the frame that reaches the limit is known.
+            const float timeAfter = engine::Time::realtimeSinceStartup() + dt;
+            lastFrameDrawn = (o.frames && frames + 1 >= *o.frames) || (o.seconds && timeAfter >= *o.seconds - 1e-9);
+            renderSystem->setDrawing(lastFrameDrawn);
+        }
         engine.step(dt);
+        elapsed += dt;
         ++frames;
         if (!o.statsPath.empty()) report.observe();
         if (o.games && PlayStats::games >= *o.games) break;
         if (recording && !resizeWarned && (renderSystem->width() != record.width || renderSystem->height() != record.height)) {
             engine::Log::warning("the window was resized while recording: the replay plays at the first size and may differ");
             resizeWarned = true;
+        }
+    }
+    if (g_stopSignal) {
+        std::cerr << "gobbledorf: stopped by " << (g_stopSignal == SIGINT ? "SIGINT" : "SIGTERM") << "\n";
+        if (drawLastFrameOnly && !lastFrameDrawn && !o.screenshotPath.empty()) {
+            // One more frame, drawn, for the screenshot of where the run was stopped.
+            renderSystem->setDrawing(true);
+            engine.step(o.dt ? static_cast<float>(*o.dt) : 0.0f);
         }
     }
     report.close();
@@ -323,6 +403,7 @@ int runProgram(const Options& options) {
         std::cerr << "gobbledorf: could not write the screenshot '" << o.screenshotPath << "'\n";
         code = kExitFailure;
     }
+    if (demo && code == kExitOk) std::cerr << "gobbledorf: the demo's last frame is in " << o.screenshotPath << "\n";
     if (recording) {
         engine::Input::setRecorder({});
         record.frames = frames;

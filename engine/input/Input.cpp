@@ -38,6 +38,7 @@ struct State {
     float scaleX = 1, scaleY = 1;
 
     std::vector<Event> queue; // arrival order
+    std::vector<PointerSample> frameSamples; // pointer events applied this frame
 
     Flags pointer;
     Source pointerOwner = Source::Mouse;
@@ -83,7 +84,10 @@ void apply(const InputEvent& e) {
         else release(s.keys[static_cast<std::size_t>(e.key)]);
         break;
     case Event::Kind::PointerCancel:
-        if (s.pointer.held && s.pointerOwner != Source::Injected) release(s.pointer);
+        if (s.pointer.held && s.pointerOwner != Source::Injected) {
+            release(s.pointer);
+            s.frameSamples.push_back({PointerPhase::Up, s.position, true});
+        }
         break;
     case Event::Kind::Pointer:
         if (s.pointer.held && s.pointerOwner != e.source) break; // another device holds it
@@ -98,6 +102,7 @@ void apply(const InputEvent& e) {
             break; // a finger that never got the pointer
         }
         s.position = e.position;
+        s.frameSamples.push_back({e.phase, e.position, false});
         break;
     }
 }
@@ -163,6 +168,7 @@ void record(const InputEvent& e, int frame) {
 void latch(float frameStart, int frame) {
     State& s = state();
     s.pointer.down = s.pointer.up = false;
+    s.frameSamples.clear();
     for (Flags& k : s.keys) k.down = k.up = false;
 
     if (s.playing) {
@@ -202,6 +208,7 @@ bool getMouseButtonDown(int button) { return button == 0 && state().pointer.down
 bool getMouseButton(int button) { return button == 0 && state().pointer.held; }
 bool getMouseButtonUp(int button) { return button == 0 && state().pointer.up; }
 Vector3 mousePosition() { return {state().position.x, state().position.y, 0.0f}; }
+const std::vector<PointerSample>& pointerEvents() { return state().frameSamples; }
 
 bool getKeyDown(KeyCode key) { return keyFlag(key, &Flags::down); }
 bool getKey(KeyCode key) { return keyFlag(key, &Flags::held); }

@@ -49,6 +49,14 @@ struct InputEvent {
     int frame = 0;
 };
 
+// One pointer event as the frame applied it. A pointer taken away by the window (focus lost,
+// application sent to the background) reads as an Up with `cancelled` set.
+struct PointerSample {
+    PointerPhase phase = PointerPhase::Move;
+    Vector2 position; // pixels, origin bottom-left
+    bool cancelled = false;
+};
+
 // The process-wide input state, read by game code and fed by the window's event pump and by
 // injection. Main thread only.
 //
@@ -68,6 +76,11 @@ bool getMouseButton(int button);     // held after this frame's events
 bool getMouseButtonUp(int button);   // released this frame
 // Pixels of the drawable, origin bottom-left, +y up; z is 0.
 Vector3 mousePosition();
+// Every pointer event this frame applied, in arrival order: the press, each move and the
+// release that reached the pointer (events another device sent while the pointer was held are
+// not in it). A fast swipe shows its whole path here even when it fits inside one frame. Valid
+// until the next frame starts.
+const std::vector<PointerSample>& pointerEvents();
 
 // --- Keys
 bool getKeyDown(KeyCode key);

@@ -84,6 +84,10 @@ void RenderSystem::drawScreenQuad(const ScreenQuad& quad) { quads_.push_back(qua
 
 void RenderSystem::renderScene() {
     updateSize();
+    if (!drawing_) {
+        stats_ = {};
+        return;
+    }
     backend_->beginFrame(width_, height_);
     frameOpen_ = true;
     stats_ = {};
@@ -118,7 +122,7 @@ void RenderSystem::renderScene() {
 
     const float now = Time::time();
     for (Camera* cam : Camera::allCameras()) {
-        Vector4 r = cam->pixelRect();
+        Vector4 r = cam->drawnPixelRect();
         RenderPass pass;
         pass.x = static_cast<int>(std::lround(r.x));
         pass.y = static_cast<int>(std::lround(r.y));
@@ -128,7 +132,7 @@ void RenderSystem::renderScene() {
         pass.clear = cam->clearFlags;
         pass.clearColor = cam->backgroundColor;
         pass.view = cam->worldToCameraMatrix();
-        pass.projection = cam->projectionMatrix();
+        pass.projection = cam->drawnProjectionMatrix();
         pass.cameraPosition = cam->transform().position();
         pass.lighting = lighting;
         const Vector3 eye = pass.cameraPosition;
@@ -167,7 +171,8 @@ void RenderSystem::renderScene() {
 }
 
 void RenderSystem::flushQuads() {
-    if (!frameOpen_ || quads_.empty()) return;
+    if (!frameOpen_) quads_.clear(); // a frame not drawn
+    if (quads_.empty()) return;
     stats_.screenQuads += static_cast<int>(quads_.size());
     backend_->drawScreenQuads(quads_);
     quads_.clear();
