@@ -1,6 +1,8 @@
 // Per-game figures for balancing, read from the session, the schedule, the score and the power-ups.
 #include "app/PlayReport.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
@@ -51,8 +53,9 @@ void PlayReport::observe() {
         });
     }
     Game& g = *game_;
-    int row = schedule->_currentDifficulty;
-    if (row >= 0 && row < static_cast<int>(g.levels.size())) {
+    // Past the end of a short table the launcher keeps the last row's pauses.
+    int row = std::min(schedule->_currentDifficulty, static_cast<int>(g.levels.size()) - 1);
+    if (row >= 0) {
         Level& level = g.levels[static_cast<std::size_t>(row)];
         level.seconds += t - g.lastTime;
         level.thrown += PlayStats::birdsThrown - g.thrown;

@@ -512,7 +512,7 @@ TEST(Program, TheLevelTableSettingIsCheckedAndPlayed) {
 
     // Five quick rows: a novice game runs through them, and its figures name them.
     nlohmann::json rows = nlohmann::json::array();
-    for (const char* n : {"R0", "R1", "R2", "R3", "R4"}) rows.push_back(row(n, 0.5, 0.8, 4));
+    for (const char* n : {"R0", "R1", "R2", "R3", "R4"}) rows.push_back(row(n, 0.5, 0.8, 2));
     const std::string stats = dir.file("stats.jsonl");
     Outcome r = run("--headless --autoplay-skill novice --seed 3 --dt 0.0166667 --games 1 --seconds 600 --summary --prefs " +
                     dir.file("prefs.db") + " --stats " + stats + " --settings " + settings("quick.json", rows));
