@@ -1080,6 +1080,34 @@ void PhysicsWorld::syncTransforms() { impl_->sync(); }
 int PhysicsWorld::bodyCount() const { return static_cast<int>(impl_->bodies.size()); }
 int PhysicsWorld::colliderCount() const { return static_cast<int>(impl_->colliders.size()); }
 
+namespace {
+class LineCollector final : public btIDebugDraw {
+public:
+    explicit LineCollector(std::vector<PhysicsWorld::DebugLine>& out) : out_(out) {}
+    void drawLine(const btVector3& from, const btVector3& to, const btVector3&) override {
+        out_.push_back({fromBt(from), fromBt(to), false});
+    }
+    void drawContactPoint(const btVector3& at, const btVector3& normal, btScalar, int, const btVector3&) override {
+        out_.push_back({fromBt(at), fromBt(at + normal * 0.5f), true});
+    }
+    void reportErrorWarning(const char* text) override { Log::warning(std::string("physics debug draw: ") + text); }
+    void draw3dText(const btVector3&, const char*) override {}
+    void setDebugMode(int) override {}
+    int getDebugMode() const override { return DBG_DrawWireframe | DBG_DrawContactPoints; }
+
+private:
+    std::vector<PhysicsWorld::DebugLine>& out_;
+};
+} // namespace
+
+void PhysicsWorld::debugLines(std::vector<DebugLine>& out) {
+    out.clear();
+    LineCollector collector(out);
+    impl_->world.setDebugDrawer(&collector);
+    impl_->world.debugDrawWorld();
+    impl_->world.setDebugDrawer(nullptr);
+}
+
 void PhysicsWorld::addBody(Rigidbody& body) { impl_->addBody(body); }
 void PhysicsWorld::removeBody(Rigidbody& body) { impl_->removeBody(body); }
 void PhysicsWorld::addCollider(Collider& collider) { impl_->addCollider(collider); }
