@@ -14,6 +14,7 @@ PACKAGES=(
   openjdk-17-jdk-headless
   clang-14 libclang-rt-14-dev clang-format-14
   xvfb xauth
+  python3
 )
 
 SUDO=""
