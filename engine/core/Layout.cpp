@@ -160,7 +160,7 @@ private:
     GameObject* buildObject(const nlohmann::json& j, Transform* parent, int depth, bool* rootActive = nullptr) {
         if (depth >= kMaxObjectDepth) fail("objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
         if (!j.is_object()) fail("expected an object, got " + jsonTypeName(j));
-        static const std::set<std::string> keys = {"name", "tag", "active", "position", "rotation", "scale",
+        static const std::set<std::string> keys = {"name", "tag", "layer", "active", "position", "rotation", "scale",
                                                    "components", "children", "template", "set", "comment"};
         for (auto& [k, v] : j.items())
             if (!keys.count(k)) {
@@ -201,6 +201,14 @@ private:
             std::string tag;
             FieldCodec<std::string>::read(j["tag"], *this, tag);
             obj->setTag(tag);
+        }
+        if (j.contains("layer")) {
+            Scope s(*this, "layer");
+            int layer = 0;
+            FieldCodec<int>::read(j["layer"], *this, layer);
+            if (layer < 0 || layer >= GameObject::kLayerCount)
+                fail("layer " + std::to_string(layer) + " is outside 0.." + std::to_string(GameObject::kLayerCount - 1));
+            obj->layer_ = layer;
         }
         if (j.contains("active")) {
             Scope s(*this, "active");

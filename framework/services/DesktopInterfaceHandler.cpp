@@ -7,6 +7,7 @@
 #include "framework/bridge/AndroidInterfaceHandler.h"
 #include "framework/services/AdLayer.h"
 #include "framework/services/LocalLeaderboard.h"
+#include "framework/services/QuitDialog.h"
 
 namespace gd {
 
@@ -50,6 +51,9 @@ bool DesktopInterfaceHandler::SendRequest(eEXTERNAL_REQ_TYPE t, const std::strin
         return ExternalInterfaceHandler::SendRequest(t, strData, std::move(callback));
     case T::Show_Score:
         LocalLeaderboard::Instance()->Open();
+        return ExternalInterfaceHandler::SendRequest(t, strData, std::move(callback));
+    case T::ApplicationQuit:
+        QuitDialog::Instance()->Open();
         return ExternalInterfaceHandler::SendRequest(t, strData, std::move(callback));
     default: return ExternalInterfaceHandler::SendRequest(t, strData, std::move(callback));
     }

@@ -255,6 +255,18 @@ TEST_F(AdsTest, LeaderboardKeepsTheTenBestWithTheirDatesBestFirst) {
     EXPECT_EQ(list[3].date, gd::toIso8601(now - 24h * 8));
 }
 
+// A game that scored nothing is no best score: not kept, and not listed from an older store.
+TEST_F(AdsTest, LeaderboardLeavesOutGamesThatScoredNothing) {
+    engine::Preferences::setString("LocalBestScores",
+                                   R"([{"score": 400, "date": "2026-01-02T00:00:00Z"},
+                                       {"score": 0, "date": "2026-01-01T00:00:00Z"}])");
+    for (const char* s : {"0", "1_0", "-50", "0.0"}) handler().SendRequest(T::Send_Score, s);
+    handler().SendRequest(T::Send_Score, "150");
+    std::vector<double> got;
+    for (auto& e : gd::LocalLeaderboard::entries()) got.push_back(e.score);
+    EXPECT_EQ(got, (std::vector<double>{400, 150}));
+}
+
 TEST_F(AdsTest, ShowScoreOpensTheLeaderboardCardAndDamagedStoreStartsEmpty) {
     engine::Preferences::setString("LocalBestScores", "{not json");
     engine::LogCapture cap;

@@ -154,7 +154,7 @@ TEST_P(AllInFlightTest, NoThrowUntilABirdReturnsThenOnceThePauseHasPassed) {
 INSTANTIATE_TEST_SUITE_P(Cases, AllInFlightTest,
                          ::testing::Values(AllInFlightCase{"pausePassed_throwAtOnce", 0.5f, 2.0f},
                                            AllInFlightCase{"pauseStillRunning_waits", 4.0f, 1.0f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(LauncherTest, NoThrowWhilePausedAndAtOnceAfterALongPause) {
     schedule->_aiGenerationLevels = {{"fixed", 3.0f, 3.0f, 1000.0f}};

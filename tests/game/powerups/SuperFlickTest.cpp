@@ -251,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DoubleTapTest,
                                            TapCase{"tooSlow", 2, 12, false, false},
                                            TapCase{"noStock", 0, 3, false, false},
                                            TapCase{"swipeEnds", 2, 0, true, false}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& test) { return std::string(test.param.label); });
 
 TEST_F(SuperFlickTest, TheDoubleTapIsOffWhileNotRunning) {
     SuperFlickManager::setStock(2);
