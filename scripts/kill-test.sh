@@ -22,6 +22,9 @@ WORK=${WORK:-$(mktemp -d /tmp/gd_kill_XXXXXX)}
 COUNTERS=(DB_BestScore SessionsPlayed LevelsPlayed AdClose mLaunchAdsCount)
 
 [ -x "$GAME" ] || { echo "kill-test: no game at $GAME (build the release preset first)" >&2; exit 1; }
+# A copy, so a rebuild while the script runs cannot swap the program under it.
+cp "$GAME" "$WORK/gobbledorf"
+GAME="$WORK/gobbledorf"
 command -v sqlite3 >/dev/null || { echo "kill-test: needs the sqlite3 program" >&2; exit 1; }
 
 # One value of the store, 0 when absent.

@@ -18,6 +18,9 @@ DT=${2:-0.0166667}
 GAME=${GAME:-build/release/gobbledorf}
 WORK=${WORK:-$(mktemp -d /tmp/gd_soak_XXXXXX)}
 [ -x "$GAME" ] || { echo "soak: no game at $GAME (build the release preset first)" >&2; exit 1; }
+# A copy, so a rebuild while the script runs cannot swap the program under it.
+cp "$GAME" "$WORK/gobbledorf"
+GAME="$WORK/gobbledorf"
 
 samples="$WORK/samples.tsv"
 echo "soak: $SECONDS_SIM s simulated at dt $DT in $WORK"
