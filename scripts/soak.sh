@@ -5,7 +5,7 @@
 #   scripts/soak.sh [SIMULATED_SECONDS] [DT]      (defaults: 3600 s at 1/60 s a frame)
 #
 # The run is headless with null rendering and a fixed step, so it goes as fast as the machine
-# allows. Samples come every 0.25 s of wall time; the first tenth of the run is warm-up (the
+# allows. Samples come every 0.1 s of wall time; the first tenth of the run is warm-up (the
 # first scene loads, the pools fill). After it, the resident memory may not grow by more than
 # 8 MiB or 10 %, and the open files and threads may not grow at all. The figures and a table of
 # samples are printed; the samples are kept in a file beside the work folder.
@@ -37,7 +37,7 @@ while kill -0 "$pid" 2>/dev/null; do
         fds=$(find "/proc/$pid/fd" -mindepth 1 -maxdepth 1 2>/dev/null | wc -l)
         [ -n "$rss" ] && printf '%s\t%s\t%s\t%s\n' "$(elapsed)" "$rss" "$fds" "$threads" >>"$samples"
     fi
-    sleep 0.25
+    sleep 0.1
 done
 rc=0
 wait "$pid" || rc=$?
@@ -60,7 +60,7 @@ awk -F'\t' -v out="$WORK" '
         for (i = w; i < 2 * w; i++) { if (rss[i] > r0) r0 = rss[i]; if (fds[i] > f0) f0 = fds[i]; if (thr[i] > h0) h0 = thr[i] }
         for (i = n - w; i < n; i++) { if (rss[i] > r1) r1 = rss[i]; if (fds[i] > f1) f1 = fds[i]; if (thr[i] > h1) h1 = thr[i] }
         for (i = w; i < n; i++) { if (rss[i] > rmax) rmax = rss[i]; if (fds[i] > fmax) fmax = fds[i]; if (thr[i] > hmax) hmax = thr[i] }
-        printf "  samples %d (every 0.25 s), warm-up %d\n", n, w
+        printf "  samples %d (every 0.1 s), warm-up %d\n", n, w
         printf "  resident memory: %.1f MiB after warm-up, %.1f MiB at the end, %.1f MiB at most\n", r0 / 1024, r1 / 1024, rmax / 1024
         printf "  open files:      %d after warm-up, %d at the end, %d at most\n", f0, f1, fmax
         printf "  threads:         %d after warm-up, %d at the end, %d at most\n", h0, h1, hmax
