@@ -27,7 +27,8 @@ bool DesktopInterfaceHandler::SendRequest(eEXTERNAL_REQ_TYPE t, const std::strin
         if (type) Ads::layer().showFullScreen(*type);
         else engine::Log::debug("Full Ads Request : Type Missing");
         AdImpressionsEvent(strData);
-        return true;
+        return type.has_value(); // no ad was shown without a type
+
     }
     case T::Show_Video_Ads: {
         engine::Log::debug(std::string(".....Editor Mode....") + toString(t) + " " + strData);

@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Preferences.h"
@@ -36,7 +37,7 @@ AdConfig Ads::config() {
 }
 
 int Ads::fullScreenAdClosed() {
-    int count = engine::Preferences::getInt("AdClose", 0) + 1;
+    int count = engine::incrementSaturating(engine::Preferences::getInt("AdClose", 0));
     engine::Preferences::setInt("AdClose", count);
     engine::Log::debug("Ad closed");
     engine::Log::debug(std::to_string(count) + " addcount cclose");
