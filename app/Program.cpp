@@ -387,13 +387,12 @@ int runProgram(const Options& given) {
             resizeWarned = true;
         }
     }
-    if (g_stopSignal) {
-        std::cerr << "gobbledorf: stopped by " << (g_stopSignal == SIGINT ? "SIGINT" : "SIGTERM") << "\n";
-        if (drawLastFrameOnly && !lastFrameDrawn && !o.screenshotPath.empty()) {
-            // One more frame, drawn, for the screenshot of where the run was stopped.
-            renderSystem->setDrawing(true);
-            engine.step(o.dt ? static_cast<float>(*o.dt) : 0.0f);
-        }
+    if (g_stopSignal) std::cerr << "gobbledorf: stopped by " << (g_stopSignal == SIGINT ? "SIGINT" : "SIGTERM") << "\n";
+    if (drawLastFrameOnly && !lastFrameDrawn && !o.screenshotPath.empty() && (g_stopSignal || frames > 0)) {
+        // The run ended where no limit said it would (a signal, --games, a quit): one more
+        // frame, drawn, for the screenshot.
+        renderSystem->setDrawing(true);
+        engine.step(fixedStep.value_or(0.0f));
     }
     report.close();
     // Closing the window has told the components already.

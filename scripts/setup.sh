@@ -12,7 +12,9 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libimgui-dev
   python3-matplotlib
   openjdk-17-jdk-headless
+  clang-14 libclang-rt-14-dev clang-format-14
   xvfb xauth
+  python3
 )
 
 SUDO=""

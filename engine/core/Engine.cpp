@@ -106,6 +106,10 @@ void Engine::step(float realFrameTime) {
     // Small tolerance so 0.02 accumulated from float frame times still steps on time.
     while (time_.fixedDeltaTime > 0 && time_.fixedAccumulator >= time_.fixedDeltaTime * 0.9999f) {
         time_.fixedAccumulator -= time_.fixedDeltaTime;
+        for (std::size_t i = 0; i < components_.size(); ++i) {
+            Component* c = components_[i];
+            if (c && c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
+        }
         eachSystem([this](EngineSystem* s) { s->fixedStep(time_.fixedDeltaTime); });
     }
     if (time_.fixedAccumulator < 0) time_.fixedAccumulator = 0;
@@ -476,6 +480,7 @@ GameObject* Engine::instantiate(const GameObject& original, Vector3 position, Qu
     std::function<GameObject*(const GameObject&, Transform*)> build = [&](const GameObject& src, Transform* newParent) {
         GameObject* g = target.createGameObject(src.name());
         g->tag_ = src.tag_;
+        g->layer_ = src.layer_;
         g->setActiveFlag(false); // activated below, after every component exists
         if (newParent) {
             g->transform().parent_ = newParent;

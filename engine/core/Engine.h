@@ -5,7 +5,8 @@
 //  1. systems: beginFrame (input is sampled or taken from the injected queue)
 //  2. time advances: deltaTime = min(real * timeScale, maximumDeltaTime)
 //  3. pending start() calls (components created since they last could run)
-//  4. systems: fixed physics steps of fixedDeltaTime for the accumulated game time
+//  4. fixed steps of fixedDeltaTime for the accumulated game time: fixedUpdate() of every
+//     active, enabled, started component, then systems: fixedStep (physics)
 //  5. update() of every active, enabled, started component, in creation order
 //  6. timed invocations that are due, then routines waiting on a frame, seconds or a condition
 //  7. lateUpdate()
