@@ -34,6 +34,9 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/Window.h"
+#ifdef GD_DEV_OVERLAY
+#include "engine/overlay/DevOverlay.h"
+#endif
 #include "engine/ui/UI.h"
 #include "engine/ui/UISystem.h"
 #include "framework/services/DesktopInterfaceHandler.h"
@@ -290,7 +293,8 @@ int runProgram(const Options& given) {
     // --render gl asks for every frame.
     const bool drawLastFrameOnly = renderSystem->mode() == engine::RenderMode::Offscreen && o.render == RenderChoice::Auto;
     engine.addSystem(std::move(render));
-    if (engine::Window* w = renderSystem->window()) w->setEventListener(&engine::Input::handleSdlEvent);
+    engine::Window* window = renderSystem->window();
+    if (window) window->setEventListener(&engine::Input::handleSdlEvent);
     engine::Input::setScreenSize(renderSystem->width(), renderSystem->height());
     engine.addSystem(std::make_unique<engine::InputSystem>());
     if (replay) engine::Input::startPlayback(replay->events);
@@ -302,6 +306,18 @@ int runProgram(const Options& given) {
     engine.addSystem(std::make_unique<engine::UISystem>());
     engine::PhysicsWorld::install(engine);
     engine.addSystem(engine::AudioSystem::open({.useDefaultDevice = !headless, .useOpenAL = true}));
+#ifdef GD_DEV_OVERLAY
+    // Last, so that it draws over everything else of the frame.
+    if (window && !window->offscreen()) {
+        auto overlay = std::make_unique<engine::DevOverlay>(*window);
+        overlay->setReadOnly(recording);
+        engine::DevOverlay* ov = overlay.get();
+        window->setEventListener([ov](const SDL_Event& e) {
+            if (!ov->handleEvent(e)) engine::Input::handleSdlEvent(e);
+        });
+        engine.addSystem(std::move(overlay));
+    }
+#endif
     if (o.autoplay) {
         engine::GameObject* player = engine.createGameObject("AutoPlayer");
         auto* autoPlayer = player->addComponent<AutoPlayer>();
@@ -390,8 +406,8 @@ int runProgram(const Options& given) {
     if (recording) {
         engine::Input::setRecorder({});
         record.frames = frames;
-        if (std::string err = writeReplayFile(o.recordPath, record); !err.empty()) {
-            std::cerr << "gobbledorf: " << err << "\n";
+        if (std::string writeErr = writeReplayFile(o.recordPath, record); !writeErr.empty()) {
+            std::cerr << "gobbledorf: " << writeErr << "\n";
             code = kExitFailure;
         }
     }

@@ -179,6 +179,8 @@ struct GLBackend::Impl {
     int width = 0, height = 0;
     int presentWidth = 0, presentHeight = 0;
     int samples = 0;
+    std::string renderer; // GL_RENDERER
+    bool software = false; // a software rasteriser
     long long frame = 0;
     bool needsResolve = false;
 
@@ -409,10 +411,13 @@ GLBackend::GLBackend(int width, int height, Options options) : impl_(std::make_u
     glUseProgram(d.quadProgram);
     glUniform1i(d.qu.texture, 0);
 
+    if (const GLubyte* r = glGetString(GL_RENDERER)) d.renderer = reinterpret_cast<const char*>(r);
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (d.renderer.find(soft) != std::string::npos) d.software = true;
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     d.samples = d.options.msaaSamples > 1 ? std::min(d.options.msaaSamples, static_cast<int>(maxSamples)) : 0;
-    if (d.samples < 2) d.samples = 0;
+    if (d.samples < 2 || (d.software && !d.options.msaaInSoftware)) d.samples = 0;
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &d.whiteTexture);
@@ -465,6 +470,8 @@ GLBackend::~GLBackend() {
 const char* GLBackend::name() const { return impl_->options.gles ? "OpenGL ES 3" : "OpenGL 3.3"; }
 
 int GLBackend::msaaSamples() const { return impl_->samples; }
+const std::string& GLBackend::rendererName() const { return impl_->renderer; }
+bool GLBackend::softwareRenderer() const { return impl_->software; }
 
 void GLBackend::setPresentSize(int width, int height) {
     impl_->presentWidth = std::max(1, width);
