@@ -41,6 +41,20 @@ public:
     virtual void present() {}
     // After a scene's objects are built and awake; before its first frame.
     virtual void sceneLoaded(Scene&) {}
+    // For the frame profile: the class name unless a system says otherwise.
+    virtual std::string name() const;
+};
+
+// CPU time of the last whole frame: each system (all its hooks), then the stages of the
+// components, in milliseconds.
+struct FrameProfile {
+    static constexpr int kStages = 6; // start, update, invoke+routines, lateUpdate, onGUI, end of frame
+    struct Entry {
+        std::string name;
+        float ms = 0;
+    };
+    std::vector<Entry> entries;
+    float totalMs = 0;
 };
 
 // Where scenes come from: the build list (index -> name) and a loader that builds a scene's
@@ -63,6 +77,9 @@ public:
 
     // --- Frame loop ---
     void step(float realFrameTime);
+
+    // The profile of the last frame step() finished.
+    const FrameProfile& lastFrameProfile() const { return profile_; }
 
     // --- Systems (not owned unless added as unique_ptr) ---
     void addSystem(EngineSystem* system);
@@ -147,6 +164,7 @@ private:
     std::vector<EngineSystem*> systems_;
     std::vector<std::unique_ptr<EngineSystem>> ownedSystems_;
     TimeState time_;
+    FrameProfile profile_;
 
     std::vector<Component*> components_;    // creation order; nullptr once gone
     std::vector<Component*> pendingStarts_; // awaiting their start() call

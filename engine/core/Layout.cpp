@@ -51,6 +51,12 @@ std::map<std::string, std::function<void(const nlohmann::json&, LoadContext&)>>&
     return m;
 }
 
+using TemplateCheck = std::function<std::string(const GameObject&, const std::string&)>;
+std::map<std::string, TemplateCheck>& templateChecks() {
+    static std::map<std::string, TemplateCheck> m;
+    return m;
+}
+
 std::map<std::string, Template>& templateCache() {
     static std::map<std::string, Template> c;
     return c;
@@ -436,7 +442,9 @@ Template checkedTemplate(std::shared_ptr<TemplateData> data) {
         Engine scratch;
         LayoutBuilder b(data->file, scratch.activeScene());
         bool active = true;
-        b.buildTemplate(*data, nullptr, active);
+        GameObject* root = b.buildTemplate(*data, nullptr, active);
+        for (const auto& [key, check] : templateChecks())
+            if (std::string why = check(*root, data->name); !why.empty()) throw LayoutError(data->file + ": " + why);
     }
     return Template(std::move(data));
 }
@@ -474,6 +482,10 @@ Template parseTemplate(const nlohmann::json& object, const std::string& name) {
 }
 
 void clearTemplateCache() { templateCache().clear(); }
+
+void declareTemplateCheck(const std::string& key, std::function<std::string(const GameObject&, const std::string&)> check) {
+    templateChecks()[key] = std::move(check);
+}
 
 void declareSceneSetting(const std::string& key, std::function<void(const nlohmann::json&, LoadContext&)> check) {
     sceneSettings()[key] = std::move(check);

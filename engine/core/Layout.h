@@ -53,6 +53,13 @@ Template loadTemplate(const std::string& name);
 Template parseTemplate(const nlohmann::json& object, const std::string& name);
 void clearTemplateCache();
 
+// Checks a module runs on every template when it loads, after the trial build: `check` gets the
+// built root and the template's name and returns "" or what is wrong, which makes the template
+// (and the layout that asked for it) fail to load. Declared once per key; a second declaration
+// with the same key replaces the first.
+void declareTemplateCheck(const std::string& key,
+                          std::function<std::string(const GameObject& root, const std::string& name)> check);
+
 // Scene settings a system reads ("gravity", "ambientLight"): each key must be declared, with a
 // check of its value that calls ctx.fail on a bad one.
 void declareSceneSetting(const std::string& key,

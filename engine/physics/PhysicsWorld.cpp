@@ -292,6 +292,16 @@ struct AllRay final : btCollisionWorld::RayResultCallback {
 using namespace detail;
 
 struct PhysicsWorld::Impl {
+    // Bullet's default pools hold 4096 contact manifolds and algorithms (about 4 MB, all of it
+    // touched at start); a scene of a few dozen bodies needs far fewer, and Bullet allocates
+    // beyond a full pool as needed.
+    static btDefaultCollisionConstructionInfo poolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 256;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+        return info;
+    }
+
     explicit Impl(PhysicsWorld& w) : self(w) {
         world.getPairCache()->setOverlapFilterCallback(&filter);
         world.setForceUpdateAllAabbs(false); // static objects are updated when they move
@@ -300,7 +310,7 @@ struct PhysicsWorld::Impl {
     ~Impl() { releaseAll(); }
 
     PhysicsWorld& self;
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{poolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -923,13 +933,13 @@ struct PhysicsWorld::Impl {
         Collider* a = p.a.get();
         Collider* b = p.b.get();
         if (!a || !b || !a->entry_ || !b->entry_) return;
-        auto sideOf = [](Collider* self, Collider* other) {
+        auto sideOf = [](Collider* mine, Collider* other) {
             ContactSide s;
-            s.self = self;
+            s.self = mine;
             s.other = other;
-            const ColliderEntry& se = *self->entry_;
+            const ColliderEntry& se = *mine->entry_;
             const ColliderEntry& oe = *other->entry_;
-            s.receiver = Ref<GameObject>(se.owner ? &se.owner->rb->gameObject() : &self->gameObject());
+            s.receiver = Ref<GameObject>(se.owner ? &se.owner->rb->gameObject() : &mine->gameObject());
             s.otherBody = Ref<Rigidbody>(oe.owner ? oe.owner->rb : nullptr);
             return s;
         };
@@ -1147,6 +1157,34 @@ void PhysicsWorld::syncTransforms() { impl_->sync(); }
 
 int PhysicsWorld::bodyCount() const { return static_cast<int>(impl_->bodies.size()); }
 int PhysicsWorld::colliderCount() const { return static_cast<int>(impl_->colliders.size()); }
+
+namespace {
+class LineCollector final : public btIDebugDraw {
+public:
+    explicit LineCollector(std::vector<PhysicsWorld::DebugLine>& out) : out_(out) {}
+    void drawLine(const btVector3& from, const btVector3& to, const btVector3&) override {
+        out_.push_back({fromBt(from), fromBt(to), false});
+    }
+    void drawContactPoint(const btVector3& at, const btVector3& normal, btScalar, int, const btVector3&) override {
+        out_.push_back({fromBt(at), fromBt(at + normal * 0.5f), true});
+    }
+    void reportErrorWarning(const char* text) override { Log::warning(std::string("physics debug draw: ") + text); }
+    void draw3dText(const btVector3&, const char*) override {}
+    void setDebugMode(int) override {}
+    int getDebugMode() const override { return DBG_DrawWireframe | DBG_DrawContactPoints; }
+
+private:
+    std::vector<PhysicsWorld::DebugLine>& out_;
+};
+} // namespace
+
+void PhysicsWorld::debugLines(std::vector<DebugLine>& out) {
+    out.clear();
+    LineCollector collector(out);
+    impl_->world.setDebugDrawer(&collector);
+    impl_->world.debugDrawWorld();
+    impl_->world.setDebugDrawer(nullptr);
+}
 
 void PhysicsWorld::addBody(Rigidbody& body) { impl_->addBody(body); }
 void PhysicsWorld::removeBody(Rigidbody& body) { impl_->removeBody(body); }

@@ -92,6 +92,15 @@ public:
     int bodyCount() const;
     int colliderCount() const;
 
+    // World-space lines that show the colliders (wireframes, drawn from the simulation's own
+    // shapes) and the contact points of the last step (a short line along each normal), for
+    // the developer overlay. Replaces the contents of `out`.
+    struct DebugLine {
+        Vector3 from, to;
+        bool contact; // part of a contact point, else of a collider
+    };
+    void debugLines(std::vector<DebugLine>& out);
+
     struct Impl; // internal
 
 private:

@@ -323,6 +323,8 @@ struct GLBackend::Impl {
         const std::size_t row = static_cast<std::size_t>(w) * 4;
         for (int y = 0; y < h; ++y)
             std::copy_n(&t->pixels()[static_cast<std::size_t>(h - 1 - y) * row], row, &flipped[y * row]);
+        // From here the GPU holds the picture; one from a file is decoded again if it is needed.
+        t->releaseDecodedPixels();
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
         glGenerateMipmap(GL_TEXTURE_2D);
@@ -593,6 +595,10 @@ void GLBackend::endFrame() {
                           d.width == d.presentWidth && d.height == d.presentHeight ? GL_NEAREST : GL_LINEAR);
         d.options.swap();
         glBindFramebuffer(GL_FRAMEBUFFER, d.drawFbo);
+    } else {
+        // Nothing swaps an offscreen frame, so nothing waits for it: without this the driver
+        // queues frame after frame and the memory they hold (hundreds of MB on Mesa's llvmpipe).
+        glFinish();
     }
     d.checkErrors("while presenting");
 }
