@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "game/autoplay/AutoPlayer.h"
+
 namespace gd {
 
 const char* usageText() {
@@ -15,6 +17,7 @@ const char* usageText() {
            "  --dt S                fixed simulated frame time in seconds (runs as fast as it can)\n"
            "  --seed N              seed of the random generator (replays a game exactly)\n"
            "  --autoplay            a built-in player swipes the birds\n"
+           "  --autoplay-skill S    how well it plays: idle (never swipes), casual, good (default), expert\n"
            "  --prefs PATH          preference store file (default: the user's data folder)\n"
            "  --settings PATH       settings file overriding content/settings.json\n"
            "  --first-scene NAME    scene to open first (default: the setting firstScene)\n"
@@ -89,6 +92,12 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             unsigned long long n = 0;
             if (!value(v) || !parseInt(v, n)) return fail("--seed: expected a whole number >= 0");
             o.seed = n;
+        } else if (a == "--autoplay-skill") {
+            std::string names;
+            for (const auto& s : AutoPlayer::skills()) names += std::string(names.empty() ? "" : ", ") + s.name;
+            if (!value(v)) return fail("--autoplay-skill needs one of: " + names);
+            if (!AutoPlayer::skillNamed(v)) return fail("--autoplay-skill: expected one of " + names + ", got '" + v + "'");
+            o.autoplaySkill = v;
         } else if (a == "--prefs") {
             if (!value(o.prefsPath) || o.prefsPath.empty()) return fail("--prefs needs a path");
         } else if (a == "--settings") {

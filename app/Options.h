@@ -15,6 +15,7 @@ struct Options {
     std::optional<double> dt;       // fixed simulated frame time
     std::optional<unsigned long long> seed;
     bool autoplay = false;
+    std::string autoplaySkill = "good"; // a name of AutoPlayer::skills()
     std::string prefsPath, settingsPath, firstScene, screenshotPath, logPath;
     bool summary = false;
     bool help = false;

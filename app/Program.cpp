@@ -142,7 +142,7 @@ int runProgram(const Options& o) {
     engine.addSystem(engine::AudioSystem::open({.useDefaultDevice = !headless, .useOpenAL = true}));
     if (o.autoplay) {
         engine::GameObject* player = engine.createGameObject("AutoPlayer");
-        player->addComponent<AutoPlayer>();
+        player->addComponent<AutoPlayer>()->setSkill(o.autoplaySkill);
         player->dontDestroyOnLoad();
     }
     std::vector<std::string> buildList = engine::Settings::getStringList("buildScenes");

@@ -74,6 +74,15 @@ Matrix4x4 Camera::projectionMatrix() const {
     return Matrix4x4::perspective(usableFov(*this), aspect(), usableNear(*this), usableFar(*this));
 }
 
+Matrix4x4 Camera::drawProjectionMatrix() const {
+    Vector4 r = pixelRect();
+    Matrix4x4 shift;
+    // Clip x and y move by the shift in normalised device units, times w.
+    if (r.z > 0) shift.m[3][0] = 2.0f * pictureShift.x / r.z;
+    if (r.w > 0) shift.m[3][1] = 2.0f * pictureShift.y / r.w;
+    return shift * projectionMatrix();
+}
+
 Vector3 Camera::worldToScreenPoint(Vector3 worldPoint) const {
     Vector3 v = worldToCameraMatrix().multiplyPoint3x4(worldPoint);
     Vector4 clip = projectionMatrix() * Vector4{v.x, v.y, v.z, 1.0f};

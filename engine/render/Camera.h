@@ -31,6 +31,9 @@ public:
     // outside 0..1 are cut off; the rest of the screen is left to other cameras (black bars
     // when letterboxed or pillarboxed).
     Vector4 rect{0, 0, 1, 1};
+    // Moves the drawn picture by this many pixels (a camera shake). Drawing only: the
+    // projection, worldToScreenPoint and screenPointToRay below ignore it, so rays stay true.
+    Vector2 pictureShift{0, 0};
 
     // The first enabled camera (active object, current engine) tagged "MainCamera", else the
     // first enabled camera; nullptr when there is none.
@@ -46,6 +49,7 @@ public:
 
     Matrix4x4 worldToCameraMatrix() const; // ignores the transform's scale
     Matrix4x4 projectionMatrix() const;    // left-handed, GL clip space
+    Matrix4x4 drawProjectionMatrix() const; // projectionMatrix moved by pictureShift
 
     // Screen pixels (x, y) of a world point; z is its distance in front of the camera along
     // its forward axis (negative behind it).

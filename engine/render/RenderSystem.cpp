@@ -128,7 +128,7 @@ void RenderSystem::renderScene() {
         pass.clear = cam->clearFlags;
         pass.clearColor = cam->backgroundColor;
         pass.view = cam->worldToCameraMatrix();
-        pass.projection = cam->projectionMatrix();
+        pass.projection = cam->drawProjectionMatrix();
         pass.cameraPosition = cam->transform().position();
         pass.lighting = lighting;
         const Vector3 eye = pass.cameraPosition;

@@ -27,6 +27,7 @@ using engine::Vector3;
 
 void AutoPlayer::describe(engine::Describe<AutoPlayer>& d) {
     d.field("missChance", &AutoPlayer::missChance)
+        .field("reactionTime", &AutoPlayer::reactionTime)
         .field("nearestFlickZ", &AutoPlayer::nearestFlickZ)
         .field("farthestFlickZ", &AutoPlayer::farthestFlickZ)
         .field("swipeCooldown", &AutoPlayer::swipeCooldown)
@@ -34,10 +35,38 @@ void AutoPlayer::describe(engine::Describe<AutoPlayer>& d) {
         .field("pauseAfter", &AutoPlayer::pauseAfter);
 }
 
+const std::vector<AutoPlayer::Skill>& AutoPlayer::skills() {
+    static const std::vector<Skill> all = {
+        {"idle", 1.0f, 0.0f, false},
+        {"casual", 0.3f, 0.5f, true},
+        {"good", 0.12f, 0.0f, true},
+        {"expert", 0.03f, 0.0f, true},
+    };
+    return all;
+}
+
+const AutoPlayer::Skill* AutoPlayer::skillNamed(const std::string& name) {
+    for (const Skill& s : skills())
+        if (name == s.name) return &s;
+    return nullptr;
+}
+
+bool AutoPlayer::setSkill(const std::string& name) {
+    const Skill* s = skillNamed(name);
+    if (!s) return false;
+    missChance = s->missChance;
+    reactionTime = s->reactionTime;
+    if (!s->pauses) pauseAfter = 0.0f;
+    return true;
+}
+
 AutoPlayer::Plan& AutoPlayer::planFor(const engine::GameObject* bird) {
     for (auto& p : plans_)
         if (p.bird == bird) return p;
-    plans_.push_back({bird, engine::Random::range(nearestFlickZ, farthestFlickZ), engine::Random::value() < missChance});
+    // The draws come in this order whatever the skill, so a seed replays the same throws.
+    const float flickZ = engine::Random::range(nearestFlickZ, farthestFlickZ);
+    const bool ignore = engine::Random::value() < missChance || missChance >= 1.0f;
+    plans_.push_back({bird, flickZ, ignore, engine::Time::realtimeSinceStartup()});
     return plans_.back();
 }
 
@@ -135,7 +164,7 @@ void AutoPlayer::update() {
         float z = bird->transform().position().z;
         if (z <= 2.0f) continue;
         Plan& plan = planFor(bird);
-        if (plan.ignore || z > plan.flickZ) continue;
+        if (plan.ignore || z > plan.flickZ || now - plan.seenAt < reactionTime) continue;
         if (z < nearest) {
             nearest = z;
             target = bird;
