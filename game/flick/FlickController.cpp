@@ -93,9 +93,8 @@ void TrailTest::update() {
         const Vector3 pixel{e.position.x, e.position.y, 0.0f};
         if (e.phase == engine::PointerPhase::Down) {
             held = true;
-            ray = cam->screenPointToRay(pixel);
-            transform().setPosition(ray.getPoint(10.0f));
             if (_myTrail) _myTrail->clear();
+            follow(pixel);
         } else if (held) {
             follow(pixel);
             if (e.phase == engine::PointerPhase::Up) held = false;

@@ -35,7 +35,10 @@ void NewBestMoment::start() {
 
 void NewBestMoment::update() {
     auto* text = gameObject().getComponent<engine::Text>();
-    if (!mbShown || !text) return;
+    if (!text) return;
+    // The screen's entry animation shows its items: the banner stays as the score decided.
+    text->setEnabled(mbShown);
+    if (!mbShown) return;
     age_ += engine::Time::unscaledDeltaTime();
     float size = 1.0f;
     if (age_ < _popTime && _popTime > 0.0f) {

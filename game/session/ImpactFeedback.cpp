@@ -28,6 +28,7 @@ void ImpactFeedback::OnFlick(Vector3 birdPosition) {
     if (_hitStopTime <= 0.0f) return;
     if (!holding()) savedTimeScale_ = engine::Time::timeScale();
     hitStopLeft_ = _hitStopTime;
+    heldFrom_ = engine::Time::frameCount();
     engine::Time::setTimeScale(0.0f);
 }
 
@@ -39,7 +40,7 @@ void ImpactFeedback::OnEggCracked() {
 void ImpactFeedback::update() {
     if (!holding()) return;
     const StatusOfGame* status = StatusOfGame::instance.get();
-    hitStopLeft_ -= engine::Time::unscaledDeltaTime();
+    if (engine::Time::frameCount() > heldFrom_) hitStopLeft_ -= engine::Time::unscaledDeltaTime();
     // Over, or the game left play (paused, over): the clock runs again at once.
     if (hitStopLeft_ <= 0.0f || !status || status->_currentState != RUNNING) release();
 }

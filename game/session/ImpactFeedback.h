@@ -41,6 +41,7 @@ public:
 private:
     void release();
     float hitStopLeft_ = 0.0f;
+    int heldFrom_ = -1; // the frame of the flick: the hold counts from the next one
     float savedTimeScale_ = 1.0f;
     float shakeLeft_ = 0.0f;
     float shakeClock_ = 0.0f;
