@@ -1,8 +1,12 @@
 // Program start-up and the main loop.
+#include "app/PlayReport.h"
 #include "app/Program.h"
+#include "app/Replay.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <random>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -22,6 +26,7 @@
 #include "engine/core/Time.h"
 #include "engine/host/HostBridge.h"
 #include "engine/input/Input.h"
+#include "engine/net/Http.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/prefs/SqlitePreferenceStore.h"
@@ -29,11 +34,15 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/Window.h"
+#ifdef GD_DEV_OVERLAY
+#include "engine/overlay/DevOverlay.h"
+#endif
 #include "engine/ui/UI.h"
 #include "engine/ui/UISystem.h"
 #include "framework/services/DesktopInterfaceHandler.h"
 #include "game/Registration.h"
 #include "game/autoplay/AutoPlayer.h"
+#include "game/birds/AIGenerationFrequency.h"
 #include "game/birds/AIGenerationManager.h"
 #include "game/session/PlayStats.h"
 #include "game/session/ScoreManager.h"
@@ -53,11 +62,53 @@ namespace {
 constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitBadInput = 2;
+constexpr int kExitNotVerified = 3;
+
+#ifndef GD_VERSION
+#define GD_VERSION "0"
+#endif
+
+// Length of the demo a run without a display plays when no limit is given, in game seconds.
+constexpr double kDemoSeconds = 60;
+constexpr double kDemoFrameTime = 1.0 / 60;
+
+// The signal that asked the run to end (SIGINT, SIGTERM), or 0.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+extern "C" void onStopSignal(int sig) { g_stopSignal = sig; }
+
+// Ctrl-C and SIGTERM end the frame loop, so the run ends as after its last frame: the components
+// hear of the quit, the screenshot and the summary are written. A second signal ends the process
+// at once. Installed before SDL starts, which then leaves these signals to us.
+void installStopHandlers() {
+    struct sigaction sa {};
+    sa.sa_handler = onStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESETHAND;
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+}
 
 bool hasDisplay() {
     const char* x = std::getenv("DISPLAY");
     const char* wl = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (wl && *wl);
+}
+
+// The score of the game at the end of the run, if a game scene is loaded.
+std::optional<long long> currentScore() {
+    if (ScoreManager* score = ScoreManager::instance.get()) return score->_currentScore;
+    return std::nullopt;
+}
+
+// Wall-clock date of a recorded run: its start plus the simulated time, so that a replay sees the
+// same dates (the daily free video, leaderboard entries) as the run it came from.
+void useRecordedClock(std::int64_t startMs) {
+    engine::Clock::setSource([startMs] {
+        auto start = engine::Clock::TimePoint(std::chrono::milliseconds(startMs));
+        float t = engine::Engine::hasCurrent() ? engine::Time::realtimeSinceStartup() : 0.0f;
+        return start + std::chrono::duration_cast<engine::Clock::TimePoint::duration>(std::chrono::duration<double>(t));
+    });
 }
 
 void printSummary(engine::Engine& e) {
@@ -79,7 +130,56 @@ void printSummary(engine::Engine& e) {
 
 } // namespace
 
-int runProgram(const Options& o) {
+int runProgram(const Options& given) {
+    g_stopSignal = 0;
+    installStopHandlers();
+    // A replay brings the options of the run it recorded.
+    Options o = given;
+    std::optional<Replay> replay;
+    if (!o.replayPath.empty()) {
+        ReplayRead read = readReplayFile(o.replayPath);
+        if (!read.error.empty()) {
+            std::cerr << "gobbledorf: " << read.error << "\n";
+            return kExitBadInput;
+        }
+        replay = std::move(read.replay);
+        o.headless = true;
+        o.width = replay->width;
+        o.height = replay->height;
+        o.seed = replay->seed;
+        o.dt = replay->step;
+        o.firstScene = replay->firstScene;
+        o.frames = replay->frames;
+    }
+    // Without a display and without a limit, a run would play unseen for ever: play a short
+    // autoplay demo instead and keep its last frame. Options given on the command line win.
+    bool headless = o.headless || o.render == RenderChoice::Null;
+    bool demo = false;
+    if (!headless && !hasDisplay()) {
+        headless = true;
+        demo = !o.frames && !o.seconds;
+        if (demo) {
+            o.autoplay = true;
+            o.summary = true;
+            o.seconds = kDemoSeconds;
+            if (!o.dt) o.dt = kDemoFrameTime;
+            if (o.screenshotPath.empty()) {
+                std::filesystem::path folder = engine::userDataFolder();
+                if (folder.empty()) folder = std::filesystem::temp_directory_path();
+                std::error_code ec;
+                std::filesystem::create_directories(folder, ec);
+                o.screenshotPath = (folder / "demo.png").string();
+            }
+            std::cerr << "gobbledorf: no display found; playing a " << kDemoSeconds
+                      << " s autoplay demo headless instead, then saving its last frame to " << o.screenshotPath
+                      << " (give --frames or --seconds to run otherwise)\n";
+        } else {
+            std::cerr << "gobbledorf: no display found; running headless\n";
+        }
+    }
+    const bool recording = !o.recordPath.empty();
+    const bool autoplayEffects = o.autoplay || (replay && replay->autoplay);
+
     engine::Log::setEcho(true, o.verbose);
     if (!o.logPath.empty() && !engine::Log::openFile(o.logPath)) {
         std::cerr << "gobbledorf: cannot write the log file '" << o.logPath << "'\n";
@@ -92,14 +192,39 @@ int runProgram(const Options& o) {
     std::vector<std::string> warnings;
     std::string err = engine::Settings::load(engine::Assets::contentRoot() / "settings.json", o.settingsPath, warnings);
     for (auto& w : warnings) std::cerr << "gobbledorf: " << w << "\n";
+    if (err.empty()) err = engine::HttpOptions::checkSettings();
     if (!err.empty()) {
         std::cerr << "gobbledorf: " << err << "\n";
         return kExitBadInput;
     }
 
-    std::string prefsPath = !o.prefsPath.empty() ? o.prefsPath : engine::Settings::getString("prefsPath");
-    if (prefsPath.empty()) prefsPath = engine::defaultPreferencesPath();
-    engine::Preferences::install(engine::SqlitePreferenceStore::open(prefsPath));
+    std::vector<AIGenerationTimeSets> levelRows;
+    if (std::string levelErr = levelTableSetting(levelRows); !levelErr.empty()) {
+        std::cerr << "gobbledorf: " << levelErr << "\n";
+        return kExitBadInput;
+    }
+    PlayReport report;
+    if (!o.statsPath.empty() && !report.open(o.statsPath)) {
+        std::cerr << "gobbledorf: cannot write the stats file '" << o.statsPath << "'\n";
+        return kExitBadInput;
+    }
+
+    // Unattended runs close the stand-in ad cards by themselves.
+    if (autoplayEffects && engine::Settings::getFloat("adStandInAutoClose") <= 0) engine::Settings::set("adStandInAutoClose", 0.5);
+
+    // Recorded and replayed runs start from fresh preferences, so that a replay does not depend
+    // on what the recording machine had stored.
+    if (recording || replay) {
+        engine::Preferences::reset();
+    } else if (demo && o.prefsPath.empty()) {
+        // The demo's robot player keeps its scores to itself: the player's store is not touched.
+        engine::Preferences::install(nullptr);
+        engine::Log::debug("demo: preferences kept in memory");
+    } else {
+        std::string prefsPath = !o.prefsPath.empty() ? o.prefsPath : engine::Settings::getString("prefsPath");
+        if (prefsPath.empty()) prefsPath = engine::defaultPreferencesPath();
+        engine::Preferences::install(engine::SqlitePreferenceStore::open(prefsPath));
+    }
 
     engine::Assets::registerCoreLoaders();
     engine::registerAnimationTypes();
@@ -110,8 +235,37 @@ int runProgram(const Options& o) {
     registerGameTypes();
     // On the desktop the host requests are answered by local stand-ins (ads, video, leaderboard).
     installDesktopVariant();
-    // Unattended runs close the stand-in ad cards by themselves.
-    if (o.autoplay && engine::Settings::getFloat("adStandInAutoClose") <= 0) engine::Settings::set("adStandInAutoClose", 0.5);
+
+    Replay record;
+    if (recording || replay) {
+        std::string digest = contentDigest(engine::Assets::contentRoot(), engine::Settings::all());
+        if (replay) {
+            if (replay->program != GD_VERSION) {
+                std::cerr << "gobbledorf: replay does not verify: it was recorded by version " << replay->program
+                          << ", this is " << GD_VERSION << "\n";
+                return kExitNotVerified;
+            }
+            if (replay->contentDigest != digest) {
+                std::cerr << "gobbledorf: replay does not verify: it was recorded with other content or settings\n";
+                return kExitNotVerified;
+            }
+            useRecordedClock(replay->clockStartMs);
+        }
+        // Recording a replay while playing one back writes what it applied: the same run again.
+        record.program = GD_VERSION;
+        record.contentDigest = digest;
+        record.seed = o.seed ? *o.seed : (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
+        record.step = static_cast<float>(o.dt.value_or(1.0 / 60.0));
+        record.autoplay = autoplayEffects;
+        record.clockStartMs = replay ? replay->clockStartMs
+                                     : std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           std::chrono::system_clock::now().time_since_epoch())
+                                           .count();
+        o.seed = record.seed;
+        if (!replay) useRecordedClock(record.clockStartMs);
+    }
+    // Unattended runs play on when the window loses focus.
+    if (autoplayEffects) engine::Settings::set("pauseWhenAway", false);
 
     if (o.seed) engine::Random::seed(*o.seed);
     PlayStats::reset();
@@ -120,35 +274,68 @@ int runProgram(const Options& o) {
     // Systems in frame order: host messages are delivered, the render system pumps window events,
     // input latches them, the canvas reads the latched pointer; physics steps; the canvas draws
     // after the 3D scene.
-    bool headless = o.headless;
-    if (!headless && !hasDisplay()) {
-        std::cerr << "gobbledorf: no display found; running headless\n";
-        headless = true;
-    }
+    // A window always draws with GL; a headless run draws only when pictures are asked for.
+    const bool drawHeadless =
+        o.render == RenderChoice::GL || (o.render == RenderChoice::Auto && !o.screenshotPath.empty());
+    const engine::RenderMode renderMode = !headless   ? engine::RenderMode::Window
+                                          : drawHeadless ? engine::RenderMode::Offscreen
+                                                         : engine::RenderMode::Null;
+    if (renderMode == engine::RenderMode::Null && !o.screenshotPath.empty())
+        std::cerr << "gobbledorf: --render null draws nothing; the screenshot will be black\n";
     // Headless frames are only looked at through --screenshot: smooth edges then, speed otherwise.
     engine::RenderOptions renderOptions;
     if (headless && o.screenshotPath.empty()) renderOptions.msaaSamples = 0;
     // Host messages first: those that arrived since the last frame are delivered before anything runs.
     engine.addSystem(std::make_unique<engine::HostSystem>());
-    auto render = engine::createRenderSystem(headless ? engine::RenderMode::Offscreen : engine::RenderMode::Window,
-                                             o.width, o.height, renderOptions);
+    auto render = engine::createRenderSystem(renderMode, o.width, o.height, renderOptions);
     engine::RenderSystem* renderSystem = render.get();
+    // A headless screenshot shows the last frame only, so only the last frame is drawn, unless
+    // --render gl asks for every frame.
+    const bool drawLastFrameOnly = renderSystem->mode() == engine::RenderMode::Offscreen && o.render == RenderChoice::Auto;
     engine.addSystem(std::move(render));
-    if (engine::Window* w = renderSystem->window()) w->setEventListener(&engine::Input::handleSdlEvent);
+    engine::Window* window = renderSystem->window();
+    if (window) window->setEventListener(&engine::Input::handleSdlEvent);
     engine::Input::setScreenSize(renderSystem->width(), renderSystem->height());
     engine.addSystem(std::make_unique<engine::InputSystem>());
+    if (replay) engine::Input::startPlayback(replay->events);
+    if (recording) {
+        record.width = renderSystem->width();
+        record.height = renderSystem->height();
+        engine::Input::setRecorder([&record](const engine::InputEvent& e) { record.events.push_back(e); });
+    }
     engine.addSystem(std::make_unique<engine::UISystem>());
     engine::PhysicsWorld::install(engine);
     engine.addSystem(engine::AudioSystem::open({.useDefaultDevice = !headless, .useOpenAL = true}));
+#ifdef GD_DEV_OVERLAY
+    // Last, so that it draws over everything else of the frame.
+    if (window && !window->offscreen()) {
+        auto overlay = std::make_unique<engine::DevOverlay>(*window);
+        overlay->setReadOnly(recording);
+        engine::DevOverlay* ov = overlay.get();
+        window->setEventListener([ov](const SDL_Event& e) {
+            if (!ov->handleEvent(e)) engine::Input::handleSdlEvent(e);
+        });
+        engine.addSystem(std::move(overlay));
+    }
+#endif
     if (o.autoplay) {
         engine::GameObject* player = engine.createGameObject("AutoPlayer");
-        player->addComponent<AutoPlayer>()->setSkill(o.autoplaySkill);
+        auto* autoPlayer = player->addComponent<AutoPlayer>();
+        if (const AutoPlaySkill* skill = findAutoPlaySkill(o.autoplaySkill)) autoPlayer->useSkill(*skill);
+        // Its own sequence, from the run's seed, never the game's.
+        autoPlayer->seed(o.seed.value_or(0) ^ 0x9e3779b97f4a7c15ull);
         player->dontDestroyOnLoad();
     }
     std::vector<std::string> buildList = engine::Settings::getStringList("buildScenes");
+    // The start-up path loads the game at build index 1: a shorter list would never get there.
+    if (std::string listErr = engine::Layout::checkBuildList(buildList, 2); !listErr.empty()) {
+        std::cerr << "gobbledorf: " << listErr << "\n";
+        return kExitBadInput;
+    }
     engine.setSceneSource(engine::Layout::sceneSource(buildList));
 
     std::string first = !o.firstScene.empty() ? o.firstScene : engine::Settings::getString("firstScene");
+    record.firstScene = first;
     if (std::string loadErr = engine.loadSceneNow(first); !loadErr.empty()) {
         std::cerr << "gobbledorf: " << loadErr << "\n";
         return kExitBadInput;
@@ -156,29 +343,58 @@ int runProgram(const Options& o) {
     engine::Log::debug("scene '" + first + "' loaded");
 
     // Simulated time: each frame advances by --dt, as fast as the machine goes. Real time:
-    // frames follow the clock, paced to the target frame rate.
+    // frames follow the clock, paced to the target frame rate; a recorded run is paced the same
+    // way but advances by its fixed step.
     using clock = std::chrono::steady_clock;
+    const bool paced = !o.dt;
+    std::optional<float> fixedStep;
+    if (o.dt) fixedStep = static_cast<float>(*o.dt);
+    if (recording) fixedStep = record.step;
     auto last = clock::now();
     long long frames = 0;
+    bool lastFrameDrawn = false;
+    double elapsed = 0; // the same sum in double: it ends runs long past where the float clock stalls
+    bool resizeWarned = false;
     for (;;) {
+        if (g_stopSignal) break;
         if (o.frames && frames >= *o.frames) break;
-        if (o.seconds && engine::Time::realtimeSinceStartup() >= *o.seconds - 1e-9) break;
+        if (o.seconds && (engine::Time::realtimeSinceStartup() >= *o.seconds - 1e-9 || elapsed > *o.seconds + 1.0))
+            break;
         if (engine::Application::quitRequested()) break;
-        float dt;
-        if (o.dt) {
-            dt = static_cast<float>(*o.dt);
-        } else {
+        float dt = fixedStep.value_or(0.0f);
+        if (paced) {
             int fps = engine::Application::targetFrameRate();
             auto frameBudget = std::chrono::duration<double>(1.0 / (fps > 0 ? fps : 60));
             auto next = last + std::chrono::duration_cast<clock::duration>(frameBudget);
             std::this_thread::sleep_until(next);
             auto now = clock::now();
-            dt = std::chrono::duration<float>(now - last).count();
+            if (!fixedStep) dt = std::chrono::duration<float>(now - last).count();
             last = now;
         }
+        if (drawLastFrameOnly) {
+            // The same float sum the engine makes, so the frame that reaches the limit is known.
+            const float timeAfter = engine::Time::realtimeSinceStartup() + dt;
+            lastFrameDrawn = (o.frames && frames + 1 >= *o.frames) || (o.seconds && timeAfter >= *o.seconds - 1e-9);
+            renderSystem->setDrawing(lastFrameDrawn);
+        }
         engine.step(dt);
+        elapsed += dt;
         ++frames;
+        if (!o.statsPath.empty()) report.observe();
+        if (o.games && PlayStats::games >= *o.games) break;
+        if (recording && !resizeWarned && (renderSystem->width() != record.width || renderSystem->height() != record.height)) {
+            engine::Log::warning("the window was resized while recording: the replay plays at the first size and may differ");
+            resizeWarned = true;
+        }
     }
+    if (g_stopSignal) std::cerr << "gobbledorf: stopped by " << (g_stopSignal == SIGINT ? "SIGINT" : "SIGTERM") << "\n";
+    if (drawLastFrameOnly && !lastFrameDrawn && !o.screenshotPath.empty() && (g_stopSignal || frames > 0)) {
+        // The run ended where no limit said it would (a signal, --games, a quit): one more
+        // frame, drawn, for the screenshot.
+        renderSystem->setDrawing(true);
+        engine.step(fixedStep.value_or(0.0f));
+    }
+    report.close();
     // Closing the window has told the components already.
     if (!(renderSystem->window() && renderSystem->window()->quitSent())) engine.sendApplicationQuit();
     int code = kExitOk;
@@ -186,7 +402,26 @@ int runProgram(const Options& o) {
         std::cerr << "gobbledorf: could not write the screenshot '" << o.screenshotPath << "'\n";
         code = kExitFailure;
     }
+    if (demo && code == kExitOk) std::cerr << "gobbledorf: the demo's last frame is in " << o.screenshotPath << "\n";
+    if (recording) {
+        engine::Input::setRecorder({});
+        record.frames = frames;
+        if (std::string writeErr = writeReplayFile(o.recordPath, record); !writeErr.empty()) {
+            std::cerr << "gobbledorf: " << writeErr << "\n";
+            code = kExitFailure;
+        }
+    }
     if (o.summary) printSummary(engine);
+    if (o.verify) {
+        std::optional<long long> score = currentScore();
+        if (score != o.expectScore) {
+            std::cerr << "gobbledorf: replay does not verify: the final score is "
+                      << (score ? std::to_string(*score) : std::string("absent (no game)")) << ", not "
+                      << *o.expectScore << "\n";
+            return kExitNotVerified;
+        }
+        std::cout << "gobbledorf: replay verified: final score " << *score << "\n";
+    }
     return code;
 }
 

@@ -6,7 +6,8 @@
 
 namespace gd {
 
-// Exit codes: 0 normal end, 2 bad command line, layout or settings, 1 any other failure.
+// Exit codes: 0 normal end, 2 bad command line, layout, settings or replay file, 3 a replay that
+// does not verify (another score, another version, other content), 1 any other failure.
 int runProgram(const Options& options);
 
 } // namespace gd

@@ -3,6 +3,9 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cxxabi.h>
 #include <stdexcept>
 
 #include "engine/core/Log.h"
@@ -36,7 +39,9 @@ Engine::~Engine() {
     };
     killAll(*active_);
     killAll(*persistent_);
-    ownedSystems_.clear();
+    // Newest first: a system may use one added before it (the overlay draws in the window's
+    // GL context).
+    while (!ownedSystems_.empty()) ownedSystems_.pop_back();
     g_current = (saved == this) ? previous_ : saved;
 }
 
@@ -69,45 +74,74 @@ void Engine::step(float realFrameTime) {
     g_current = this;
 
     ++time_.frameCount;
-    for (EngineSystem* s : systems_) s->beginFrame();
+    // CPU time of the frame by system and by stage of the components (the developer overlay).
+    using ProfileClock = std::chrono::steady_clock;
+    const auto frameStart = ProfileClock::now();
+    auto lapStart = frameStart;
+    std::vector<double> systemMs(systems_.size(), 0.0);
+    double stageMs[FrameProfile::kStages] = {};
+    auto lap = [&](double& into) {
+        auto now = ProfileClock::now();
+        into += std::chrono::duration<double, std::milli>(now - lapStart).count();
+        lapStart = now;
+    };
+    auto eachSystem = [&](auto&& hook) {
+        for (std::size_t i = 0; i < systems_.size(); ++i) {
+            hook(systems_[i]);
+            if (i < systemMs.size()) lap(systemMs[i]);
+        }
+    };
+    eachSystem([](EngineSystem* s) { s->beginFrame(); });
 
     time_.unscaledDeltaTime = realFrameTime;
     time_.realtime += realFrameTime;
     time_.deltaTime = std::min(realFrameTime * time_.timeScale, time_.maximumDeltaTime);
     time_.time += time_.deltaTime;
 
+    lapStart = ProfileClock::now();
     runStarts();
+    lap(stageMs[0]);
 
     time_.fixedAccumulator += time_.deltaTime;
     // Small tolerance so 0.02 accumulated from float frame times still steps on time.
     while (time_.fixedDeltaTime > 0 && time_.fixedAccumulator >= time_.fixedDeltaTime * 0.9999f) {
         time_.fixedAccumulator -= time_.fixedDeltaTime;
-        for (EngineSystem* s : systems_) s->fixedStep(time_.fixedDeltaTime);
+        for (std::size_t i = 0; i < components_.size(); ++i) {
+            Component* c = components_[i];
+            if (c && c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
+        }
+        eachSystem([this](EngineSystem* s) { s->fixedStep(time_.fixedDeltaTime); });
     }
     if (time_.fixedAccumulator < 0) time_.fixedAccumulator = 0;
 
+    lapStart = ProfileClock::now();
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i];
         if (c && c->started_ && c->isActiveAndEnabled()) c->update();
     }
+    lap(stageMs[1]);
 
     runInvocations();
     runRoutines(false);
+    lap(stageMs[2]);
 
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i];
         if (c && c->started_ && c->isActiveAndEnabled()) c->lateUpdate();
     }
+    lap(stageMs[3]);
 
-    for (EngineSystem* s : systems_) s->renderScene();
+    eachSystem([](EngineSystem* s) { s->renderScene(); });
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i];
         if (c && c->started_ && c->isActiveAndEnabled()) c->onGUI();
     }
-    for (EngineSystem* s : systems_) s->endGUI();
+    lap(stageMs[4]);
+    eachSystem([](EngineSystem* s) { s->endGUI(); });
 
     runRoutines(true);
-    for (EngineSystem* s : systems_) s->present();
+    lap(stageMs[5]);
+    eachSystem([](EngineSystem* s) { s->present(); });
 
     flushDestroys();
     if (hasPendingScene_) {
@@ -117,7 +151,26 @@ void Engine::step(float realFrameTime) {
         if (!err.empty()) Log::error("scene load failed: " + err);
     }
     std::erase(components_, nullptr);
+    lap(stageMs[5]);
+
+    static const char* const kStageNames[FrameProfile::kStages] = {"start",      "update",   "invoke, routines",
+                                                                   "lateUpdate", "onGUI",    "end of frame"};
+    profile_.entries.resize(std::min(systemMs.size(), systems_.size()) + FrameProfile::kStages);
+    std::size_t n = 0;
+    for (; n + FrameProfile::kStages < profile_.entries.size(); ++n)
+        profile_.entries[n] = {systems_[n]->name(), static_cast<float>(systemMs[n])};
+    for (int k = 0; k < FrameProfile::kStages; ++k) profile_.entries[n + k] = {kStageNames[k], static_cast<float>(stageMs[k])};
+    profile_.totalMs = static_cast<float>(std::chrono::duration<double, std::milli>(ProfileClock::now() - frameStart).count());
     g_current = saved;
+}
+
+std::string EngineSystem::name() const {
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status);
+    std::string n = status == 0 && demangled ? demangled : typeid(*this).name();
+    std::free(demangled);
+    if (n.rfind("engine::", 0) == 0) n.erase(0, 8);
+    return n;
 }
 
 void Engine::runStarts() {
@@ -365,6 +418,7 @@ void Engine::destroyNow(GameObject* root) {
     }
     if (Transform* p = root->transform().parent()) std::erase(p->children_, &root->transform());
     root->transform().parent_ = nullptr;
+    GameObject::hierarchyChanged();
     // Delete children before parents so no object outlives the links it points through.
     for (std::size_t i = tree.size(); i-- > 0;) {
         GameObject* g = tree[i];
@@ -426,7 +480,8 @@ GameObject* Engine::instantiate(const GameObject& original, Vector3 position, Qu
     std::function<GameObject*(const GameObject&, Transform*)> build = [&](const GameObject& src, Transform* newParent) {
         GameObject* g = target.createGameObject(src.name());
         g->tag_ = src.tag_;
-        g->activeSelf_ = false; // activated below, after every component exists
+        g->layer_ = src.layer_;
+        g->setActiveFlag(false); // activated below, after every component exists
         if (newParent) {
             g->transform().parent_ = newParent;
             newParent->children_.push_back(&g->transform());
@@ -434,6 +489,7 @@ GameObject* Engine::instantiate(const GameObject& original, Vector3 position, Qu
         g->transform().localPosition_ = src.transform().localPosition_;
         g->transform().localRotation_ = src.transform().localRotation_;
         g->transform().localScale_ = src.transform().localScale_;
+        g->transform().touched();
         map.map[&src] = g;
         map.map[&src.transform()] = &g->transform();
         pairs.push_back({&src, g});
@@ -470,9 +526,9 @@ GameObject* Engine::instantiate(const GameObject& original, Vector3 position, Qu
         for (const FieldInfo& f : from->typeInfo()->fields) f.copy(*from, *to, map);
 
     // Activate in creation order with the source's flags: awake and onEnable run now.
-    for (auto& p : pairs) p.to->activeSelf_ = p.from->activeSelf_;
+    for (auto& p : pairs) p.to->setActiveFlag(p.from->activeSelf_);
     if (root->activeInHierarchy()) {
-        root->activeSelf_ = false;
+        root->setActiveFlag(false);
         root->setActive(true);
     }
     return root;
@@ -511,19 +567,21 @@ std::string Engine::loadSceneNow(const std::string& name) {
     if (sceneName.size() > 5 && sceneName.ends_with(".json")) sceneName.resize(sceneName.size() - 5);
     auto fresh = std::make_unique<Scene>(sceneName, index);
     fresh->staging_ = true; // its objects count as inactive: no hooks while it is built
+    GameObject::hierarchyChanged();
     std::unique_ptr<Scene> old = std::move(active_);
     active_ = std::move(fresh);
-    std::string err = source_.load(name, *active_);
+    std::string err;
+    try {
+        err = source_.load(name, *active_);
+    } catch (const std::exception& e) {
+        err = "scene '" + name + "': " + e.what();
+    } catch (...) {
+        err = "scene '" + name + "': the layout could not be built";
+    }
     if (!err.empty()) {
         // Throw away what was built, quietly: none of it was awake.
-        auto failed = std::move(active_);
+        discardScene(std::move(active_));
         active_ = std::move(old);
-        for (auto& o : failed->objects_)
-            for (auto& c : o->components_) {
-                std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
-                std::erase(pendingStarts_, c.get());
-            }
-        std::erase(components_, nullptr);
         g_current = saved;
         return err;
     }
@@ -531,9 +589,11 @@ std::string Engine::loadSceneNow(const std::string& name) {
     std::unique_ptr<Scene> fresh2 = std::move(active_);
     active_ = std::move(old);
     unloadForSceneChange();
+    discardScene(std::move(active_));
     active_ = std::move(fresh2);
     ++sceneLoads_;
     active_->staging_ = false;
+    GameObject::hierarchyChanged();
     for (GameObject* r : active_->rootObjects())
         if (r->activeSelf_) r->propagateActivation(true);
     for (EngineSystem* s : systems_) s->sceneLoaded(*active_);
@@ -542,9 +602,26 @@ std::string Engine::loadSceneNow(const std::string& name) {
 }
 
 void Engine::unloadForSceneChange() {
-    for (GameObject* root : active_->rootObjects()) destroyNow(root);
+    // onDestroy hooks may create objects in the scene being unloaded: those go as well.
+    constexpr int kPasses = 4;
+    for (int pass = 0; pass < kPasses && !active_->objects_.empty(); ++pass)
+        for (GameObject* root : active_->rootObjects()) destroyNow(root);
     // Invocations and routines of destroyed components are skipped by their dead refs.
     std::erase_if(invocations_, [](const Invocation& i) { return !i.target; });
+}
+
+void Engine::discardScene(std::unique_ptr<Scene> scene) {
+    // Whatever is still in it (a half-built layout, objects that hooks kept making) is deleted
+    // without hooks; no list may keep a pointer into it.
+    for (auto& o : scene->objects_) {
+        std::erase(destroyQueue_, o.get());
+        for (auto& c : o->components_) {
+            std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
+            std::erase(pendingStarts_, c.get());
+            std::erase(componentDestroyQueue_, c.get());
+        }
+    }
+    scene.reset();
 }
 
 // ---------------------------------------------------------------- application events

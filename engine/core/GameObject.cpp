@@ -20,16 +20,18 @@ GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene) {
 GameObject::~GameObject() = default;
 
 bool GameObject::activeInHierarchy() const {
-    if (scene_->staging_) return false;
-    for (const Transform* t = transform_; t; t = t->parent())
-        if (!t->gameObject().activeSelf_) return false;
-    return true;
+    if (activeEpoch_ != hierarchyEpoch_) {
+        const Transform* p = transform_->parent();
+        activeCached_ = !scene_->staging_ && activeSelf_ && (!p || p->gameObject().activeInHierarchy());
+        activeEpoch_ = hierarchyEpoch_;
+    }
+    return activeCached_;
 }
 
 void GameObject::setActive(bool active) {
     if (activeSelf_ == active) return;
     bool before = activeInHierarchy();
-    activeSelf_ = active;
+    setActiveFlag(active);
     bool after = activeInHierarchy();
     if (before != after) propagateActivation(after);
 }
@@ -60,6 +62,15 @@ void GameObject::propagateActivation(bool becameActive) {
     std::vector<Transform*> kids = transform_->children();
     for (Transform* child : kids)
         if (child->gameObject().activeSelf_) child->gameObject().propagateActivation(becameActive);
+}
+
+void GameObject::setLayer(int layer) {
+    if (layer < 0 || layer >= kLayerCount) {
+        Log::warning("'" + name() + "': layer " + std::to_string(layer) + " is outside 0.." +
+                     std::to_string(kLayerCount - 1) + "; kept " + std::to_string(layer_));
+        return;
+    }
+    layer_ = layer;
 }
 
 void GameObject::dontDestroyOnLoad() { Engine::current().dontDestroyOnLoad(this); }

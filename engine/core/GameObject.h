@@ -25,7 +25,14 @@ public:
     void setTag(std::string tag) { tag_ = std::move(tag); }
     bool compareTag(const std::string& tag) const { return tag_ == tag; }
 
+    // Physics layer, 0..31 (default 0): which pairs of layers touch is the physics world's
+    // setting. Other values are refused with a warning. Layout key "layer".
+    static constexpr int kLayerCount = 32;
+    int layer() const { return layer_; }
+    void setLayer(int layer);
+
     bool activeSelf() const { return activeSelf_; }
+    // Cached: recomputed only after some object's active flag, parent or scene state changed.
     bool activeInHierarchy() const;
     // Activation runs awake (first time), onEnable and onDisable of the affected components,
     // and stops their routines on deactivation.
@@ -82,6 +89,8 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Creation order across the engine's scenes (roots are kept and merged in this order).
+    unsigned long long creationOrder() const { return order_; }
 
     // Calls the named registered method on every component of this object that has it, with
     // one text argument (or none). Logs and returns false when no component has it.
@@ -99,9 +108,17 @@ private:
     friend class Scene;
     friend class Engine;
     friend class LayoutBuilder;
+    friend class Transform;
     GameObject(Scene& scene, std::string name);
     void attach(std::unique_ptr<Component> c);
     void propagateActivation(bool becameActive);
+    // Every write of an active flag, a parent link or a scene's staging state goes through
+    // these, so the cached activeInHierarchy values are dropped.
+    void setActiveFlag(bool active) {
+        activeSelf_ = active;
+        hierarchyChanged();
+    }
+    static void hierarchyChanged() { ++hierarchyEpoch_; }
     template <class T>
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) return;
@@ -115,8 +132,12 @@ private:
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
     std::string tag_ = "Untagged";
+    int layer_ = 0;
     bool activeSelf_ = true;
     unsigned long long order_ = 0;
+    static inline unsigned long long hierarchyEpoch_ = 1;
+    mutable unsigned long long activeEpoch_ = 0; // hierarchyEpoch_ when activeCached_ was computed
+    mutable bool activeCached_ = false;
 };
 
 } // namespace engine

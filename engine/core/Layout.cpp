@@ -2,11 +2,10 @@
 // registry, references resolved once every object of the layout exists, and templates.
 #include "engine/core/Layout.h"
 
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 
@@ -52,6 +51,12 @@ std::map<std::string, std::function<void(const nlohmann::json&, LoadContext&)>>&
     return m;
 }
 
+using TemplateCheck = std::function<std::string(const GameObject&, const std::string&)>;
+std::map<std::string, TemplateCheck>& templateChecks() {
+    static std::map<std::string, TemplateCheck> m;
+    return m;
+}
+
 std::map<std::string, Template>& templateCache() {
     static std::map<std::string, Template> c;
     return c;
@@ -68,17 +73,19 @@ bool safeName(const std::string& n) {
     return true;
 }
 
-nlohmann::json readJsonFile(const std::filesystem::path& file, const std::string& label) {
-    std::ifstream f(file, std::ios::binary);
-    if (!f) throw LayoutError(label + ": cannot read the file");
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    try {
-        return nlohmann::json::parse(ss.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        throw LayoutError(label + ": not valid JSON (byte " + std::to_string(e.byte) + ")");
-    }
+// Each object level takes two JSON levels (the object and its "children" array).
+constexpr int kMaxLayoutJsonDepth = 128;
+
+nlohmann::json readJsonFile(const std::filesystem::path& file) {
+    std::string error;
+    auto doc = Json::readFile(file, error, Json::kMaxFileBytes, kMaxLayoutJsonDepth);
+    if (!doc) throw LayoutError(error);
+    return std::move(*doc);
 }
+
+// Objects nested deeper than this (children of children ..., templates inside templates
+// included) are refused, so no layout can run the builder out of stack.
+constexpr int kMaxObjectDepth = 48;
 
 } // namespace
 
@@ -118,14 +125,14 @@ public:
         if (!objs.is_array()) fail("expected an array, got " + jsonTypeName(objs));
         for (std::size_t i = 0; i < objs.size(); ++i) {
             Scope si(*this, std::to_string(i));
-            roots_.push_back(buildObject(objs[i], nullptr));
+            roots_.push_back(buildObject(objs[i], nullptr, 0));
         }
         resolve();
     }
 
     // A template's tree as a fresh root (inactive until the caller activates it).
     GameObject* buildTemplate(const TemplateData& t, Transform* parent, bool& intendedActive) {
-        GameObject* root = buildTemplateTree(t, parent, intendedActive);
+        GameObject* root = buildTemplateTree(t, parent, intendedActive, 0);
         resolve();
         return root;
     }
@@ -138,20 +145,22 @@ private:
         std::function<std::string(GameObject*)> assign;
     };
 
-    GameObject* buildTemplateTree(const TemplateData& t, Transform* parent, bool& intendedActive) {
+    GameObject* buildTemplateTree(const TemplateData& t, Transform* parent, bool& intendedActive, int depth) {
         // Its own references are relative to its root and reported against its own file.
         LayoutBuilder inner(t.file, scene_);
-        GameObject* root = inner.buildObject(t.object, parent, &intendedActive);
+        GameObject* root = inner.buildObject(t.object, parent, depth, &intendedActive);
         inner.refBase_ = root;
         for (auto& p : inner.pending_) p.base = root;
         inner.resolve();
-        root->activeSelf_ = false;
+        root->setActiveFlag(false);
         return root;
     }
 
-    GameObject* buildObject(const nlohmann::json& j, Transform* parent, bool* rootActive = nullptr) {
+    // `depth` counts the objects above this one, across template files.
+    GameObject* buildObject(const nlohmann::json& j, Transform* parent, int depth, bool* rootActive = nullptr) {
+        if (depth >= kMaxObjectDepth) fail("objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
         if (!j.is_object()) fail("expected an object, got " + jsonTypeName(j));
-        static const std::set<std::string> keys = {"name", "tag", "active", "position", "rotation", "scale",
+        static const std::set<std::string> keys = {"name", "tag", "layer", "active", "position", "rotation", "scale",
                                                    "components", "children", "template", "set", "comment"};
         for (auto& [k, v] : j.items())
             if (!keys.count(k)) {
@@ -166,7 +175,7 @@ private:
             const auto& tn = j["template"];
             if (!tn.is_string()) fail("expected a template name, got " + jsonTypeName(tn));
             Template t = loadTemplate(tn.get<std::string>());
-            obj = buildTemplateTree(*t.data(), parent, active);
+            obj = buildTemplateTree(*t.data(), parent, active, depth);
         } else {
             std::string name = "GameObject";
             if (j.contains("name")) {
@@ -174,10 +183,11 @@ private:
                 FieldCodec<std::string>::read(j["name"], *this, name);
             }
             obj = scene_.createGameObject(name);
-            obj->activeSelf_ = false; // no hooks while the tree is built
+            obj->setActiveFlag(false); // no hooks while the tree is built
             if (parent) {
                 obj->transform().parent_ = parent;
                 parent->children_.push_back(&obj->transform());
+                GameObject::hierarchyChanged();
             }
         }
         if (j.contains("name")) {
@@ -191,6 +201,14 @@ private:
             std::string tag;
             FieldCodec<std::string>::read(j["tag"], *this, tag);
             obj->setTag(tag);
+        }
+        if (j.contains("layer")) {
+            Scope s(*this, "layer");
+            int layer = 0;
+            FieldCodec<int>::read(j["layer"], *this, layer);
+            if (layer < 0 || layer >= GameObject::kLayerCount)
+                fail("layer " + std::to_string(layer) + " is outside 0.." + std::to_string(GameObject::kLayerCount - 1));
+            obj->layer_ = layer;
         }
         if (j.contains("active")) {
             Scope s(*this, "active");
@@ -209,6 +227,7 @@ private:
             Scope s(*this, "scale");
             FieldCodec<Vector3>::read(j["scale"], *this, tr.localScale_);
         }
+        tr.touched(); // placements were written straight into the fields
         if (j.contains("set")) {
             Scope s(*this, "set");
             applyOverrides(j["set"], obj);
@@ -228,14 +247,14 @@ private:
             if (!kids.is_array()) fail("expected an array, got " + jsonTypeName(kids));
             for (std::size_t i = 0; i < kids.size(); ++i) {
                 Scope si(*this, std::to_string(i));
-                buildObject(kids[i], &obj->transform());
+                buildObject(kids[i], &obj->transform(), depth + 1);
             }
         }
         // Children keep their flag now; the root's is the caller's to apply.
         if (rootActive)
             *rootActive = active;
         else
-            obj->activeSelf_ = active;
+            obj->setActiveFlag(active);
         return obj;
     }
 
@@ -285,7 +304,11 @@ private:
                     Scope s(*this, k);
                     fail("unknown key '" + k + "' (expected path, component, fields)");
                 }
-            std::string path = o.value("path", "");
+            std::string path;
+            if (o.contains("path")) {
+                Scope s(*this, "path");
+                FieldCodec<std::string>::read(o["path"], *this, path);
+            }
             GameObject* target = root;
             if (!path.empty() && path != ".") {
                 Transform* t = root->transform().find(path);
@@ -352,7 +375,7 @@ private:
 public:
     // Applies a built root's active flag; wakes the tree when that makes it active.
     static void activate(GameObject* root, bool active) {
-        root->activeSelf_ = active;
+        root->setActiveFlag(active);
         if (root->activeInHierarchy()) root->propagateActivation(true);
     }
 };
@@ -368,16 +391,33 @@ void buildScene(const nlohmann::json& doc, const std::string& fileLabel, Scene& 
     b.buildScene(doc);
 }
 
+namespace {
+std::filesystem::path sceneFile(const std::string& name) {
+    if (isLayoutPath(name)) return name;
+    if (!safeName(name)) throw LayoutError("bad scene name '" + Json::brief(std::string_view(name)) + "'");
+    return Assets::contentRoot() / "scenes" / (name + ".json");
+}
+} // namespace
+
 void loadSceneFile(const std::string& name, Scene& scene) {
-    std::filesystem::path file;
-    if (isLayoutPath(name))
-        file = name;
-    else if (!safeName(name))
-        throw LayoutError("bad scene name '" + name + "'");
-    else
-        file = Assets::contentRoot() / "scenes" / (name + ".json");
-    std::string label = file.string();
-    buildScene(readJsonFile(file, label), label, scene);
+    std::filesystem::path file = sceneFile(name);
+    buildScene(readJsonFile(file), file.string(), scene);
+}
+
+std::string checkBuildList(const std::vector<std::string>& buildList, std::size_t minimum) {
+    if (buildList.size() < minimum)
+        return "setting 'buildScenes' needs at least " + std::to_string(minimum) + " scenes, got " +
+               std::to_string(buildList.size());
+    for (const std::string& name : buildList) {
+        try {
+            std::error_code ec;
+            if (!std::filesystem::is_regular_file(sceneFile(name), ec))
+                return "setting 'buildScenes': no scene named '" + Json::brief(std::string_view(name)) + "'";
+        } catch (const LayoutError& e) {
+            return std::string("setting 'buildScenes': ") + e.what();
+        }
+    }
+    return "";
 }
 
 SceneSource sceneSource(std::vector<std::string> buildList) {
@@ -402,7 +442,9 @@ Template checkedTemplate(std::shared_ptr<TemplateData> data) {
         Engine scratch;
         LayoutBuilder b(data->file, scratch.activeScene());
         bool active = true;
-        b.buildTemplate(*data, nullptr, active);
+        GameObject* root = b.buildTemplate(*data, nullptr, active);
+        for (const auto& [key, check] : templateChecks())
+            if (std::string why = check(*root, data->name); !why.empty()) throw LayoutError(data->file + ": " + why);
     }
     return Template(std::move(data));
 }
@@ -420,7 +462,7 @@ Template loadTemplate(const std::string& name) {
         auto data = std::make_shared<TemplateData>();
         data->name = name;
         data->file = label;
-        data->object = readJsonFile(file, label);
+        data->object = readJsonFile(file);
         Template t = checkedTemplate(std::move(data));
         templatesLoading().erase(name);
         templateCache()[name] = t;
@@ -440,6 +482,10 @@ Template parseTemplate(const nlohmann::json& object, const std::string& name) {
 }
 
 void clearTemplateCache() { templateCache().clear(); }
+
+void declareTemplateCheck(const std::string& key, std::function<std::string(const GameObject&, const std::string&)> check) {
+    templateChecks()[key] = std::move(check);
+}
 
 void declareSceneSetting(const std::string& key, std::function<void(const nlohmann::json&, LoadContext&)> check) {
     sceneSettings()[key] = std::move(check);

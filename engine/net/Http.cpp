@@ -3,13 +3,16 @@
 #include "engine/net/Http.h"
 
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <mutex>
+#include <sstream>
 #include <thread>
 #include <vector>
 
 #include <curl/curl.h>
 
+#include "engine/core/Json.h"
 #include "engine/core/Settings.h"
 
 namespace engine {
@@ -117,7 +120,13 @@ int onProgress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return Workers::get().stopping() ? 1 : 0;
 }
 
-long millis(float seconds) { return static_cast<long>(seconds * 1000.0f); }
+long millis(float seconds) {
+    constexpr double kMin = HttpOptions::kMinTimeoutSeconds * 1000.0, kMax = HttpOptions::kMaxTimeoutSeconds * 1000.0;
+    double ms = static_cast<double>(seconds) * 1000.0;
+    if (!(ms >= kMin)) ms = kMin; // NaN too
+    if (ms > kMax) ms = kMax;
+    return std::lround(ms);
+}
 
 void runTransfer(detail::HttpState& s) {
     HttpResult& r = s.result;
@@ -176,6 +185,21 @@ HttpOptions HttpOptions::fromSettings() {
     if (int v = Settings::getInt("httpMaxBodyBytes", 0); v > 0) o.maxBodyBytes = static_cast<std::size_t>(v);
     if (int v = Settings::getInt("httpMaxRedirects", -1); v >= 0) o.maxRedirects = v;
     return o;
+}
+
+std::string HttpOptions::checkSettings() {
+    for (const char* key : {"httpConnectTimeoutSeconds", "httpTotalTimeoutSeconds"}) {
+        auto it = Settings::all().find(key);
+        if (it == Settings::all().end()) continue;
+        double v = it->is_number() ? it->get<double>() : -1.0;
+        if (!(v >= kMinTimeoutSeconds && v <= kMaxTimeoutSeconds)) {
+            std::ostringstream msg;
+            msg << "setting '" << key << "' should be between " << kMinTimeoutSeconds << " and " << kMaxTimeoutSeconds
+                << " seconds, got " << Json::brief(*it);
+            return msg.str();
+        }
+    }
+    return "";
 }
 
 bool HttpRequest::isDone() const { return state_->done; }

@@ -30,7 +30,8 @@ void Camera::describe(Describe<Camera>& d) {
         .field("backgroundColor", &Camera::backgroundColor)
         .field("clearFlags", &Camera::clearFlags)
         .field("depth", &Camera::depth)
-        .field("rect", &Camera::rect);
+        .field("rect", &Camera::rect)
+        .field("drawOutsideRect", &Camera::drawOutsideRect);
 }
 
 Camera* Camera::main() {
@@ -74,13 +75,31 @@ Matrix4x4 Camera::projectionMatrix() const {
     return Matrix4x4::perspective(usableFov(*this), aspect(), usableNear(*this), usableFar(*this));
 }
 
-Matrix4x4 Camera::drawProjectionMatrix() const {
-    Vector4 r = pixelRect();
-    Matrix4x4 shift;
-    // Clip x and y move by the shift in normalised device units, times w.
-    if (r.z > 0) shift.m[3][0] = 2.0f * pictureShift.x / r.z;
-    if (r.w > 0) shift.m[3][1] = 2.0f * pictureShift.y / r.w;
-    return shift * projectionMatrix();
+Vector4 Camera::drawnPixelRect() const {
+    if (!drawOutsideRect) return pixelRect();
+    return {0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+}
+
+Matrix4x4 Camera::drawnProjectionMatrix() const {
+    const Matrix4x4 p = projectionMatrix();
+    const Vector4 r = pixelRect(), d = drawnPixelRect();
+    Matrix4x4 remap;
+    if (drawOutsideRect && r.z > 0 && r.w > 0 && d.z > 0 && d.w > 0) {
+        // A pixel is r.x + (ndc + 1) / 2 * r.z in the rectangle; the same pixel in the drawn area
+        // has ndc' = ndc * r.z / d.z + (2 * (r.x - d.x) + r.z) / d.z - 1; in clip space (times w)
+        // x' = sx * x + ox * w, and likewise for y.
+        const float sx = r.z / d.z, sy = r.w / d.w;
+        const float ox = (2.0f * (r.x - d.x) + r.z) / d.z - 1.0f;
+        const float oy = (2.0f * (r.y - d.y) + r.w) / d.w - 1.0f;
+        remap.m[0][0] = sx;
+        remap.m[1][1] = sy;
+        remap.m[3][0] = ox; // the clip input's w column feeds rows x and y
+        remap.m[3][1] = oy;
+    }
+    // The shake moves the whole picture by pictureShift pixels of the drawn area.
+    if (d.z > 0) remap.m[3][0] += 2.0f * pictureShift.x / d.z;
+    if (d.w > 0) remap.m[3][1] += 2.0f * pictureShift.y / d.w;
+    return remap * p;
 }
 
 Vector3 Camera::worldToScreenPoint(Vector3 worldPoint) const {

@@ -84,6 +84,10 @@ void RenderSystem::drawScreenQuad(const ScreenQuad& quad) { quads_.push_back(qua
 
 void RenderSystem::renderScene() {
     updateSize();
+    if (!drawing_) {
+        stats_ = {};
+        return;
+    }
     backend_->beginFrame(width_, height_);
     frameOpen_ = true;
     stats_ = {};
@@ -118,7 +122,7 @@ void RenderSystem::renderScene() {
 
     const float now = Time::time();
     for (Camera* cam : Camera::allCameras()) {
-        Vector4 r = cam->pixelRect();
+        Vector4 r = cam->drawnPixelRect();
         RenderPass pass;
         pass.x = static_cast<int>(std::lround(r.x));
         pass.y = static_cast<int>(std::lround(r.y));
@@ -128,7 +132,7 @@ void RenderSystem::renderScene() {
         pass.clear = cam->clearFlags;
         pass.clearColor = cam->backgroundColor;
         pass.view = cam->worldToCameraMatrix();
-        pass.projection = cam->drawProjectionMatrix();
+        pass.projection = cam->drawnProjectionMatrix();
         pass.cameraPosition = cam->transform().position();
         pass.lighting = lighting;
         const Vector3 eye = pass.cameraPosition;
@@ -167,7 +171,8 @@ void RenderSystem::renderScene() {
 }
 
 void RenderSystem::flushQuads() {
-    if (!frameOpen_ || quads_.empty()) return;
+    if (!frameOpen_) quads_.clear(); // a frame not drawn
+    if (quads_.empty()) return;
     stats_.screenQuads += static_cast<int>(quads_.size());
     backend_->drawScreenQuads(quads_);
     quads_.clear();
@@ -216,12 +221,16 @@ std::unique_ptr<RenderSystem> createRenderSystem(RenderMode mode, int width, int
         GLBackend::Options bo;
         bo.gles = options.gles;
         bo.msaaSamples = options.msaaSamples;
+        // A window on a software rasteriser keeps its frame rate without multisampling; offscreen
+        // frames (screenshots) are few and keep their smooth edges.
+        bo.msaaInSoftware = offscreen;
         Window* raw = window.get();
         if (!offscreen) bo.swap = [raw] { raw->swap(); };
         int fw = offscreen ? width : raw->drawableWidth();
         int fh = offscreen ? height : raw->drawableHeight();
         auto backend = std::make_unique<GLBackend>(fw, fh, bo);
-        Log::debug(std::string("render: ") + backend->name() + ", " + std::to_string(fw) + "x" + std::to_string(fh) +
+        Log::debug(std::string("render: ") + backend->name() + " on '" + backend->rendererName() + "', " +
+                   std::to_string(fw) + "x" + std::to_string(fh) +
                    (backend->msaaSamples() ? ", " + std::to_string(backend->msaaSamples()) + "x multisampling" : ""));
         return std::make_unique<RenderSystem>(offscreen ? RenderMode::Offscreen : RenderMode::Window, std::move(window),
                                               std::move(backend), fw, fh);
@@ -243,6 +252,7 @@ std::unique_ptr<RenderSystem> createRenderSystem(RenderMode mode, int width, int
                          "); using the null renderer, nothing is drawn");
         }
     }
+    Log::debug("render: null, " + std::to_string(width) + "x" + std::to_string(height) + " (nothing is drawn)");
     return std::make_unique<RenderSystem>(RenderMode::Null, nullptr, std::make_unique<NullBackend>(width, height),
                                           width, height);
 }

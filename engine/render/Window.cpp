@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/render/GLDriverPin.h"
 
 namespace engine {
 
@@ -43,6 +44,7 @@ Window::Window(const Options& options) : options_(options) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0); // the renderer draws into its own framebuffer
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
 
+    pinGLDriver(); // before SDL loads it for the window
     Uint32 flags = SDL_WINDOW_OPENGL;
     if (options_.offscreen) flags |= SDL_WINDOW_HIDDEN;
     else flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -82,8 +84,12 @@ void Window::pumpEvents() {
 
 void Window::handleEvent(const SDL_Event& e) {
     if (listener_) listener_(e);
-    auto sendPause = [](bool paused) {
-        if (Engine::hasCurrent()) Engine::current().sendApplicationPause(paused);
+    // Applies one change of focus, minimised or background state; the pause goes out when the
+    // player leaves and the resume when the last of the three comes back.
+    auto set = [this](bool& flag, bool value) {
+        const bool wasAway = away();
+        flag = value;
+        if (away() != wasAway && Engine::hasCurrent()) Engine::current().sendApplicationPause(away());
     };
     auto close = [this] {
         if (quitSent_ || !Engine::hasCurrent()) return;
@@ -95,16 +101,24 @@ void Window::handleEvent(const SDL_Event& e) {
     case SDL_QUIT:
         close();
         break;
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND:
+        set(background_, true);
+        break;
+    case SDL_APP_WILLENTERFOREGROUND:
+    case SDL_APP_DIDENTERFOREGROUND:
+        set(background_, false);
+        break;
     case SDL_WINDOWEVENT:
         if (e.window.windowID != SDL_GetWindowID(window_)) break;
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && focused_) {
-            focused_ = false;
-            sendPause(true);
-        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !focused_) {
-            focused_ = true;
-            sendPause(false);
-        } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-            close();
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST: set(focused_, false); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: set(focused_, true); break;
+        case SDL_WINDOWEVENT_MINIMIZED: set(minimized_, true); break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED: set(minimized_, false); break;
+        case SDL_WINDOWEVENT_CLOSE: close(); break;
+        default: break;
         }
         break;
     case SDL_KEYDOWN:

@@ -6,7 +6,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
@@ -17,6 +16,8 @@
 #include "framework/gui/ScreenManager.h"
 #include "game/birds/AIGenerationManager.h"
 #include "game/birds/AIManager.h"
+#include "game/powerups/SuperFlickManager.h"
+#include "game/powerups/TapForPowerUps.h"
 #include "game/screens/MyInGameElements.h"
 #include "game/session/StatusOfGame.h"
 
@@ -25,48 +26,44 @@ namespace gd {
 using engine::Vector2;
 using engine::Vector3;
 
-void AutoPlayer::describe(engine::Describe<AutoPlayer>& d) {
-    d.field("missChance", &AutoPlayer::missChance)
-        .field("reactionTime", &AutoPlayer::reactionTime)
-        .field("nearestFlickZ", &AutoPlayer::nearestFlickZ)
-        .field("farthestFlickZ", &AutoPlayer::farthestFlickZ)
-        .field("swipeCooldown", &AutoPlayer::swipeCooldown)
-        .field("restartDelay", &AutoPlayer::restartDelay)
-        .field("pauseAfter", &AutoPlayer::pauseAfter);
-}
+namespace {
+constexpr AutoPlaySkill kSkills[] = {
+    {"novice", 0.25f, 0.35f, 0.35f},
+    {"casual", 0.12f, 0.1f, 0.2f},
+    {"expert", 0.04f, 0.0f, 0.12f},
+};
+} // namespace
 
-const std::vector<AutoPlayer::Skill>& AutoPlayer::skills() {
-    static const std::vector<Skill> all = {
-        {"idle", 1.0f, 0.0f, false},
-        {"casual", 0.3f, 0.5f, true},
-        {"good", 0.12f, 0.0f, true},
-        {"expert", 0.03f, 0.0f, true},
-    };
-    return all;
-}
-
-const AutoPlayer::Skill* AutoPlayer::skillNamed(const std::string& name) {
-    for (const Skill& s : skills())
+const AutoPlaySkill* findAutoPlaySkill(std::string_view name) {
+    for (const AutoPlaySkill& s : kSkills)
         if (name == s.name) return &s;
     return nullptr;
 }
 
-bool AutoPlayer::setSkill(const std::string& name) {
-    const Skill* s = skillNamed(name);
-    if (!s) return false;
-    missChance = s->missChance;
-    reactionTime = s->reactionTime;
-    if (!s->pauses) pauseAfter = 0.0f;
-    return true;
+const char* autoPlaySkillNames() { return "novice, casual, expert"; }
+
+void AutoPlayer::useSkill(const AutoPlaySkill& skill) {
+    missChance = skill.missChance;
+    reactionTime = skill.reactionTime;
+    swipeCooldown = skill.swipeCooldown;
+}
+
+void AutoPlayer::describe(engine::Describe<AutoPlayer>& d) {
+    d.field("missChance", &AutoPlayer::missChance)
+        .field("nearestFlickZ", &AutoPlayer::nearestFlickZ)
+        .field("farthestFlickZ", &AutoPlayer::farthestFlickZ)
+        .field("reactionTime", &AutoPlayer::reactionTime)
+        .field("swipeCooldown", &AutoPlayer::swipeCooldown)
+        .field("restartDelay", &AutoPlayer::restartDelay)
+        .field("pauseAfter", &AutoPlayer::pauseAfter)
+        .field("superFlickBirds", &AutoPlayer::superFlickBirds);
 }
 
 AutoPlayer::Plan& AutoPlayer::planFor(const engine::GameObject* bird) {
     for (auto& p : plans_)
         if (p.bird == bird) return p;
-    // The draws come in this order whatever the skill, so a seed replays the same throws.
-    const float flickZ = engine::Random::range(nearestFlickZ, farthestFlickZ);
-    const bool ignore = engine::Random::value() < missChance || missChance >= 1.0f;
-    plans_.push_back({bird, flickZ, ignore, engine::Time::realtimeSinceStartup()});
+    float flickZ = random_.range(nearestFlickZ, farthestFlickZ);
+    plans_.push_back({bird, flickZ, random_.value() < missChance, -1.0f});
     return plans_.back();
 }
 
@@ -98,6 +95,14 @@ bool AutoPlayer::pressButton(const engine::GameObject* button, float now) {
     // Room for the screen that the press brings to come in and settle.
     busyUntil_ = now + 0.6f;
     return true;
+}
+
+bool AutoPlayer::useSuperFlick(float now) {
+    PowerUpsHandler* handler = PowerUpsHandler::instance.get();
+    SuperFlickManager* manager = handler ? handler->_superFlickManager.get() : nullptr;
+    if (!manager || manager->isActive || SuperFlickManager::stock() <= 0 || manager->_attemptsIcons.empty())
+        return false;
+    return pressButton(manager->_attemptsIcons.front().get(), now);
 }
 
 bool AutoPlayer::useMenus(float now) {
@@ -156,6 +161,7 @@ void AutoPlayer::update() {
 
     const engine::GameObject* target = nullptr;
     float nearest = 1e9f;
+    int inFlight = 0;
     for (auto& ref : launcher->_ai) {
         engine::GameObject* bird = ref.get();
         if (!bird || launcher->isLoaded(bird)) continue;
@@ -163,13 +169,17 @@ void AutoPlayer::update() {
         if (!ai || ai->_isFlicked || ai->isCollided) continue;
         float z = bird->transform().position().z;
         if (z <= 2.0f) continue;
+        ++inFlight;
         Plan& plan = planFor(bird);
-        if (plan.ignore || z > plan.flickZ || now - plan.seenAt < reactionTime) continue;
+        if (plan.ignore || z > plan.flickZ) continue;
+        if (plan.seenAt < 0) plan.seenAt = now;
+        if (now - plan.seenAt < reactionTime) continue;
         if (z < nearest) {
             nearest = z;
             target = bird;
         }
     }
+    if (superFlickBirds > 0 && inFlight >= superFlickBirds && useSuperFlick(now)) return;
     if (!target) return;
     Vector3 screen = cam->worldToScreenPoint(target->transform().position());
     if (screen.z <= 0 || screen.x < 0 || screen.y < 0 || screen.x > engine::Screen::width() ||

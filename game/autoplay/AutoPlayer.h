@@ -2,48 +2,52 @@
 // swipes across them through the input layer, as a person would, with a human-like reaction
 // point and an occasional miss so that games end. It goes through the menus by pressing their
 // buttons the same way: Play, the tutorial pages, Play again, and once a game the pause button
-// and Resume, so the screens are exercised as a person would use them.
+// and Resume, so the screens are exercised as a person would use them. With super-flick attempts
+// in stock it presses the attempt icon when several birds come at once. Its choices come from a
+// generator of its own, so the game's random sequence is the same with or without it (a replay
+// of its game runs without it).
 #pragma once
 
-#include <string>
+#include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Random.h"
 #include "engine/core/Registry.h"
 
 namespace gd {
+
+// How well the built-in player plays: the named presets of --autoplay-skill.
+struct AutoPlaySkill {
+    const char* name;
+    float missChance;    // share of birds it lets through
+    float reactionTime;  // seconds between a bird coming within reach and the swipe
+    float swipeCooldown; // seconds between swipes
+};
+// "novice", "casual" (the default) and "expert"; nullptr for another name.
+const AutoPlaySkill* findAutoPlaySkill(std::string_view name);
+// The preset names, separated by ", " (for messages).
+const char* autoPlaySkillNames();
 
 class AutoPlayer : public engine::Component {
 public:
     static void describe(engine::Describe<AutoPlayer>& d);
 
-    // How well it plays, by name: "idle" never touches the game once it runs (an untouched
-    // game: no swipe, no pause), "casual" reacts late and lets many birds through, "good" (the
-    // default) and "expert" play better.
-    struct Skill {
-        const char* name;
-        float missChance;   // share of birds it lets through
-        float reactionTime; // seconds (real time) after a bird is thrown before it can swipe it
-        bool pauses;        // pauses once a game (pauseAfter)
-    };
-    static const std::vector<Skill>& skills();
-    // The skill of that name, or nullptr.
-    static const Skill* skillNamed(const std::string& name);
-    // Sets missChance, reactionTime and pauseAfter (0 when the skill does not pause) from the
-    // named skill; false (nothing changed) for a name not in skills().
-    bool setSkill(const std::string& name);
-
     float missChance = 0.12f;     // share of birds it lets through
-    float reactionTime = 0.0f;    // seconds after a bird is first seen in flight
-    float nearestFlickZ = 6.0f;   // it reacts somewhere between these depths
+    float nearestFlickZ = 6.0f;   // a bird comes within reach somewhere between these depths
     float farthestFlickZ = 45.0f;
+    float reactionTime = 0.1f;    // seconds from within reach to the swipe
     float swipeCooldown = 0.2f;   // seconds between swipes (real time)
     float restartDelay = 2.0f;    // seconds on the game-over state before playing again
     float pauseAfter = 20.0f;     // seconds of play after which it pauses once a game (0: never)
+    int superFlickBirds = 2;      // birds in flight at which it starts a super flick (0: never)
 
     void update() override;
 
+    void useSkill(const AutoPlaySkill& skill);
+    void seed(std::uint64_t seed) { random_.seed(seed); }
     int swipes() const { return swipes_; }
 
 private:
@@ -51,7 +55,7 @@ private:
         const engine::GameObject* bird;
         float flickZ;  // depth at which it swipes this bird
         bool ignore;   // a miss
-        float seenAt;  // real time it was first seen in flight
+        float seenAt;  // when it came within reach (< 0: not yet)
     };
     Plan& planFor(const engine::GameObject* bird);
     void swipeAcross(engine::Vector3 screenPoint);
@@ -59,7 +63,10 @@ private:
     bool useMenus(float now);
     // A press and release at the centre of the button object's picture; false when it is hidden.
     bool pressButton(const engine::GameObject* button, float now);
+    // Presses the attempt icon when there is stock and no super flick is in force.
+    bool useSuperFlick(float now);
 
+    engine::RandomGenerator random_;
     std::vector<Plan> plans_;
     float busyUntil_ = 0;
     float gameOverSince_ = -1;

@@ -1,17 +1,21 @@
 // The program as people and scripts drive it: options, exit codes and the summary line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <csignal>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
 #include "app/Options.h"
 #include "engine/prefs/SqlitePreferenceStore.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -20,8 +24,9 @@ struct Outcome {
     std::string out; // stdout and stderr together
 };
 
-Outcome run(const std::string& args) {
-    std::string cmd = std::string(GD_PROGRAM) + " " + args + " 2>&1";
+// Runs the program with `args`; `env` (like "env -u DISPLAY") goes in front of it.
+Outcome run(const std::string& args, const std::string& env = "") {
+    std::string cmd = env + " " + std::string(GD_PROGRAM) + " " + args + " 2>&1";
     Outcome r{-1, {}};
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -32,11 +37,59 @@ Outcome run(const std::string& args) {
     return r;
 }
 
+// Starts the program with `args` (its stdout and stderr into one pipe); once a line containing
+// `marker` has come out, sends it `sig`, then reads the rest and waits for the exit.
+Outcome runAndSignal(const std::vector<std::string>& args, const std::string& marker, int sig) {
+    Outcome r{-1, {}};
+    int fds[2];
+    if (pipe(fds) != 0) return r;
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], STDOUT_FILENO);
+        dup2(fds[1], STDERR_FILENO);
+        close(fds[0]);
+        close(fds[1]);
+        std::vector<char*> argv{const_cast<char*>(GD_PROGRAM)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(GD_PROGRAM, argv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    bool sent = false;
+    std::array<char, 4096> buf;
+    for (ssize_t n; (n = read(fds[0], buf.data(), buf.size())) > 0;) {
+        r.out.append(buf.data(), static_cast<std::size_t>(n));
+        if (!sent && r.out.find(marker) != std::string::npos) {
+            kill(pid, sig);
+            sent = true;
+        }
+    }
+    close(fds[0]);
+    if (!sent) kill(pid, SIGKILL); // the marker never came: do not leave the program running
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.code = sent && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
 std::filesystem::path tempFile(const std::string& name, const std::string& text) {
     auto p = std::filesystem::temp_directory_path() / ("gd_program_" + std::to_string(::getpid()) + "_" + name);
     std::ofstream(p) << text;
     return p;
 }
+
+nlohmann::json lastSummary(const Outcome& r) {
+    auto at = r.out.rfind('{');
+    return at == std::string::npos ? nlohmann::json() : nlohmann::json::parse(r.out.substr(at), nullptr, false);
+}
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+long long lineCount(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
 
 } // namespace
 
@@ -49,14 +102,26 @@ TEST(Options, BadValuesAreRefused) {
         {{"--frames"}, "--frames: expected a whole number"},
         {{"--frames", "-3"}, "--frames: expected a whole number"},
         {{"--frames", "12x"}, "--frames: expected a whole number"},
-        {{"--dt", "0"}, "--dt: expected seconds above 0"},
-        {{"--dt", "nan"}, "--dt: expected seconds above 0"},
+        {{"--dt", "0"}, "--dt: expected seconds from 0.0001 to 1"},
+        {{"--dt", "1e-50"}, "--dt: expected seconds from 0.0001 to 1"},
+        {{"--dt", "nan"}, "--dt: expected seconds from 0.0001 to 1"},
         {{"--seconds", "-1"}, "--seconds: expected a number"},
         {{"--size", "1280"}, "--size: expected WxH"},
         {{"--size", "10x10"}, "--size: expected WxH"},
         {{"--seed", "abc"}, "--seed: expected a whole number"},
         {{"--prefs"}, "--prefs needs a path"},
         {{"--fly"}, "unknown option '--fly'"},
+        {{"--autoplay-skill", "godlike"}, "--autoplay-skill: expected one of novice, casual, expert"},
+        {{"--verify", "x.replay"}, "--verify and --expect-score go together"},
+        {{"--expect-score", "5"}, "--verify and --expect-score go together"},
+        {{"--verify", "x", "--expect-score", "1e3"}, "--expect-score: expected a whole number"},
+        {{"--replay", "x", "--verify", "y", "--expect-score", "1"}, "take one replay file between them"},
+        {{"--replay", "x", "--seed", "3"}, "--seed cannot be combined with --replay"},
+        {{"--replay", "x", "--autoplay"}, "--autoplay cannot be combined with --replay"},
+        {{"--replay", "x", "--size", "800x600"}, "--size cannot be combined with --replay"},
+        {{"--record", "x", "--prefs", "p.db"}, "--prefs cannot be combined with --record"},
+        {{"--render"}, "--render: expected gl or null"},
+        {{"--render", "vulkan"}, "--render: expected gl or null"},
     };
     for (const Case& c : cases) {
         gd::ParseResult r = gd::parseOptions(c.args);
@@ -67,6 +132,9 @@ TEST(Options, BadValuesAreRefused) {
     EXPECT_EQ(ok.options.width, 800);
     EXPECT_EQ(ok.options.height, 1280);
     EXPECT_EQ(*ok.options.seed, 5u);
+    EXPECT_EQ(ok.options.render, gd::RenderChoice::Auto);
+    EXPECT_EQ(gd::parseOptions({"--render", "gl"}).options.render, gd::RenderChoice::GL);
+    EXPECT_EQ(gd::parseOptions({"--render", "null"}).options.render, gd::RenderChoice::Null);
 }
 
 TEST(Program, HeadlessRunPrintsOneSummaryLine) {
@@ -79,6 +147,89 @@ TEST(Program, HeadlessRunPrintsOneSummaryLine) {
     EXPECT_NEAR(j["seconds"].get<double>(), 2.0, 1e-3);
     EXPECT_EQ(j["scene"], "Gobbledorf"); // the launch scene moved on after 0.3 s
     std::filesystem::remove(prefs);
+}
+
+TEST(Program, ASeedPlaysTheSameUnderEitherBackend) {
+    // The null backend skips only the drawing: camera rays, canvas hit tests and the screens'
+    // flow are the same, so the autoplay's game ends the same way.
+    auto dir = std::filesystem::temp_directory_path() / ("gd_program_backends_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::string common = "--headless --autoplay --seed 5 --dt 0.0166667 --seconds 20 --summary";
+    std::string summaries[2];
+    const char* backends[2] = {"gl", "null"};
+    for (int i = 0; i < 2; ++i) {
+        auto log = dir / (std::string(backends[i]) + ".log");
+        Outcome r = run(common + " --render " + backends[i] + " --prefs " + (dir / (std::string(backends[i]) + ".db")).string() +
+                        " --log " + log.string());
+        ASSERT_EQ(r.code, 0) << r.out;
+        summaries[i] = r.out.substr(r.out.rfind('{'));
+        std::ifstream in(log);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find(i == 0 ? "render: OpenGL" : "render: null"), std::string::npos) << text.substr(0, 2000);
+    }
+    auto gl = nlohmann::json::parse(summaries[0]);
+    EXPECT_GT(gl["flicks"].get<int>(), 0) << "the autoplay played";
+    EXPECT_EQ(summaries[0], summaries[1]);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Program, AHeadlessScreenshotDrawsOnlyTheLastFrameYetShowsTheSame) {
+    // Headless, only the last frame is drawn for --screenshot; --render gl draws every frame.
+    gdtest::TempFolder dir;
+    const std::string common =
+        "--headless --first-scene Gobbledorf --autoplay --seed 3 --dt 0.0166667 --frames 120 --log " + dir.file("log");
+    Outcome lastOnly = run(common + " --prefs " + dir.file("a.db") + " --screenshot " + dir.file("a.png"));
+    Outcome every = run(common + " --render gl --prefs " + dir.file("b.db") + " --screenshot " + dir.file("b.png"));
+    ASSERT_EQ(lastOnly.code, 0) << lastOnly.out;
+    ASSERT_EQ(every.code, 0) << every.out;
+    auto bytes = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    std::string a = bytes(dir.file("a.png"));
+    EXPECT_GT(a.size(), 10000u);
+    EXPECT_TRUE(a == bytes(dir.file("b.png"))) << "the two pictures differ";
+}
+
+TEST(Program, WithoutADisplayOrALimitItPlaysADemoAndEnds) {
+    gdtest::TempFolder home;
+    const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME=" + home.path().string();
+    Outcome r = run("--seed 5", noDisplay);
+    ASSERT_EQ(r.code, 0) << r.out;
+    // One line says what happens instead of a window.
+    EXPECT_NE(r.out.find("no display found; playing a 60 s autoplay demo headless"), std::string::npos) << r.out;
+    auto shot = home.path() / "gobbledorf" / "demo.png";
+    EXPECT_NE(r.out.find("last frame is in " + shot.string()), std::string::npos) << r.out;
+    EXPECT_GT(std::filesystem::file_size(shot), 10000u) << "a drawn picture, not a black one";
+    auto j = nlohmann::json::parse(r.out.substr(r.out.rfind('{')));
+    EXPECT_NEAR(j["seconds"].get<double>(), 60.0, 0.05);
+    EXPECT_GT(j["flicks"].get<int>(), 0) << "the autoplay played";
+    // The robot's games stay out of the player's store.
+    EXPECT_FALSE(std::filesystem::exists(home.path() / "gobbledorf" / "prefs.db"));
+
+    // A limit given on the command line wins over the demo.
+    Outcome limited = run("--frames 30 --dt 0.02 --summary --prefs " + home.file("p.db"), noDisplay);
+    ASSERT_EQ(limited.code, 0) << limited.out;
+    EXPECT_NE(limited.out.find("no display found; running headless"), std::string::npos) << limited.out;
+    EXPECT_EQ(nlohmann::json::parse(limited.out.substr(limited.out.rfind('{')))["frames"], 30);
+}
+
+TEST(Program, ASignalEndsTheRunCleanly) {
+    // An endless headless game: the signal comes once the autoplay has pressed a button.
+    for (int sig : {SIGTERM, SIGINT}) {
+        gdtest::TempFolder dir;
+        Outcome r = runAndSignal({"--headless", "--autoplay", "--dt", "0.0166667", "--verbose", "--summary", "--prefs",
+                                  dir.file("prefs.db"), "--screenshot", dir.file("shot.png")},
+                                 "click: ", sig);
+        ASSERT_EQ(r.code, 0) << strsignal(sig) << "\n" << r.out;
+        EXPECT_NE(r.out.find(sig == SIGTERM ? "stopped by SIGTERM" : "stopped by SIGINT"), std::string::npos);
+        auto j = nlohmann::json::parse(r.out.substr(r.out.rfind('{')));
+        EXPECT_GT(j["frames"].get<int>(), 0);
+        EXPECT_GT(std::filesystem::file_size(dir.file("shot.png")), 10000u) << "the frame where it stopped, drawn";
+        // What the game stored is there to read.
+        auto store = engine::SqlitePreferenceStore::open(dir.file("prefs.db"));
+        EXPECT_EQ(store->getInt("firstOpen", 0), 1);
+    }
 }
 
 TEST(Program, BadInputExitsWithTwoAndOneLine) {
@@ -96,7 +247,7 @@ TEST(Program, BadInputExitsWithTwoAndOneLine) {
         {"--headless --frames 1 --first-scene " + badJson.string(), "not valid JSON"},
         {"--headless --frames 1 --first-scene NoSuchScene", "NoSuchScene.json: cannot read the file"},
         {"--headless --frames 1 --settings " + badSettings.string(), "setting 'firstScene' should be like"},
-        {"--headless --frames 1 --settings /nonexistent/settings.json", "cannot read the settings file"},
+        {"--headless --frames 1 --settings /nonexistent/settings.json", "/nonexistent/settings.json: cannot read the file"},
     };
     for (const Case& c : cases) {
         Outcome r = run(c.args);
@@ -104,6 +255,95 @@ TEST(Program, BadInputExitsWithTwoAndOneLine) {
         EXPECT_NE(r.out.find(c.message), std::string::npos) << c.args << "\n" << r.out;
     }
     for (auto& p : {badLayout, badJson, badSettings}) std::filesystem::remove(p);
+}
+
+// Hostile settings files: each is refused with exit 2 and one short line naming the file, and
+// none hangs, overflows the stack or reads without end.
+TEST(Program, HostileSettingsAreRefusedWithOneShortLine) {
+    std::filesystem::path folder = std::filesystem::temp_directory_path() / ("gd_program_dir_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    struct Case {
+        std::string name;
+        std::string text; // the file's contents; empty: the path is given as it is
+        std::string path;
+        std::string message;
+    };
+    const std::string huge(20u << 20, 'x');
+    const Case cases[] = {
+        {"device", "", "/dev/zero", "/dev/zero: not a regular file"},
+        {"folder", "", folder.string(), "not a regular file"},
+        {"overflow", R"({"httpMaxRedirects": 1e400})", "", "a number out of range"},
+        {"deep", std::string(100000, '[') + std::string(100000, ']'), "", "nested deeper than 64 levels"},
+        {"deepValue", R"({"firstScene": )" + std::string(60, '[') + std::string(60, ']') + "}", "",
+         "setting 'firstScene' should be like"},
+        {"tooLarge", R"({"firstScene": ")" + huge + R"("})", "", "larger than"},
+        {"tinyTimeout", R"({"httpTotalTimeoutSeconds": 0.0001})", "", "'httpTotalTimeoutSeconds' should be between"},
+        {"hugeTimeout", R"({"httpConnectTimeoutSeconds": 1e30})", "", "'httpConnectTimeoutSeconds' should be between"},
+        {"emptyBuildList", R"({"buildScenes": []})", "", "'buildScenes' needs at least 2 scenes"},
+        {"numbersBuildList", R"({"buildScenes": [1, 2, 3]})", "", "setting 'buildScenes' should be like"},
+        {"unknownBuildScene", R"({"buildScenes": ["Launch", "NoSuchScene"]})", "", "no scene named 'NoSuchScene'"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::path file = c.path.empty() ? tempFile(c.name + ".json", c.text) : std::filesystem::path(c.path);
+        Outcome r = run("--headless --frames 5 --dt 0.02 --settings " + file.string());
+        EXPECT_EQ(r.code, 2) << c.name << "\n" << r.out.substr(0, 400);
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.name << "\n" << r.out.substr(0, 400);
+        EXPECT_LT(r.out.size(), 400u) << c.name;
+        if (c.path.empty()) std::filesystem::remove(file);
+    }
+    std::filesystem::remove(folder);
+}
+
+TEST(Program, AWrongTypedHugeValueIsCutInTheMessage) {
+    auto s = tempFile("hugeValue.json", R"({"firstScene": [")" + std::string(1u << 19, 'y') + R"("]})");
+    Outcome r = run("--headless --frames 1 --settings " + s.string());
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.out.find("should be like"), std::string::npos) << r.out.substr(0, 400);
+    EXPECT_LT(r.out.size(), 400u);
+    std::filesystem::remove(s);
+}
+
+TEST(Program, ManyUnknownSettingsAreSummarised) {
+    std::string text = "{";
+    for (int i = 0; i < 60000; ++i) text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":1";
+    auto s = tempFile("manyKeys.json", text + "}");
+    auto prefs = std::filesystem::temp_directory_path() / ("gd_program_prefs3_" + std::to_string(::getpid()) + ".db");
+    Outcome r = run("--headless --frames 1 --dt 0.02 --settings " + s.string() + " --prefs " + prefs.string());
+    EXPECT_EQ(r.code, 0) << r.out.substr(0, 400);
+    EXPECT_LE(std::count(r.out.begin(), r.out.end(), '\n'), 8) << r.out.substr(0, 800);
+    EXPECT_NE(r.out.find("59995 more unknown settings (ignored)"), std::string::npos) << r.out.substr(0, 800);
+    std::filesystem::remove(s);
+    std::filesystem::remove(prefs);
+}
+
+// Hostile layouts given as the first scene: exit 2 with the file named, never a crash.
+TEST(Program, HostileLayoutsAreRefusedWithExitTwo) {
+    std::string deep = R"({"objects": [)";
+    for (int i = 0; i < 30000; ++i) deep += R"({"children": [)";
+    for (int i = 0; i < 30000; ++i) deep += "]}";
+    deep += "]}";
+    std::string deepObjects = R"({"objects": [)";
+    for (int i = 0; i < 50; ++i) deepObjects += R"({"children": [)";
+    for (int i = 0; i < 50; ++i) deepObjects += "]}";
+    deepObjects += "]}";
+    struct Case {
+        std::string name, text, message;
+    };
+    const Case cases[] = {
+        {"overflow", R"({"objects": [ { "position": [0, 1e400, 0] } ]})", "a number out of range"},
+        {"deepJson", deep, "nested deeper than 128 levels"},
+        {"deepObjects", deepObjects, "objects nested deeper than"},
+        {"badPath", R"({"objects": [ { "template": "Bird", "set": [ { "path": 3, "component": "Bird" } ] } ]})",
+         "expected a string, got an integer"},
+    };
+    for (const Case& c : cases) {
+        auto file = tempFile(c.name + ".json", c.text);
+        Outcome r = run("--headless --frames 1 --first-scene " + file.string());
+        EXPECT_EQ(r.code, 2) << c.name << "\n" << r.out.substr(0, 400);
+        EXPECT_NE(r.out.find(file.string()), std::string::npos) << c.name << "\n" << r.out.substr(0, 400);
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.name << "\n" << r.out.substr(0, 400);
+        std::filesystem::remove(file);
+    }
 }
 
 TEST(Program, UnknownSettingIsReportedButNotFatal) {
@@ -147,4 +387,149 @@ TEST(Program, ReviveScreenPlaysTheStandInVideoAndTheGameGoesOn) {
     EXPECT_EQ(summary["scene"], "Gobbledorf");
     EXPECT_GE(summary["games"].get<int>(), 1); // the game went on to its end after the video
     std::filesystem::remove_all(dir);
+}
+
+// Replays: a game played by the built-in player and one made of hand-written mouse input both
+// play back to the same summary; a claimed score is checked by playing the game again.
+TEST(Replay, AnAutoplayGameReplaysToTheSameSummaryAndVerifiesOnlyItsOwnScore) {
+    gdtest::TempFolder dir;
+    const std::string rec = dir.file("auto.replay");
+    Outcome played = run("--headless --autoplay --seed 11 --dt 0.0166667 --seconds 30 --summary --record " + rec);
+    ASSERT_EQ(played.code, 0) << played.out;
+    const nlohmann::json summary = lastSummary(played);
+    ASSERT_GT(summary["flicks"].get<int>(), 0) << summary;
+    const long long score = summary["score"].get<long long>();
+    ASSERT_GT(score, 0) << summary;
+
+    Outcome replayed = run("--replay " + rec + " --summary");
+    ASSERT_EQ(replayed.code, 0) << replayed.out;
+    EXPECT_EQ(lastSummary(replayed), summary);
+
+    Outcome verified = run("--verify " + rec + " --expect-score " + std::to_string(score));
+    EXPECT_EQ(verified.code, 0) << verified.out;
+    EXPECT_NE(verified.out.find("replay verified: final score " + std::to_string(score)), std::string::npos);
+
+    Outcome tampered = run("--verify " + rec + " --expect-score " + std::to_string(score + 100));
+    EXPECT_EQ(tampered.code, 3) << tampered.out;
+    EXPECT_EQ(tampered.out, "gobbledorf: replay does not verify: the final score is " + std::to_string(score) +
+                                ", not " + std::to_string(score + 100) + "\n");
+
+    // The same input against another level of content: refused before it runs.
+    const std::string other = dir.file("other.json");
+    std::ofstream(other) << R"({"adStandInAutoClose": 0.75})";
+    Outcome otherContent = run("--verify " + rec + " --expect-score " + std::to_string(score) + " --settings " + other);
+    EXPECT_EQ(otherContent.code, 3) << otherContent.out;
+    EXPECT_EQ(otherContent.out, "gobbledorf: replay does not verify: it was recorded with other content or settings\n");
+
+    // A file whose digest was edited to dodge that check is refused the same way.
+    std::string text = readText(rec);
+    text.replace(text.find("content ") + 8, 4, "ffff");
+    std::ofstream(dir.file("edited.replay")) << text;
+    EXPECT_EQ(run("--verify " + dir.file("edited.replay") + " --expect-score 0").code, 3);
+
+    // A damaged file is bad input, with one line naming it.
+    const std::string whole = readText(rec);
+    std::ofstream(dir.file("cut.replay")) << whole.substr(0, whole.find("\np ") + 5);
+    Outcome cut = run("--replay " + dir.file("cut.replay"));
+    EXPECT_EQ(cut.code, 2) << cut.out;
+    EXPECT_EQ(lineCount(cut.out), 1) << cut.out;
+    EXPECT_NE(cut.out.find("cut.replay: not a valid replay: the file is cut off after line"), std::string::npos) << cut.out;
+}
+
+TEST(Replay, HandWrittenInputPlaysBackAndRecordsAgainUnchanged) {
+    gdtest::TempFolder dir;
+    // A run with no input gives the header this program writes for the shipped content.
+    const std::string blank = dir.file("blank.replay");
+    ASSERT_EQ(run("--headless --frames 1 --seed 21 --dt 0.0166667 --record " + blank).code, 0);
+    std::string header = readText(blank);
+    header = header.substr(0, header.find("end "));
+
+    // The mouse presses Play, Next and Start on the menus, then sweeps the field.
+    std::string events;
+    auto click = [&](int frame, const char* xy) {
+        events += "p " + std::to_string(frame) + " m d " + xy + "\n";
+        events += "p " + std::to_string(frame + 1) + " m u " + xy + "\n";
+    };
+    click(33, "640 251.35");
+    click(69, "640 126.65");
+    click(106, "640 126.65");
+    for (int k = 0; k < 60; ++k) {
+        int f = 200 + 20 * k;
+        std::string y = std::to_string(540 + 40 * (k % 3));
+        events += "p " + std::to_string(f) + " m d 300 " + y + "\n";
+        events += "p " + std::to_string(f + 1) + " m m 700 " + y + "\n";
+        events += "p " + std::to_string(f + 2) + " m m 1000 " + y + "\n";
+        events += "p " + std::to_string(f + 3) + " m u 1000 " + y + "\n";
+    }
+    const std::string hand = dir.file("hand.replay");
+    std::ofstream(hand) << header << events << "end 1500\n";
+
+    const std::string again = dir.file("again.replay");
+    Outcome first = run("--replay " + hand + " --summary --record " + again);
+    ASSERT_EQ(first.code, 0) << first.out;
+    const nlohmann::json summary = lastSummary(first);
+    EXPECT_EQ(summary["state"], 1) << "the presses started a game: " << summary;
+    EXPECT_GT(summary["birdsThrown"].get<int>(), 0) << summary;
+    EXPECT_EQ(summary["frames"], 1500);
+
+    Outcome second = run("--replay " + again + " --summary");
+    ASSERT_EQ(second.code, 0) << second.out;
+    EXPECT_EQ(lastSummary(second), summary);
+    std::string rerecorded = readText(again);
+    EXPECT_EQ(rerecorded.substr(rerecorded.find("\np ") + 1), events + "end 1500\n");
+}
+
+// A level table from the settings replaces the scene's, and the per-game figures follow it.
+TEST(Program, TheLevelTableSettingIsCheckedAndPlayed) {
+    gdtest::TempFolder dir;
+    auto settings = [&](const std::string& name, const nlohmann::json& rows) {
+        std::string path = dir.file(name);
+        std::ofstream(path) << nlohmann::json{{"levelTable", rows}}.dump();
+        return path;
+    };
+    auto row = [](const char* name, double lo, double hi, double duration) {
+        return nlohmann::json{{"_name", name}, {"_minimumDelay", lo}, {"_maximumDelay", hi}, {"_duration", duration}};
+    };
+    struct Case {
+        nlohmann::json rows;
+        const char* message;
+    };
+    const Case bad[] = {
+        {nlohmann::json::array({row("a", 1, 2, 5), row("b", 1, 2, 5), row("c", 1, 2, 5)}), "at /: expected at least five rows, got 3"},
+        {nlohmann::json::array({row("a", 1, 2, 5), row("b", 1, 2, 5), row("c", 3, 2, 5), row("d", 1, 2, 5), row("e", 1, 2, 5)}),
+         "at /2: expected 0 < _minimumDelay <= _maximumDelay"},
+        {nlohmann::json::array({row("a", 1, 2, 5), row("b", 1, 2, 0), row("c", 1, 2, 5), row("d", 1, 2, 5), row("e", 1, 2, 5)}),
+         "at /1: expected _duration above 0"},
+        {nlohmann::json::array({row("a", 1, 2, 5), 7, row("c", 1, 2, 5), row("d", 1, 2, 5), row("e", 1, 2, 5)}),
+         "at /1: expected an object"},
+        {nlohmann::json::array({{{"_pause", 1}}}), "at /0/_pause: unknown field '_pause'"},
+    };
+    for (const Case& c : bad) {
+        Outcome r = run("--headless --frames 1 --settings " + settings("bad.json", c.rows));
+        EXPECT_EQ(r.code, 2) << r.out;
+        EXPECT_NE(r.out.find("gobbledorf: setting 'levelTable': " + std::string(c.message)), std::string::npos) << r.out;
+    }
+
+    // Five quick rows: a novice game runs through them, and its figures name them.
+    nlohmann::json rows = nlohmann::json::array();
+    for (const char* n : {"R0", "R1", "R2", "R3", "R4"}) rows.push_back(row(n, 0.5, 0.8, 2));
+    const std::string stats = dir.file("stats.jsonl");
+    Outcome r = run("--headless --autoplay-skill novice --seed 3 --dt 0.0166667 --games 1 --seconds 600 --summary --prefs " +
+                    dir.file("prefs.db") + " --stats " + stats + " --settings " + settings("quick.json", rows));
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(lastSummary(r)["games"], 1) << "it stops once the game has ended";
+    std::string line = readText(stats);
+    ASSERT_EQ(lineCount(line), 1) << line;
+    nlohmann::json game = nlohmann::json::parse(line);
+    EXPECT_TRUE(game["ended"].get<bool>());
+    EXPECT_EQ(game["score"], lastSummary(r)["score"]);
+    ASSERT_EQ(game["levels"].size(), 5u);
+    int thrown = 0;
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(game["levels"][i]["name"], "R" + std::to_string(i));
+        thrown += game["levels"][i]["thrown"].get<int>();
+    }
+    EXPECT_EQ(thrown, game["birdsThrown"].get<int>()) << "every throw counts in the row it came in";
+    EXPECT_EQ(game["eggsLost"], 5);
+    EXPECT_GT(game["levels"][4]["seconds"].get<double>(), 0.0) << "the short rows were all played";
 }

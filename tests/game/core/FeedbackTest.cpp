@@ -96,7 +96,7 @@ TEST_F(FeedbackTest, AnEggCrackShakesThePictureButNeverTheRays) {
         engine::Vector4 c = proj * engine::Vector4{v.x, v.y, v.z, 1};
         return (c.x / c.w + 1) * 0.5f * kScreenW;
     };
-    EXPECT_NEAR(pixelX(camera->projectionMatrix()) + shift.x, pixelX(camera->drawProjectionMatrix()), 1e-2f);
+    EXPECT_NEAR(pixelX(camera->projectionMatrix()) + shift.x, pixelX(camera->drawnProjectionMatrix()), 1e-2f);
     frames(40); // past the shake
     EXPECT_EQ(Vector2(0, 0), camera->pictureShift);
 }

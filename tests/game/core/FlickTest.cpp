@@ -277,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ScoreCase{"otherBlackBird", 40, 2, "Black2", 200, "Score200", "flick_black"},
                       ScoreCase{"justPastTheEggs", 2, 1, "Bird", 150, "Score150", "flick"},
                       ScoreCase{"atTheEggs_noScore", 1.5f, 1, "Bird", 0, nullptr, nullptr}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(FlickTest, ABirdThatHasJustCrackedAnEggIsNeitherFlungNorScored) {
     GameObject* b = hovering("Bird", {0, 0, 5});
