@@ -182,7 +182,9 @@ TEST_F(FeedbackTest, TheNewBestBannerShowsOnlyWhenTheBestRose) {
         EXPECT_EQ(c.shown, moment->mbShown);
         EXPECT_EQ(c.shown, text->isShown());
         EXPECT_EQ(c.shown ? std::vector<std::string>{"flick"} : std::vector<std::string>{}, oneShots());
-        if (c.shown) EXPECT_GT(text->fontSize, 30) << "it pops in";
+        if (c.shown) {
+            EXPECT_GT(text->fontSize, 30) << "it pops in";
+        }
         engine::destroy(banner);
         frames(40);
     }
