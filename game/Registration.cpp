@@ -19,6 +19,8 @@
 #include "game/flick/FlickController.h"
 #include "game/session/GameManager.h"
 #include "game/session/LaunchScreen.h"
+#include "game/session/ImpactFeedback.h"
+#include "game/session/MultiplierBadge.h"
 #include "game/session/ScoreManager.h"
 #include "game/session/ScoreTextureMovement.h"
 #include "game/session/StatusOfGame.h"
@@ -44,6 +46,9 @@ void registerGameTypes() {
     Registry::add<GameManager>("GameManager");
     Registry::add<ScoreManager>("ScoreManager");
     Registry::add<ScoreTextureMovement>("ScoreTextureMovement");
+    Registry::add<MultiplierBadge>("MultiplierBadge");
+    Registry::add<ImpactFeedback>("ImpactFeedback");
+    Registry::add<FeatherBurst>("FeatherBurst");
     Registry::add<AIGenerationFrequency>("AIGenerationFrequency");
     Registry::add<AIGenerationManager>("AIGenerationManager");
     Registry::add<ProjectileVelocity>("ProjectileVelocity");

@@ -83,18 +83,22 @@ Vector4 Camera::drawnPixelRect() const {
 Matrix4x4 Camera::drawnProjectionMatrix() const {
     const Matrix4x4 p = projectionMatrix();
     const Vector4 r = pixelRect(), d = drawnPixelRect();
-    if (!drawOutsideRect || r.z <= 0 || r.w <= 0 || d.z <= 0 || d.w <= 0) return p;
-    // A pixel is r.x + (ndc + 1) / 2 * r.z in the rectangle; the same pixel in the drawn area
-    // has ndc' = ndc * r.z / d.z + (2 * (r.x - d.x) + r.z) / d.z - 1; in clip space (times w)
-    // x' = sx * x + ox * w, and likewise for y.
-    const float sx = r.z / d.z, sy = r.w / d.w;
-    const float ox = (2.0f * (r.x - d.x) + r.z) / d.z - 1.0f;
-    const float oy = (2.0f * (r.y - d.y) + r.w) / d.w - 1.0f;
     Matrix4x4 remap;
-    remap.m[0][0] = sx;
-    remap.m[1][1] = sy;
-    remap.m[3][0] = ox; // the clip input's w column feeds rows x and y
-    remap.m[3][1] = oy;
+    if (drawOutsideRect && r.z > 0 && r.w > 0 && d.z > 0 && d.w > 0) {
+        // A pixel is r.x + (ndc + 1) / 2 * r.z in the rectangle; the same pixel in the drawn area
+        // has ndc' = ndc * r.z / d.z + (2 * (r.x - d.x) + r.z) / d.z - 1; in clip space (times w)
+        // x' = sx * x + ox * w, and likewise for y.
+        const float sx = r.z / d.z, sy = r.w / d.w;
+        const float ox = (2.0f * (r.x - d.x) + r.z) / d.z - 1.0f;
+        const float oy = (2.0f * (r.y - d.y) + r.w) / d.w - 1.0f;
+        remap.m[0][0] = sx;
+        remap.m[1][1] = sy;
+        remap.m[3][0] = ox; // the clip input's w column feeds rows x and y
+        remap.m[3][1] = oy;
+    }
+    // The shake moves the whole picture by pictureShift pixels of the drawn area.
+    if (d.z > 0) remap.m[3][0] += 2.0f * pictureShift.x / d.z;
+    if (d.w > 0) remap.m[3][1] += 2.0f * pictureShift.y / d.w;
     return remap * p;
 }
 

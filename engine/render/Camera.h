@@ -37,6 +37,9 @@ public:
     // same mapping (they already extend past the rectangle), so a pixel anywhere on the screen
     // sees what is drawn there.
     bool drawOutsideRect = false;
+    // Moves the drawn picture by this many pixels (a camera shake). Drawing only: the
+    // projections, worldToScreenPoint and screenPointToRay below ignore it, so rays stay true.
+    Vector2 pictureShift{0, 0};
 
     // The first enabled camera (active object, current engine) tagged "MainCamera", else the
     // first enabled camera; nullptr when there is none.
@@ -55,7 +58,7 @@ public:
 
     // What the camera draws into: pixelRect(), or the whole screen with drawOutsideRect. The
     // drawn projection maps a world point to the same pixel in that area as projectionMatrix()
-    // does in pixelRect().
+    // does in pixelRect(), moved by pictureShift.
     Vector4 drawnPixelRect() const;
     Matrix4x4 drawnProjectionMatrix() const;
 

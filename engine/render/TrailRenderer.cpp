@@ -39,6 +39,13 @@ void TrailRenderer::describe(Describe<TrailRenderer>& d) {
         .field("endColor", &TrailRenderer::endColor);
 }
 
+void TrailRenderer::addPoint(Vector3 worldPosition) {
+    if (!emitting) return;
+    if (!points_.empty() && Vector3::distance(worldPosition, points_.back().position) < minVertexDistance) return;
+    points_.push_back({worldPosition, Time::time()});
+    if (points_.size() > kMaxPoints) points_.erase(points_.begin(), points_.end() - kMaxPoints);
+}
+
 void TrailRenderer::lateUpdate() {
     float now = Time::time();
     auto expired = std::find_if(points_.begin(), points_.end(), [&](const Point& p) { return now - p.birth <= time; });

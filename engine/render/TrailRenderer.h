@@ -28,6 +28,10 @@ public:
 
     // Removes every point; the trail starts again from the object's present position.
     void clear() { points_.clear(); }
+    // Records a point at game time now, as if the object had passed there (a head that went
+    // along a path within one frame); skipped when not emitting or nearer than
+    // minVertexDistance to the last point.
+    void addPoint(Vector3 worldPosition);
     // Recorded points, oldest first (the live head at the object's position is added when
     // drawing).
     int pointCount() const { return static_cast<int>(points_.size()); }

@@ -1,14 +1,18 @@
 // The game-over requests: score to the leaderboard, then a paced full-screen ad.
 #include "framework/services/GameOverRequests.h"
 
+#include "engine/core/Log.h"
 #include "framework/bridge/ExternalInterfaceHandler.h"
+#include "game/session/PlayStats.h"
 #include "game/session/ScoreManager.h"
 #include "game/session/StatusOfGame.h"
 
 namespace gd {
 
 void GameOverRequests::describe(engine::Describe<GameOverRequests>& d) {
-    d.field("_adDelay", &GameOverRequests::_adDelay).method("RequestGameOverAd", &GameOverRequests::RequestGameOverAd);
+    d.field("_adDelay", &GameOverRequests::_adDelay)
+        .field("_minimumGameForAd", &GameOverRequests::_minimumGameForAd)
+        .method("RequestGameOverAd", &GameOverRequests::RequestGameOverAd);
 }
 
 void GameOverRequests::update() {
@@ -18,7 +22,13 @@ void GameOverRequests::update() {
         if (ScoreManager* score = ScoreManager::instance.get())
             ExternalInterfaceHandler::Instance()->SendRequest(eEXTERNAL_REQ_TYPE::Send_Score,
                                                              std::to_string(score->_currentScore));
-        invoke("RequestGameOverAd", _adDelay);
+        // The game just ended has been counted already.
+        if (PlayStats::games <= 1)
+            engine::Log::debug("no full-screen ad after the first game of the launch");
+        else if (status->_runningTime < _minimumGameForAd)
+            engine::Log::debug("no full-screen ad after a game of " + std::to_string(status->_runningTime) + " s");
+        else
+            invoke("RequestGameOverAd", _adDelay);
     }
     wasOver_ = over;
 }

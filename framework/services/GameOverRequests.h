@@ -1,9 +1,11 @@
 // GameOverRequests: what the game asks of its host when a game ends: the final score for the
 // leaderboard (Send_Score with the score in decimal), and a moment later a paced full-screen
-// ad (Show_FullScreen_Ads with "1").
+// ad (Show_FullScreen_Ads with "1"). No ad is asked for after the first game of a launch, nor
+// after a game shorter than _minimumGameForAd seconds of play: a player who has only just
+// started, or lost quickly, goes straight on.
 //
-// Reads the game session from its headers: StatusOfGame's instance and state, ScoreManager's
-// instance and current score.
+// Reads the game session from its headers: StatusOfGame's instance, state and running time,
+// ScoreManager's instance and current score, and PlayStats' count of games ended.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -15,7 +17,8 @@ class GameOverRequests : public engine::Component {
 public:
     static void describe(engine::Describe<GameOverRequests>& d);
 
-    float _adDelay = 1.0f; // seconds of game time after the game over
+    float _adDelay = 1.0f;           // seconds of game time after the game over
+    float _minimumGameForAd = 30.0f; // seconds of play a game needs before an ad may follow it
 
     void update() override;
     void RequestGameOverAd();

@@ -30,6 +30,7 @@ void AIGenerationManager::describe(engine::Describe<AIGenerationManager>& d) {
         .field("_mFlastThroughtTime", &AIGenerationManager::_mFlastThroughtTime)
         .field("_angle", &AIGenerationManager::_angle)
         .field("_straightTime", &AIGenerationManager::_straightTime)
+        .field("_firstThrowTime", &AIGenerationManager::_firstThrowTime)
         .field("_ai", &AIGenerationManager::_ai)
         .field("_generationPoints", &AIGenerationManager::_generationPoints)
         .field("_aiTarget", &AIGenerationManager::_aiTarget)
@@ -45,7 +46,7 @@ bool AIGenerationManager::isLoaded(const GameObject* bird) const {
 void AIGenerationManager::update() {
     StatusOfGame* status = StatusOfGame::instance.get();
     if (!status || status->_currentState != RUNNING) return;
-    if (engine::Time::time() - _mFlastThroughtTime >= _delay && status->_runningTime > 1.0f && !_targetList.empty() &&
+    if (engine::Time::time() - _mFlastThroughtTime >= _delay && status->_runningTime > _firstThrowTime && !_targetList.empty() &&
         !_aiList.empty())
         ReleaseAI();
 }

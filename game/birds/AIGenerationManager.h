@@ -20,6 +20,9 @@ public:
     float _mFlastThroughtTime = 0;              // game clock of the last throw
     float _angle = 5.0f;                        // launch elevation of NORMAL birds, degrees
     float _straightTime = 2.0f;                 // flight time of FAST birds, seconds
+    // Running time of a game before its first throw can come, seconds (the throw waits for
+    // the running time to pass it).
+    float _firstThrowTime = 1.0f;
     std::vector<engine::Ref<engine::GameObject>> _ai;
     std::vector<engine::Ref<engine::GameObject>> _aiList; // loaded birds
     engine::Ref<engine::GameObject> _mloadedAI;

@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Image.h"
+#include "game/session/ImpactFeedback.h"
 #include "game/session/ScoreManager.h"
 
 namespace gd {
@@ -20,6 +21,7 @@ void CrackedEggs::describe(engine::Describe<CrackedEggs>& d) {
 
 void CrackedEggs::start() {
     if (_crackSound) engine::AudioSource::playClipAtPoint(_crackSound, engine::Vector3::zero());
+    if (ImpactFeedback* feel = ImpactFeedback::instance.get()) feel->OnEggCracked();
     GanerateEggLiquid();
 }
 

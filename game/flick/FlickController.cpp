@@ -75,11 +75,31 @@ void TrailTest::start() {
 }
 
 void TrailTest::update() {
-    if (!isRunning() || !engine::Input::getMouseButton(0)) return;
+    bool held = held_;
+    held_ = engine::Input::getMouseButton(0);
     engine::Camera* cam = engine::Camera::main();
-    if (!cam) return;
-    ray = cam->screenPointToRay(engine::Input::mousePosition());
-    transform().setPosition(ray.getPoint(10.0f));
+    if (!isRunning() || !cam) return;
+    auto follow = [&](Vector3 pixel) {
+        ray = cam->screenPointToRay(pixel);
+        transform().setPosition(ray.getPoint(10.0f));
+        if (_myTrail) _myTrail->addPoint(transform().position());
+    };
+    const auto& events = engine::Input::pointerEvents();
+    if (events.empty()) {
+        if (held) follow(engine::Input::mousePosition());
+        return;
+    }
+    for (const engine::PointerSample& e : events) {
+        const Vector3 pixel{e.position.x, e.position.y, 0.0f};
+        if (e.phase == engine::PointerPhase::Down) {
+            held = true;
+            if (_myTrail) _myTrail->clear();
+            follow(pixel);
+        } else if (held) {
+            follow(pixel);
+            if (e.phase == engine::PointerPhase::Up) held = false;
+        }
+    }
 }
 
 void TrailTest::SetDefaultTrail() {

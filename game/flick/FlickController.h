@@ -61,9 +61,14 @@ public:
     engine::Ref<engine::TrailRenderer> _myTrail;
 
     void start() override;
+    // While RUNNING, follows every pointer event of the frame with the pointer down, so a fast
+    // swipe draws its whole path; a press starts a fresh trail.
     void update() override;
     void SetDefaultTrail();
     void SetPowerUpTrail();
+
+private:
+    bool held_ = false; // the pointer was held at the end of the last frame
 };
 
 class twoDprojection : public engine::Component {

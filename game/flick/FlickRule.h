@@ -25,8 +25,10 @@ bool scoresAt(float z);
 // "Black1" and "Black2" have a sound of their own.
 bool isBlackBird(const AIManager& bird);
 
-// Scores the flick of `bird` (its depth picks the bonus): plays its sound once at the world
-// origin, adds the points and shows the pop-up at `popUpAt` (pixels). `score` may be null.
+// Scores the flick of `bird` (its depth picks the bonus), all in this frame: plays its sound
+// once at the world origin, bursts feathers and holds the game a moment (ImpactFeedback, when
+// the scene has one), adds the points and shows the pop-up at `popUpAt` (pixels). `score` may
+// be null.
 void award(AIManager& bird, ScoreManager* score, engine::Vector3 popUpAt,
            const std::shared_ptr<engine::AudioClip>& flickSound,
            const std::shared_ptr<engine::AudioClip>& blackBirdSound);

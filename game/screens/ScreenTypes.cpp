@@ -9,6 +9,7 @@
 #include "game/screens/MyInGameElements.h"
 #include "game/screens/MyPauseScreen.h"
 #include "game/screens/MyPingPongValue.h"
+#include "game/screens/NewBestMoment.h"
 #include "game/screens/OptOutManager.h"
 #include "game/screens/SampleScreens.h"
 #include "game/screens/ScreenSteps.h"
@@ -46,6 +47,7 @@ void registerScreenTypes() {
     Registry::add<SettingScreenGUIHandler>("SettingScreenGUIHandler");
     Registry::add<TilaScreenGUIItemsManager>("TilaScreenGUIItemsManager");
     Registry::add<MyPingPongValue>("MyPingPongValue");
+    Registry::add<NewBestMoment>("NewBestMoment");
 }
 
 } // namespace gd

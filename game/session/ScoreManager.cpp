@@ -1,11 +1,16 @@
 // ScoreManager: points under the multiplier, attempt thresholds and pop-ups.
 #include "game/session/ScoreManager.h"
 
+#include <algorithm>
+
 #include "engine/core/Layout.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/Canvas.h"
 #include "game/powerups/SuperFlickManager.h"
 #include "game/screens/MyInGameElements.h"
+#include "game/session/MultiplierBadge.h"
+#include "game/session/ScoreTextureMovement.h"
 
 namespace gd {
 
@@ -75,11 +80,95 @@ void ScoreManager::SetMultiplier(int /*valueToSet*/, engine::Vector3 _mAiHitScre
     _scoreMultiplier = next;
 }
 
+namespace {
+
+bool overlap(const engine::Rect& a, const engine::Rect& b) {
+    return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
+}
+
+void addShown(const engine::GameObject* root, std::vector<engine::Rect>& out) {
+    if (!root || !root->activeInHierarchy()) return;
+    for (const engine::CanvasElement* e : root->getComponentsInChildren<engine::CanvasElement>()) {
+        if (!e->isShown()) continue;
+        engine::Rect r = e->screenRect();
+        if (!r.empty()) out.push_back(r);
+    }
+}
+
+// Moves a new pop-up clear of the HUD and of the pop-ups already up, keeping the whole of its
+// rise on the screen: the nearest free spot below, above or beside where it was made.
+void placePopUp(engine::GameObject& popUp) {
+    auto* motion = popUp.getComponent<ScoreTextureMovement>();
+    if (!motion) return;
+    const int w = engine::Screen::width(), h = engine::Screen::height();
+    const engine::Rect picture = motion->pictureRect(w, h);
+    if (picture.empty()) return;
+    const float rise = motion->riseLeft(h);
+    const std::vector<engine::Rect> hud = hudRects();
+    std::vector<engine::Rect> others;
+    if (engine::Transform* layer = popUpLayer()) {
+        for (engine::Transform* child : layer->children()) {
+            auto* m = child->gameObject().getComponent<ScoreTextureMovement>();
+            if (!m || &child->gameObject() == &popUp || child->gameObject().destroyPending()) continue;
+            engine::Rect r = m->pictureRect(w, h);
+            if (!r.empty()) others.push_back(r);
+        }
+    }
+    const float margin = 0.01f * static_cast<float>(h);
+    auto clamped = [&](engine::Rect r) {
+        r.x = std::clamp(r.x, margin, std::max(margin, static_cast<float>(w) - margin - r.width));
+        r.y = std::clamp(r.y, margin, std::max(margin, static_cast<float>(h) - margin - r.height - rise));
+        return r;
+    };
+    auto free = [&](const engine::Rect& r) {
+        engine::Rect swept = r;
+        swept.height += rise;
+        for (const auto& o : hud)
+            if (overlap(swept, o)) return false;
+        for (const auto& o : others)
+            if (overlap(r, o)) return false;
+        return true;
+    };
+    const float stepY = picture.height * 0.6f, stepX = picture.width * 1.05f;
+    engine::Rect chosen = clamped(picture);
+    for (int k = 0; k <= 16; ++k) {
+        const float dy = (k % 2 ? -1.0f : 1.0f) * static_cast<float>((k + 1) / 2) * stepY;
+        bool found = false;
+        for (float dx : {0.0f, stepX, -stepX}) {
+            engine::Rect r = clamped({picture.x + dx, picture.y + dy, picture.width, picture.height});
+            if (!free(r)) continue;
+            chosen = r;
+            found = true;
+            break;
+        }
+        if (found) break;
+    }
+    engine::Vector3 p = popUp.transform().position();
+    p.x += (chosen.x - picture.x) / static_cast<float>(w);
+    p.y += (chosen.y - picture.y) / static_cast<float>(h);
+    popUp.transform().setPosition(p);
+}
+
+} // namespace
+
+std::vector<engine::Rect> hudRects() {
+    std::vector<engine::Rect> out;
+    if (MyInGameElements* hud = MyInGameElements::instance.get()) {
+        addShown(&hud->gameObject(), out);
+        addShown(hud->newObj.get(), out);
+    }
+    if (ScoreManager* score = ScoreManager::instance.get(); score && score->_superFlickManager)
+        for (const auto& icon : score->_superFlickManager->_attemptsIcons) addShown(icon.get(), out);
+    if (MultiplierBadge* badge = MultiplierBadge::instance.get()) addShown(&badge->gameObject(), out);
+    return out;
+}
+
 void ScoreManager::createPopUp(const engine::Template& t, engine::Vector3 pixel) {
     if (!t) return;
     engine::Vector3 at{pixel.x / static_cast<float>(engine::Screen::width()),
                        pixel.y / static_cast<float>(engine::Screen::height()), 0.0f};
-    engine::instantiate(t, at, engine::Quaternion::identity(), popUpLayer());
+    if (engine::GameObject* popUp = engine::instantiate(t, at, engine::Quaternion::identity(), popUpLayer()))
+        placePopUp(*popUp);
 }
 
 engine::Transform* popUpLayer() {

@@ -10,6 +10,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Template.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Rect.h"
 
 namespace gd {
 
@@ -17,6 +18,10 @@ class SuperFlickManager;
 
 // The parent of score pop-ups and egg splashes, or nullptr for the scene root.
 engine::Transform* popUpLayer();
+
+// Screen rectangles (pixels, origin bottom-left) of what the in-game HUD shows now: the HUD
+// screen's pieces, its pause button, the super-flick attempt icons and the multiplier badge.
+std::vector<engine::Rect> hudRects();
 
 class ScoreManager : public engine::Component {
 public:
@@ -47,6 +52,8 @@ public:
     int GetScore() const { return _currentScore; }
 
 private:
+    // Creates the pop-up at the pixel, then moves it as little as it takes to keep it clear of
+    // the HUD and of the other pop-ups, and on the screen for the whole of its rise.
     void createPopUp(const engine::Template& t, engine::Vector3 pixel);
 };
 

@@ -3,6 +3,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Preferences.h"
 #include "framework/gui/ScreenManager.h"
@@ -78,6 +79,11 @@ void StatusOfGame::OnGameOver() {
     int score = _scoreManager ? _scoreManager->_currentScore : 0;
     if (engine::Preferences::getInt("DB_BestScore", 0) < score) engine::Preferences::setInt("DB_BestScore", score);
     _currentState = GAMEOVER;
+    engine::Log::debug("Game over: " + std::to_string(score) + " points after " + std::to_string(_runningTime) +
+                       " s of play");
+    // Birds still in flight leave the field, so none crosses the game-over screen.
+    for (auto& bird : _aiManager)
+        if (bird && _aiGenerationManager && !_aiGenerationManager->isLoaded(&bird->gameObject())) bird->AddInList();
     if (_superFlickManager) {
         _superFlickManager->DisablePowerUp();
         _superFlickManager->DisableIcons();

@@ -178,7 +178,7 @@ TEST(ShippedAssets, NamesTheGameLooksUpExist) {
         EXPECT_TRUE(shipped().count("textures/score_" + std::to_string(points) + ".png")) << points;
     for (const char* name :
          {"click", "flick", "flick_black", "egg_crack", "popup", "multiplier", "powerup_collect",
-          "super_flick", "countdown_beep", "game_over", "music_menu", "music_game"})
+          "super_flick", "countdown_beep", "game_over", "combo", "new_best", "music_menu", "music_game"})
         EXPECT_TRUE(shipped().count(std::string("sounds/") + name + ".wav")) << name;
 }
 

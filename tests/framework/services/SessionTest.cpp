@@ -7,6 +7,7 @@
 #include "framework/services/PauseOnAdds.h"
 #include "framework/services/StandInAds.h"
 #include "game/Registration.h"
+#include "game/session/PlayStats.h"
 #include "game/session/ScoreManager.h"
 #include "game/session/StatusOfGame.h"
 #include "tests/framework/services/ServicesFixture.h"
@@ -65,6 +66,8 @@ TEST_F(SessionTest, GameOverSendsTheScoreThenAPacedFullScreenAd) {
     status->_currentState = gd::RUNNING;
     frames(2, 0.02f);
     score->_currentScore = 1250;
+    status->_runningTime = 45.0f;
+    gd::PlayStats::games = 2; // this game, counted when it ended, and one before it
     engine::LogCapture cap;
     status->_currentState = gd::GAMEOVER;
     frames(1, 0.02f);
@@ -78,6 +81,36 @@ TEST_F(SessionTest, GameOverSendsTheScoreThenAPacedFullScreenAd) {
     int asked = 0;
     for (auto& t : cap.texts()) asked += t == ".....Editor Mode....Send_Score 1250";
     EXPECT_EQ(asked, 1);
+    gd::PlayStats::reset();
+}
+
+TEST_F(SessionTest, NoFullScreenAdAfterTheFirstGameOfALaunchOrAShortGame) {
+    struct Case {
+        const char* name;
+        int gamesEnded; // this one included
+        float played;   // seconds
+        bool ad;
+    } cases[] = {{"first game, long", 1, 120.0f, false},
+                 {"second game, short", 2, 29.9f, false},
+                 {"second game, 30 s", 2, 30.0f, true},
+                 {"fifth game, long", 5, 90.0f, true}};
+    auto* score = engine->createGameObject("ScoreManager")->addComponent<gd::ScoreManager>();
+    engine->createGameObject("Requests")->addComponent<gd::GameOverRequests>();
+    score->_currentScore = 300;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        status->_currentState = gd::RUNNING;
+        frames(2, 0.02f);
+        status->_runningTime = c.played;
+        gd::PlayStats::games = c.gamesEnded;
+        engine::LogCapture cap;
+        status->_currentState = gd::GAMEOVER;
+        frames(90, 0.02f);
+        EXPECT_TRUE(cap.contains(".....Editor Mode....Send_Score 300")) << "the score goes whatever the ad";
+        EXPECT_EQ(c.ad, cap.contains(".....Editor Mode....Show_FullScreen_Ads 1"));
+        gd::StandInAds::Instance()->CloseFullScreen();
+    }
+    gd::PlayStats::reset();
 }
 
 } // namespace

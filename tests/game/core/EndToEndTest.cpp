@@ -11,7 +11,7 @@
 namespace gdtest {
 namespace {
 
-TEST(EndToEndTest, TheBuiltInPlayerPlaysTheGameSceneForNinetySeconds) {
+TEST(EndToEndTest, TheBuiltInPlayerPlaysTheGameSceneForTwoMinutes) {
     registerEverything();
     engine::Assets::setContentRoot(GD_CONTENT_DIR);
     engine::Assets::setGeneratedRoot(GD_ASSETS_DIR);
@@ -32,14 +32,15 @@ TEST(EndToEndTest, TheBuiltInPlayerPlaysTheGameSceneForNinetySeconds) {
     e.addSystem(engine::AudioSystem::open({.useDefaultDevice = false, .useOpenAL = false}));
     GameObject* player = e.createGameObject("AutoPlayer");
     auto* autoPlayer = player->addComponent<gd::AutoPlayer>();
-    autoPlayer->missChance = 0.35f; // enough misses for a game over and a new game in the time
+    // Enough misses for a game over and a new game in the time, past the gentle first 30 s.
+    autoPlayer->missChance = 0.5f;
     player->dontDestroyOnLoad();
     e.setSceneSource(engine::Layout::sceneSource(engine::Settings::getStringList("buildScenes")));
     ASSERT_EQ("", e.loadSceneNow("Gobbledorf"));
     EXPECT_EQ(1, engine::Preferences::getInt("SuperFlick", 0)) << "the first open's grant";
 
     int maxMultiplier = 1;
-    for (int frame = 0; frame < 90 * 60; ++frame) {
+    for (int frame = 0; frame < 120 * 60; ++frame) {
         e.step(1.0f / 60.0f);
         if (auto* s = gd::ScoreManager::instance.get()) maxMultiplier = std::max(maxMultiplier, s->_scoreMultiplier);
     }
