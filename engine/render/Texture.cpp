@@ -84,8 +84,8 @@ std::shared_ptr<Texture> Texture::loadPng(const std::filesystem::path& file, std
     }
     return std::make_shared<Texture>(w, h, [file, w, h](std::string& why) {
         std::vector<std::uint8_t> rgba;
-        int dw = 0, dh = 0, channels = 0;
-        stbi_uc* data = stbi_load(file.string().c_str(), &dw, &dh, &channels, 4);
+        int dw = 0, dh = 0, fileChannels = 0;
+        stbi_uc* data = stbi_load(file.string().c_str(), &dw, &dh, &fileChannels, 4);
         if (data && dw == w && dh == h)
             rgba.assign(data, data + static_cast<std::size_t>(w) * h * 4);
         else
