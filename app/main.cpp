@@ -16,7 +16,8 @@
 #define GD_ADDRESS_SANITIZER 1
 #endif
 #ifdef GD_ADDRESS_SANITIZER
-extern "C" const char* __lsan_default_options() { return "suppressions=" GD_LSAN_SUPPRESSIONS; }
+// print_suppressions=0: a clean exit prints nothing about the suppressed leaks either.
+extern "C" const char* __lsan_default_options() { return "suppressions=" GD_LSAN_SUPPRESSIONS ":print_suppressions=0"; }
 #endif
 
 int main(int argc, char** argv) {

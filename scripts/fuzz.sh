@@ -29,10 +29,13 @@ for h in "${harnesses[@]}"; do
   work="build/fuzz/corpus/$h"
   mkdir -p "$work"
   log="build/fuzz/$h.log"
+  # The seeds and the inputs that once crashed start each run; new finds go to $work only.
+  seeds=("tests/fuzz/$h/corpus")
+  if [ -d "tests/fuzz/$h/regressions" ]; then seeds+=("tests/fuzz/$h/regressions"); fi
   echo "fuzz: $h for ${seconds} s"
   # -timeout: one input may take at most 10 s; -rss_limit_mb keeps a runaway input from the swap.
   if build/fuzz/tests/fuzz/fuzz_$h -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-       -artifact_prefix="$crashes/$h-" -print_final_stats=1 "$work" "tests/fuzz/$h/corpus" >"$log" 2>&1; then
+       -artifact_prefix="$crashes/$h-" -print_final_stats=1 "$work" "${seeds[@]}" >"$log" 2>&1; then
     grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | sed "s/^/fuzz: $h: /" || true
   else
     failed+=("$h")

@@ -1,6 +1,6 @@
 // Fuzzes every reader of a remote reply body: the ad-status document, the device-status record,
-// the server document (parsed, masked for the log and applied to the analytics layer of the
-// loading scene), the JSON decoder and the log's text bounding. Each gets the same body as if it
+// the server document (parsed and applied to the analytics layer of the loading scene), the JSON
+// decoder, and the log's bounding and masking of a reply. Each gets the same body as if it
 // came with a success status; then the loading scene runs on for a few frames.
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Json.h"
 #include "engine/core/Layout.h"
 #include "framework/remote/APIData.h"
 #include "framework/remote/GameAdsHandler.h"
@@ -24,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     (void)gd::RemoteText::forLog(body);
     (void)gd::RemoteText::maskedReply(body);
+    if (auto doc = engine::Json::parse(body)) (void)gd::RemoteText::maskedPart(*doc, body);
     (void)gd::JSONObjectExt::decode(body);
     std::string why;
     if (auto server = gd::ServerData::parse(body, why)) {
