@@ -366,7 +366,7 @@ int runProgram(const Options& given) {
             int fps = engine::Application::targetFrameRate();
             auto frameBudget = std::chrono::duration<double>(1.0 / (fps > 0 ? fps : 60));
             auto next = last + std::chrono::duration_cast<clock::duration>(frameBudget);
-            std::this_thread::sleep_until(next);
+            if (frames > 0) std::this_thread::sleep_until(next); // the first frame comes at once
             auto now = clock::now();
             if (!fixedStep) dt = std::chrono::duration<float>(now - last).count();
             last = now;

@@ -39,6 +39,7 @@ rows = [
     ("game mid-game, null: frames per second", ours["game_null_frames_per_second"], None),
     ("game mid-game, GL 1280x720: ms per frame", ours["game_gl_ms_per_frame"], None),
     ("start-up to first frame, null (ms)", ours["startup_to_first_frame_ms"], p("birds20", "startup_to_first_frame_ms")),
+    ("first start of all (new preference store), null (ms)", ours["first_start_to_first_frame_ms"], p("birds20", "startup_to_first_frame_ms")),
     ("peak memory, null (MiB) vs peer 20 birds", ours["game_null_rss_mib"], p("birds20", "rss_mib")),
     ("peak memory, GL 1280x720 (MiB) vs peer 20 birds", ours["game_gl_rss_mib"], p("birds20", "rss_mib")),
 ]

@@ -15,6 +15,7 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev clang-format-14
   xvfb xauth
   python3
+  sqlite3
 )
 
 SUDO=""

@@ -5,7 +5,8 @@
 //   bare Bullet  the same bodies, launches and recycling in a btDiscreteDynamicsWorld
 //   game         the real program (GD_GAME_BINARY), headless under the autoplay with a fixed
 //                seed: CPU per frame and frames per second with the null renderer, ms per frame
-//                with offscreen GL at 1280x720, start-up to the first frame, peak memory
+//                with offscreen GL at 1280x720, start-up to the first frame (with an existing
+//                preference store, and the first start of all), peak memory
 // Usage: bench_game [--runs N]   (median of N runs of each game figure; default 3)
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -205,7 +206,8 @@ ProcessFigures runGame(const std::vector<std::string>& args) {
     static int runIndex = 0;
     std::filesystem::path prefs =
         std::filesystem::temp_directory_path() / ("bench_game_" + std::to_string(getpid()) + "_" + std::to_string(runIndex++) + ".db");
-    std::vector<std::string> all = {GD_GAME_BINARY, "--prefs", prefs.string()};
+    std::vector<std::string> all = {GD_GAME_BINARY};
+    if (std::find(args.begin(), args.end(), "--prefs") == args.end()) all.insert(all.end(), {"--prefs", prefs.string()});
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : all) argv.push_back(a.data());
@@ -287,14 +289,25 @@ int main(int argc, char** argv) {
         glMs.push_back((h.wallS - g.wallS) * 1e3 / (kGlLong - kGlShort));
         glRss.push_back(h.rssMiB);
     }
-    for (int r = 0; r < std::max(runs, 5); ++r)
-        startup.push_back(runGame({"--headless", "--render", "null", "--frames", "1"}).wallS * 1e3);
+    // Start-up as a player sees it every day: the preference store exists (a first start also
+    // writes the first-open keys, each durably; that start is reported on its own).
+    const std::filesystem::path prefs =
+        std::filesystem::temp_directory_path() / ("bench_game_" + std::to_string(getpid()) + "_startup.db");
+    const std::vector<std::string> firstFrame = {"--prefs", prefs.string(), "--headless", "--render", "null", "--frames", "1"};
+    std::vector<double> firstStart;
+    for (int r = 0; r < std::max(runs, 5); ++r) {
+        std::filesystem::remove(prefs);
+        firstStart.push_back(runGame(firstFrame).wallS * 1e3);
+        startup.push_back(runGame(firstFrame).wallS * 1e3);
+    }
+    std::filesystem::remove(prefs);
     out["game_null_cpu_per_frame_us"] = median(cpu);
     out["game_null_frames_per_second"] = median(fps);
     out["game_null_rss_mib"] = median(rss);
     out["game_gl_ms_per_frame"] = median(glMs);
     out["game_gl_rss_mib"] = median(glRss);
     out["startup_to_first_frame_ms"] = median(startup);
+    out["first_start_to_first_frame_ms"] = median(firstStart);
     out["runs"] = runs;
     std::printf("%s\n", out.dump().c_str());
     return 0;

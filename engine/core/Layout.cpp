@@ -38,7 +38,7 @@ std::string jsonTypeName(const nlohmann::json& j) {
 
 std::string LoadContext::where() const {
     std::string p;
-    for (const auto& s : path_) p += "/" + s;
+    for (const auto& s : path_) p += "/" + Json::brief(std::string_view(s));
     return file_ + ": at " + (p.empty() ? std::string("/") : p);
 }
 
@@ -105,7 +105,7 @@ public:
         for (auto& [k, v] : doc.items())
             if (k != "objects" && k != "settings" && k != "comment") {
                 Scope s(*this, k);
-                fail("unknown key '" + k + "' (expected objects, settings)");
+                fail("unknown key '" + Json::brief(std::string_view(k)) + "' (expected objects, settings)");
             }
         if (doc.contains("settings")) {
             Scope s(*this, "settings");
@@ -114,7 +114,7 @@ public:
             for (auto& [k, v] : st.items()) {
                 Scope s2(*this, k);
                 auto it = sceneSettings().find(k);
-                if (it == sceneSettings().end()) fail("unknown scene setting '" + k + "'");
+                if (it == sceneSettings().end()) fail("unknown scene setting '" + Json::brief(std::string_view(k)) + "'");
                 it->second(v, *this);
             }
             scene_.setSettings(st);
@@ -165,7 +165,7 @@ private:
         for (auto& [k, v] : j.items())
             if (!keys.count(k)) {
                 Scope s(*this, k);
-                fail("unknown key '" + k + "'");
+                fail("unknown key '" + Json::brief(std::string_view(k)) + "'");
             }
 
         GameObject* obj = nullptr;
@@ -265,11 +265,11 @@ private:
         const TypeInfo* t = Registry::find(typeName);
         if (!t) {
             Scope s(*this, "type");
-            fail("unknown component type '" + typeName + "'");
+            fail("unknown component type '" + Json::brief(std::string_view(typeName)) + "'");
         }
         if (!t->create) {
             Scope s(*this, "type");
-            fail("component type '" + typeName + "' cannot be created from a layout");
+            fail("component type '" + Json::brief(std::string_view(typeName)) + "' cannot be created from a layout");
         }
         std::unique_ptr<Component> c = t->create();
         Component* raw = c.get();
@@ -288,7 +288,7 @@ private:
             if (skip.count(k)) continue;
             Scope s(*this, k);
             const FieldInfo* f = t.findField(k);
-            if (!f) fail("unknown field '" + k + "' of " + t.name);
+            if (!f) fail("unknown field '" + Json::brief(std::string_view(k)) + "' of " + t.name);
             f->read(c, v, *this);
         }
     }
@@ -302,7 +302,7 @@ private:
             for (auto& [k, v] : o.items())
                 if (k != "path" && k != "component" && k != "fields" && k != "comment") {
                     Scope s(*this, k);
-                    fail("unknown key '" + k + "' (expected path, component, fields)");
+                    fail("unknown key '" + Json::brief(std::string_view(k)) + "' (expected path, component, fields)");
                 }
             std::string path;
             if (o.contains("path")) {
@@ -314,7 +314,7 @@ private:
                 Transform* t = root->transform().find(path);
                 if (!t) {
                     Scope s(*this, "path");
-                    fail("no object at path '" + path + "' in the template");
+                    fail("no object at path '" + Json::brief(std::string_view(path)) + "' in the template");
                 }
                 target = &t->gameObject();
             }
@@ -360,9 +360,9 @@ private:
     void resolve() {
         for (auto& p : pending_) {
             GameObject* target = lookup(p.path, p.base);
-            if (!target) throw LayoutError(p.where + ": no object at path '" + p.path + "'");
+            if (!target) throw LayoutError(p.where + ": no object at path '" + Json::brief(std::string_view(p.path)) + "'");
             std::string err = p.assign(target);
-            if (!err.empty()) throw LayoutError(p.where + ": '" + p.path + "': " + err);
+            if (!err.empty()) throw LayoutError(p.where + ": '" + Json::brief(std::string_view(p.path)) + "': " + err);
         }
         pending_.clear();
     }
@@ -452,11 +452,11 @@ Template checkedTemplate(std::shared_ptr<TemplateData> data) {
 
 Template loadTemplate(const std::string& name) {
     if (auto it = templateCache().find(name); it != templateCache().end()) return it->second;
-    if (!safeName(name)) throw LayoutError("bad template name '" + name + "'");
+    if (!safeName(name)) throw LayoutError("bad template name '" + Json::brief(std::string_view(name)) + "'");
     std::filesystem::path file = Assets::contentRoot() / "templates" / (name + ".json");
     std::string label = file.string();
-    if (!std::filesystem::exists(file)) throw LayoutError("no template named '" + name + "' (" + label + ")");
-    if (templatesLoading().count(name)) throw LayoutError(label + ": template '" + name + "' contains itself");
+    if (!std::filesystem::exists(file)) throw LayoutError("no template named '" + Json::brief(std::string_view(name)) + "' (" + label + ")");
+    if (templatesLoading().count(name)) throw LayoutError(label + ": template '" + Json::brief(std::string_view(name)) + "' contains itself");
     templatesLoading().insert(name);
     try {
         auto data = std::make_shared<TemplateData>();
@@ -476,7 +476,7 @@ Template loadTemplate(const std::string& name) {
 Template parseTemplate(const nlohmann::json& object, const std::string& name) {
     auto data = std::make_shared<TemplateData>();
     data->name = name;
-    data->file = "template '" + name + "'";
+    data->file = "template '" + Json::brief(std::string_view(name)) + "'";
     data->object = object;
     return checkedTemplate(std::move(data));
 }

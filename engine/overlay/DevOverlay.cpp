@@ -207,7 +207,9 @@ void DevOverlay::drawScene() {
         ImGui::TextDisabled("%s: %zu root objects%s", Engine::current().activeScene().name().c_str(), roots.size(),
                             readOnly_ ? " (read-only while recording)" : "");
         ImGui::BeginDisabled(readOnly_);
+        ImGui::PushItemWidth(ImGui::GetWindowWidth() * 0.42f); // room for the field names
         for (GameObject* o : roots) drawObject(*o);
+        ImGui::PopItemWidth();
         ImGui::EndDisabled();
     }
     ImGui::End();

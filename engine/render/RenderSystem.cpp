@@ -99,14 +99,29 @@ void RenderSystem::renderScene() {
         const Mesh& mesh = r->drawnMesh();
         if (mesh.indices().empty()) continue;
         const Material* m = r->sharedMaterial() ? r->sharedMaterial().get() : defaultMaterial_.get();
-        Candidate c{{&mesh, m, r->transform().localToWorldMatrix(), r->color, false}, r->transform().position()};
-        (m->transparent ? transparent : opaque).push_back(c);
+        const Transform& t = r->transform();
+        if (m->transparent)
+            transparent.push_back({{&mesh, m, t.localToWorldMatrix(), r->color, false}, t.position()});
+        else
+            opaque.push_back({{&mesh, m, t.localToWorldMatrix(), r->color, false}, {}}); // opaque needs no depth
     }
-    // Fewer state changes: like materials and meshes together.
-    std::stable_sort(opaque.begin(), opaque.end(), [](const Candidate& a, const Candidate& b) {
-        if (a.item.material != b.item.material) return a.item.material < b.item.material;
-        return a.item.mesh->id() < b.item.mesh->id();
-    });
+    // Fewer state changes: like materials and meshes together, otherwise in gathering order.
+    // The small keys are sorted, not the draw items.
+    struct OpaqueKey {
+        const Material* material;
+        std::uint64_t mesh;
+        std::size_t index;
+        bool operator<(const OpaqueKey& o) const {
+            if (material != o.material) return material < o.material;
+            if (mesh != o.mesh) return mesh < o.mesh;
+            return index < o.index;
+        }
+    };
+    std::vector<OpaqueKey> opaqueOrder;
+    opaqueOrder.reserve(opaque.size());
+    for (std::size_t i = 0; i < opaque.size(); ++i)
+        opaqueOrder.push_back({opaque[i].item.material, opaque[i].item.mesh->id(), i});
+    std::sort(opaqueOrder.begin(), opaqueOrder.end());
     std::vector<TrailRenderer*> trails;
     for (TrailRenderer* t : detail::enabledList<TrailRenderer>())
         if (detail::inCurrentEngine(*t)) trails.push_back(t);
@@ -139,7 +154,7 @@ void RenderSystem::renderScene() {
         const Vector3 forward = cam->transform().forward();
 
         pass.opaque.reserve(opaque.size());
-        for (const Candidate& c : opaque) pass.opaque.push_back(c.item);
+        for (const OpaqueKey& k : opaqueOrder) pass.opaque.push_back(opaque[k.index].item);
 
         std::vector<std::pair<float, DrawItem>> blended;
         blended.reserve(transparent.size() + trails.size());

@@ -335,6 +335,9 @@ TEST(Program, HostileLayoutsAreRefusedWithExitTwo) {
         {"deepObjects", deepObjects, "objects nested deeper than"},
         {"badPath", R"({"objects": [ { "template": "Bird", "set": [ { "path": 3, "component": "Bird" } ] } ]})",
          "expected a string, got an integer"},
+        {"longKey", R"({"objects": [ { ")" + std::string(100000, 'k') + R"(": 1 } ]})", "unknown key 'kkkk"},
+        {"longType", R"({"objects": [ { "components": [ { "type": ")" + std::string(100000, 't') + R"(" } ] } ]})",
+         "unknown component type 'tttt"},
     };
     for (const Case& c : cases) {
         auto file = tempFile(c.name + ".json", c.text);
@@ -342,6 +345,7 @@ TEST(Program, HostileLayoutsAreRefusedWithExitTwo) {
         EXPECT_EQ(r.code, 2) << c.name << "\n" << r.out.substr(0, 400);
         EXPECT_NE(r.out.find(file.string()), std::string::npos) << c.name << "\n" << r.out.substr(0, 400);
         EXPECT_NE(r.out.find(c.message), std::string::npos) << c.name << "\n" << r.out.substr(0, 400);
+        EXPECT_LT(r.out.size(), 1000u) << c.name << ": values in the message are cut";
         std::filesystem::remove(file);
     }
 }

@@ -2,6 +2,8 @@
 // checks, and a routine that waits for a request while frames go on.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "RestStore.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
@@ -166,4 +168,19 @@ TEST(Http, RoutineWaitsWithoutBlockingFrames) {
     EXPECT_TRUE(f->resumed);
     EXPECT_EQ(f->frameAtResume, 6);
     EXPECT_FALSE(f->result.ok());
+}
+
+// Time-outs that would reach curl as 0 ms ("no limit") or overflow its long are clamped, so a
+// stalling server still ends the request.
+TEST(Http, TimeOutsOutOfRangeAreClampedAndStillEndTheRequest) {
+    RestStore store;
+    store.setFault(RestStore::Fault::Stall);
+    const float bad[] = {0.0001f, 0.0f, -5.0f, std::numeric_limits<float>::quiet_NaN()};
+    for (float seconds : bad) {
+        engine::HttpOptions o;
+        o.connectTimeoutSeconds = 1.0f;
+        o.totalTimeoutSeconds = seconds;
+        engine::HttpResult r = finish(get(store.baseUrl() + "doc.json", o));
+        EXPECT_NE(r.error.find("timed out"), std::string::npos) << seconds << ": " << r.error;
+    }
 }

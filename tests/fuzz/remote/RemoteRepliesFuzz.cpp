@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string body(reinterpret_cast<const char*>(data), size);
 
     (void)gd::RemoteText::forLog(body);
-    (void)gd::RemoteText::maskedServerDocument(body);
+    (void)gd::RemoteText::maskedReply(body);
     (void)gd::JSONObjectExt::decode(body);
     std::string why;
     if (auto server = gd::ServerData::parse(body, why)) {

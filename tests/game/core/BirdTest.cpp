@@ -52,10 +52,10 @@ TEST_F(BirdTest, ABirdThatReachesAnEggCracksItAndGoesBackToThePool) {
     ASSERT_NE(nullptr, cracked);
     expectNear(red->transform().position(), cracked->transform().position(), 1e-5f, "in the egg's place");
     expectNear({0, 45, 0}, cracked->transform().eulerAngles(), 1e-3f, "with the template's rotation");
-    GameObject* puff = first("TestBurst(Clone)");
-    ASSERT_NE(nullptr, puff);
-    EXPECT_EQ(puff, m->_mgo.get());
-    expectNear(red->transform().position(), puff->transform().position(), 1e-5f, "the burst shows at the egg");
+    GameObject* shown = first("TestBurst(Clone)");
+    ASSERT_NE(nullptr, shown);
+    EXPECT_EQ(shown, m->_mgo.get());
+    expectNear(red->transform().position(), shown->transform().position(), 1e-5f, "the burst shows at the egg");
 }
 
 TEST_F(BirdTest, ACrackedEggPicksItsTemplateByTheEggsName) {
@@ -241,10 +241,10 @@ TEST_F(BirdTest, ABirdLandingOnTheGroundIsRecycledWithABurstWhereItLanded) {
     EXPECT_FALSE(ai(b)->_isFlicked);
     EXPECT_TRUE(body(b)->isKinematic());
     EXPECT_EQ((Vector3{0, -30, -40}), b->transform().position());
-    GameObject* puff = first("TestBurst(Clone)");
-    ASSERT_NE(nullptr, puff);
-    EXPECT_NEAR(-4.5f + 0.95f, puff->transform().position().y, 0.35f) << "on the ground, not at the parking place";
-    EXPECT_NEAR(10.0f, puff->transform().position().z, 1e-3f);
+    GameObject* shown = first("TestBurst(Clone)");
+    ASSERT_NE(nullptr, shown);
+    EXPECT_NEAR(-4.5f + 0.95f, shown->transform().position().y, 0.35f) << "on the ground, not at the parking place";
+    EXPECT_NEAR(10.0f, shown->transform().position().z, 1e-3f);
 }
 
 TEST_F(BirdTest, AParkedBirdTouchingTheGroundDoesNothing) {

@@ -232,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, QuickFlickTest,
                                            QuickCase{"missesTheBird_60fps", 60, "below", 0.025f, false},
                                            QuickCase{"tapOnTheBird_15fps", 15, "tap", 0.02f, false},
                                            QuickCase{"tapOnTheBird_60fps", 60, "tap", 0.02f, false}),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 struct ScoreCase {
     const char* name;
