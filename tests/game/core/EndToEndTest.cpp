@@ -1,6 +1,6 @@
-// The real game scene played headless by the built-in player for a minute and a half of
-// simulated time: birds are thrown and flicked, eggs crack, games end and start again, and no
-// error is logged.
+// The real game scene played headless by the built-in player for two minutes of simulated
+// time: birds are thrown and flicked, eggs crack, games end and start again, and no error is
+// logged. And a first game left untouched: a fair start, and half a minute before it is lost.
 #include "GameTestSupport.h"
 
 #include "engine/core/Settings.h"
@@ -59,6 +59,50 @@ TEST(EndToEndTest, TheBuiltInPlayerPlaysTheGameSceneForTwoMinutes) {
     EXPECT_GT(best, 0) << "stored at game over";
     EXPECT_LE(maxMultiplier, 4);
     for (const auto& line : log.lines()) EXPECT_NE(engine::LogLevel::Error, line.level) << line.text;
+}
+
+TEST(EndToEndTest, AnUntouchedFirstGameStartsGentlyAndLastsHalfAMinute) {
+    registerEverything();
+    engine::Assets::setContentRoot(GD_CONTENT_DIR);
+    engine::Assets::setGeneratedRoot(GD_ASSETS_DIR);
+    std::vector<std::string> settingsWarnings;
+    ASSERT_EQ("", engine::Settings::load(engine::Assets::contentRoot() / "settings.json", "", settingsWarnings));
+    for (std::uint64_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
+        SCOPED_TRACE(seed);
+        engine::Preferences::install(std::make_unique<engine::MemoryPreferenceStore>());
+        engine::Input::reset();
+        engine::Random::seed(seed);
+        gd::PlayStats::reset();
+        engine::Engine e;
+        e.addSystem(engine::createRenderSystem(engine::RenderMode::Null, 1280, 720));
+        engine::Input::setScreenSize(1280, 720);
+        e.addSystem(std::make_unique<engine::InputSystem>());
+        e.addSystem(std::make_unique<engine::UISystem>());
+        engine::PhysicsWorld::install(e);
+        e.addSystem(engine::AudioSystem::open({.useDefaultDevice = false, .useOpenAL = false}));
+        // Only through the menus: it lets every bird through and never pauses.
+        GameObject* player = e.createGameObject("AutoPlayer");
+        auto* autoPlayer = player->addComponent<gd::AutoPlayer>();
+        autoPlayer->missChance = 1.0f;
+        autoPlayer->pauseAfter = 0.0f;
+        autoPlayer->superFlickBirds = 0;
+        player->dontDestroyOnLoad();
+        e.setSceneSource(engine::Layout::sceneSource(engine::Settings::getStringList("buildScenes")));
+        ASSERT_EQ("", e.loadSceneNow("Gobbledorf"));
+        float firstThrow = -1, firstCrack = -1;
+        for (int frame = 0; frame < 200 * 60 && gd::PlayStats::games == 0; ++frame) {
+            e.step(1.0f / 60.0f);
+            gd::StatusOfGame* status = gd::StatusOfGame::instance.get();
+            if (!status || status->_currentState != gd::RUNNING) continue;
+            if (firstThrow < 0 && gd::PlayStats::birdsThrown > 0) firstThrow = status->_runningTime;
+            if (firstCrack < 0 && status->_aiGenerationManager->_targetList.size() < 5) firstCrack = status->_runningTime;
+        }
+        ASSERT_EQ(1, gd::PlayStats::games);
+        EXPECT_EQ(0, gd::PlayStats::flicks);
+        EXPECT_GE(firstThrow, 2.0f) << "seconds of play";
+        EXPECT_GE(firstCrack, 4.0f);
+        EXPECT_GE(gd::StatusOfGame::instance->_runningTime, 30.0f) << "the untouched game's length";
+    }
 }
 
 } // namespace

@@ -13,10 +13,10 @@ TEST_F(ScreensTest, TheBuiltInPlayerGoesThroughTheMenusAndPlaysSeveralGames) {
     engine::LogCapture log;
     GameObject* player = e.createGameObject("AutoPlayer");
     auto* autoPlayer = player->addComponent<gd::AutoPlayer>();
-    autoPlayer->missChance = 0.5f; // short games
+    autoPlayer->missChance = 0.7f; // short games, past the gentle first half minute of each
     player->dontDestroyOnLoad();
     ASSERT_EQ("", e.loadSceneNow("Gobbledorf"));
-    for (int frame = 0; frame < 400 * 60 && gd::PlayStats::games < 3; ++frame) frames(1);
+    for (int frame = 0; frame < 300 * 60 && gd::PlayStats::games < 3; ++frame) frames(1);
     EXPECT_GE(gd::PlayStats::games, 3);
     int plays = 0, again = 0, pauses = 0, resumes = 0, tutorials = 0;
     for (const auto& t : log.texts()) {
