@@ -8,8 +8,6 @@
 #include <iostream>
 #include <thread>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/anim/Animation.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSystem.h"
@@ -24,7 +22,6 @@
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/Preferences.h"
-#include "engine/prefs/SqlitePreferenceStore.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/ScreenCapture.h"
@@ -54,17 +51,16 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitBadInput = 2;
 
-bool hasDisplay() {
-    const char* x = std::getenv("DISPLAY");
-    const char* wl = std::getenv("WAYLAND_DISPLAY");
-    return (x && *x) || (wl && *wl);
-}
+} // namespace
 
-void printSummary(engine::Engine& e) {
+Program::Program(const Options& options) : options_(options) {}
+Program::~Program() = default;
+
+nlohmann::json Program::summary() const {
     nlohmann::json s;
     s["frames"] = engine::Time::frameCount();
     s["seconds"] = engine::Time::realtimeSinceStartup();
-    s["scene"] = e.activeScene().name();
+    s["scene"] = engine_->activeScene().name();
     if (StatusOfGame* status = StatusOfGame::instance.get()) {
         s["state"] = static_cast<int>(status->_currentState);
         if (auto* launcher = status->_aiGenerationManager.get()) s["eggsLeft"] = launcher->_targetList.size();
@@ -74,17 +70,19 @@ void printSummary(engine::Engine& e) {
     s["birdsThrown"] = PlayStats::birdsThrown;
     s["flicks"] = PlayStats::flicks;
     s["games"] = PlayStats::games;
-    std::cout << s.dump() << std::endl;
+    return s;
 }
 
-} // namespace
-
-int runProgram(const Options& o) {
+std::unique_ptr<Program> Program::start(const Options& o, int& exitCode) {
+    exitCode = kExitOk;
+    auto fail = [&exitCode](int code, const std::string& line) {
+        std::cerr << "gobbledorf: " << line << "\n";
+        exitCode = code;
+        return std::unique_ptr<Program>();
+    };
     engine::Log::setEcho(true, o.verbose);
-    if (!o.logPath.empty() && !engine::Log::openFile(o.logPath)) {
-        std::cerr << "gobbledorf: cannot write the log file '" << o.logPath << "'\n";
-        return kExitBadInput;
-    }
+    if (!o.logPath.empty() && !engine::Log::openFile(o.logPath))
+        return fail(kExitBadInput, "cannot write the log file '" + o.logPath + "'");
 
     engine::Assets::setContentRoot(GD_CONTENT_DIR);
     engine::Assets::setGeneratedRoot(GD_ASSETS_DIR);
@@ -92,14 +90,11 @@ int runProgram(const Options& o) {
     std::vector<std::string> warnings;
     std::string err = engine::Settings::load(engine::Assets::contentRoot() / "settings.json", o.settingsPath, warnings);
     for (auto& w : warnings) std::cerr << "gobbledorf: " << w << "\n";
-    if (!err.empty()) {
-        std::cerr << "gobbledorf: " << err << "\n";
-        return kExitBadInput;
-    }
+    if (!err.empty()) return fail(kExitBadInput, err);
 
     std::string prefsPath = !o.prefsPath.empty() ? o.prefsPath : engine::Settings::getString("prefsPath");
     if (prefsPath.empty()) prefsPath = engine::defaultPreferencesPath();
-    engine::Preferences::install(engine::SqlitePreferenceStore::open(prefsPath));
+    engine::Preferences::install(engine::openPlatformPreferenceStore(prefsPath));
 
     engine::Assets::registerCoreLoaders();
     engine::registerAnimationTypes();
@@ -116,12 +111,14 @@ int runProgram(const Options& o) {
     if (o.seed) engine::Random::seed(*o.seed);
     PlayStats::reset();
 
-    engine::Engine engine;
+    std::unique_ptr<Program> program(new Program(o));
+    program->engine_ = std::make_unique<engine::Engine>();
+    engine::Engine& engine = *program->engine_;
     // Systems in frame order: host messages are delivered, the render system pumps window events,
     // input latches them, the canvas reads the latched pointer; physics steps; the canvas draws
     // after the 3D scene.
     bool headless = o.headless;
-    if (!headless && !hasDisplay()) {
+    if (!headless && !engine::Window::displayAvailable()) {
         std::cerr << "gobbledorf: no display found; running headless\n";
         headless = true;
     }
@@ -132,6 +129,7 @@ int runProgram(const Options& o) {
     engine.addSystem(std::make_unique<engine::HostSystem>());
     auto render = engine::createRenderSystem(headless ? engine::RenderMode::Offscreen : engine::RenderMode::Window,
                                              o.width, o.height, renderOptions);
+    program->renderSystem_ = render.get();
     engine::RenderSystem* renderSystem = render.get();
     engine.addSystem(std::move(render));
     if (engine::Window* w = renderSystem->window()) w->setEventListener(&engine::Input::handleSdlEvent);
@@ -149,25 +147,45 @@ int runProgram(const Options& o) {
     engine.setSceneSource(engine::Layout::sceneSource(buildList));
 
     std::string first = !o.firstScene.empty() ? o.firstScene : engine::Settings::getString("firstScene");
-    if (std::string loadErr = engine.loadSceneNow(first); !loadErr.empty()) {
-        std::cerr << "gobbledorf: " << loadErr << "\n";
-        return kExitBadInput;
-    }
+    if (std::string loadErr = engine.loadSceneNow(first); !loadErr.empty()) return fail(kExitBadInput, loadErr);
     engine::Log::debug("scene '" + first + "' loaded");
+    return program;
+}
 
+bool Program::running() const {
+    if (options_.frames && frames_ >= *options_.frames) return false;
+    if (options_.seconds && engine::Time::realtimeSinceStartup() >= *options_.seconds - 1e-9) return false;
+    return !engine::Application::quitRequested();
+}
+
+void Program::step(float dt) {
+    engine_->step(options_.dt ? static_cast<float>(*options_.dt) : dt);
+    ++frames_;
+}
+
+int Program::finish() {
+    // Closing the window has told the components already.
+    if (!(renderSystem_->window() && renderSystem_->window()->quitSent())) engine_->sendApplicationQuit();
+    int code = kExitOk;
+    if (!options_.screenshotPath.empty() && !engine::ScreenCapture::writePng(options_.screenshotPath)) {
+        std::cerr << "gobbledorf: could not write the screenshot '" << options_.screenshotPath << "'\n";
+        code = kExitFailure;
+    }
+    if (options_.summary) std::cout << summary().dump() << std::endl;
+    return code;
+}
+
+int runProgram(const Options& o) {
+    int code = kExitOk;
+    std::unique_ptr<Program> program = Program::start(o, code);
+    if (!program) return code;
     // Simulated time: each frame advances by --dt, as fast as the machine goes. Real time:
     // frames follow the clock, paced to the target frame rate.
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
-    long long frames = 0;
-    for (;;) {
-        if (o.frames && frames >= *o.frames) break;
-        if (o.seconds && engine::Time::realtimeSinceStartup() >= *o.seconds - 1e-9) break;
-        if (engine::Application::quitRequested()) break;
-        float dt;
-        if (o.dt) {
-            dt = static_cast<float>(*o.dt);
-        } else {
+    while (program->running()) {
+        float dt = 0;
+        if (!o.dt) {
             int fps = engine::Application::targetFrameRate();
             auto frameBudget = std::chrono::duration<double>(1.0 / (fps > 0 ? fps : 60));
             auto next = last + std::chrono::duration_cast<clock::duration>(frameBudget);
@@ -176,18 +194,9 @@ int runProgram(const Options& o) {
             dt = std::chrono::duration<float>(now - last).count();
             last = now;
         }
-        engine.step(dt);
-        ++frames;
+        program->step(dt);
     }
-    // Closing the window has told the components already.
-    if (!(renderSystem->window() && renderSystem->window()->quitSent())) engine.sendApplicationQuit();
-    int code = kExitOk;
-    if (!o.screenshotPath.empty() && !engine::ScreenCapture::writePng(o.screenshotPath)) {
-        std::cerr << "gobbledorf: could not write the screenshot '" << o.screenshotPath << "'\n";
-        code = kExitFailure;
-    }
-    if (o.summary) printSummary(engine);
-    return code;
+    return program->finish();
 }
 
 } // namespace gd

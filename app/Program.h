@@ -1,12 +1,54 @@
-// The desktop program: sets up the engine services from the options and settings, opens the
-// first scene and runs the frame loop until a limit or a quit.
+// The program: sets up the engine services from the options and settings, opens the first scene
+// and runs the frame loop until a limit or a quit. The desktop drives the frames from its own
+// loop (runProgram); the browser calls Program::step from its animation frames.
 #pragma once
 
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
 #include "app/Options.h"
+
+namespace engine {
+class Engine;
+class RenderSystem;
+} // namespace engine
 
 namespace gd {
 
 // Exit codes: 0 normal end, 2 bad command line, layout or settings, 1 any other failure.
+class Program {
+public:
+    // Sets everything up and loads the first scene. On failure returns nullptr with the exit code
+    // in `exitCode` and one line on stderr.
+    static std::unique_ptr<Program> start(const Options& options, int& exitCode);
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // True while the run goes on: no frame or time limit reached and no quit asked.
+    bool running() const;
+    // One frame of `dt` seconds of real time (ignored when --dt fixes the frame time).
+    void step(float dt);
+    // Ends the run: the application quit message, the screenshot and the summary line.
+    // Returns the exit code. Call once.
+    int finish();
+
+    // The --summary object: frames, seconds, scene and the game's keys once they exist.
+    nlohmann::json summary() const;
+    const Options& options() const { return options_; }
+
+private:
+    explicit Program(const Options& options);
+
+    Options options_;
+    std::unique_ptr<engine::Engine> engine_;
+    engine::RenderSystem* renderSystem_ = nullptr; // owned by the engine
+    long long frames_ = 0;
+};
+
+// The desktop loop: frames paced to the target frame rate (or as fast as the machine goes with
+// --dt). Returns the exit code.
 int runProgram(const Options& options);
 
 } // namespace gd

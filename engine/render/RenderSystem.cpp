@@ -21,6 +21,7 @@
 #include "engine/render/TrailRenderer.h"
 #include "engine/render/Window.h"
 #include "engine/render/detail/EnabledList.h"
+#include "engine/render/detail/GLApi.h"
 
 namespace engine {
 
@@ -211,10 +212,10 @@ std::unique_ptr<RenderSystem> createRenderSystem(RenderMode mode, int width, int
         wo.title = options.title;
         wo.offscreen = offscreen;
         wo.vsync = options.vsync;
-        wo.gles = options.gles;
+        wo.gles = options.gles || detail::kOnlyGLES;
         auto window = std::make_unique<Window>(wo);
         GLBackend::Options bo;
-        bo.gles = options.gles;
+        bo.gles = options.gles || detail::kOnlyGLES;
         bo.msaaSamples = options.msaaSamples;
         Window* raw = window.get();
         if (!offscreen) bo.swap = [raw] { raw->swap(); };

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "engine/core/Engine.h"
@@ -67,6 +68,16 @@ Window::Window(const Options& options) : options_(options) {
                std::to_string(drawableWidth()) + "x" + std::to_string(drawableHeight()) + " on the SDL video driver '" + driver + "'");
 }
 
+bool Window::displayAvailable() {
+#if defined(__EMSCRIPTEN__)
+    return true;
+#else
+    const char* x = std::getenv("DISPLAY");
+    const char* wl = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wl && *wl);
+#endif
+}
+
 Window::~Window() {
     SDL_GL_DeleteContext(context_);
     SDL_DestroyWindow(window_);
@@ -97,7 +108,7 @@ void Window::handleEvent(const SDL_Event& e) {
         break;
     case SDL_WINDOWEVENT:
         if (e.window.windowID != SDL_GetWindowID(window_)) break;
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && focused_) {
+        if ((e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_HIDDEN) && focused_) {
             focused_ = false;
             sendPause(true);
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !focused_) {

@@ -1,0 +1,93 @@
+// Entry point of the browser build. The page passes its query (autoplay, seed, seconds) as the
+// command line; frames run on the browser's animation frames, each one step of the program. The
+// page reads the --summary object through gd_web_summary and delivers the browser's back
+// gesture through gd_web_back.
+#include <emscripten.h>
+
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Options.h"
+#include "app/Program.h"
+#include "engine/host/Browser.h"
+#include "engine/input/Input.h"
+#include "framework/remote/BrowserShareTarget.h"
+#include "game/screens/ExternalBrowser.h"
+
+namespace {
+
+std::unique_ptr<gd::Program> program;
+double lastFrameMs = 0;
+bool ended = false;
+std::string summaryText;
+
+// Tells the page the run is over (a limit, a quit, or a failure), with the exit code.
+void reportEnd(int code, const std::string& why) {
+    ended = true;
+    EM_ASM({ if (Module.onProgramEnd) Module.onProgramEnd($0, UTF8ToString($1)); }, code, why.c_str());
+}
+
+void frame() {
+    try {
+        if (!program->running()) {
+            emscripten_cancel_main_loop();
+            reportEnd(program->finish(), "");
+            return;
+        }
+        const double now = emscripten_get_now();
+        // The first frame, and a frame after the tab was hidden, count as one frame at 60 Hz; the
+        // engine caps long frames itself.
+        const float dt = lastFrameMs > 0 ? static_cast<float>((now - lastFrameMs) / 1000.0) : 1.0f / 60.0f;
+        lastFrameMs = now;
+        program->step(dt);
+    } catch (const std::exception& e) {
+        emscripten_cancel_main_loop();
+        std::cerr << "gobbledorf: " << e.what() << "\n";
+        reportEnd(1, e.what());
+    }
+}
+
+} // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* gd_web_summary() {
+    summaryText = program ? program->summary().dump() : "{}";
+    return summaryText.c_str();
+}
+
+// The browser's back gesture: the back key, pressed and released in the next frame.
+extern "C" EMSCRIPTEN_KEEPALIVE void gd_web_back() {
+    if (!program || ended) return;
+    engine::Input::injectKey(engine::KeyCode::AndroidBack, true);
+    engine::Input::injectKey(engine::KeyCode::AndroidBack, false);
+}
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    gd::ParseResult parsed = gd::parseOptions(args);
+    if (!parsed.error.empty()) {
+        std::cerr << "gobbledorf: " << parsed.error << "\n";
+        reportEnd(2, parsed.error);
+        return 2;
+    }
+    gd::ShareTargets::install(gd::makeBrowserShareTarget());
+    gd::ExternalBrowser::setOpener(&engine::Browser::openUrl);
+    int code = 0;
+    try {
+        program = gd::Program::start(parsed.options, code);
+    } catch (const std::exception& e) {
+        std::cerr << "gobbledorf: " << e.what() << "\n";
+        reportEnd(1, e.what());
+        return 1;
+    }
+    if (!program) {
+        reportEnd(code, "the game could not start");
+        return code;
+    }
+    EM_ASM({ if (Module.onProgramStart) Module.onProgramStart(); });
+    // 0 frames per second: on the browser's animation frames. The runtime stays after main returns.
+    emscripten_set_main_loop(&frame, 0, 0);
+    return 0;
+}
