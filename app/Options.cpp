@@ -9,10 +9,13 @@ namespace gd {
 const char* usageText() {
     return "usage: gobbledorf [options]\n"
            "  --headless            no window (offscreen or null rendering)\n"
+           "  --render gl|null      gl draws with OpenGL (offscreen when headless); null draws nothing\n"
+           "                        and implies --headless (default: gl for a window; headless runs\n"
+           "                        use null unless --screenshot asks for a picture)\n"
            "  --size WxH            screen size when headless (default 1280x720)\n"
            "  --seconds S           stop after S seconds of simulated time\n"
            "  --frames N            stop after N frames\n"
-           "  --dt S                fixed simulated frame time in seconds (runs as fast as it can)\n"
+           "  --dt S                fixed simulated frame time, 0.0001 to 1 s (runs as fast as it can)\n"
            "  --seed N              seed of the random generator (replays a game exactly)\n"
            "  --autoplay            a built-in player swipes the birds\n"
            "  --prefs PATH          preference store file (default: the user's data folder)\n"
@@ -26,6 +29,7 @@ const char* usageText() {
 }
 
 namespace {
+constexpr double kMinDt = 0.0001; // seconds
 bool parseDouble(const std::string& s, double& out) {
     try {
         std::size_t used = 0;
@@ -64,7 +68,10 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         else if (a == "--summary") o.summary = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--verbose") o.verbose = true;
-        else if (a == "--size") {
+        else if (a == "--render") {
+            if (!value(v) || (v != "gl" && v != "null")) return fail("--render: expected gl or null");
+            o.render = v == "gl" ? RenderChoice::GL : RenderChoice::Null;
+        } else if (a == "--size") {
             if (!value(v)) return fail("--size needs a value WxH");
             auto x = v.find('x');
             int w = 0, h = 0;
@@ -83,7 +90,9 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             o.frames = n;
         } else if (a == "--dt") {
             double d = 0;
-            if (!value(v) || !parseDouble(v, d) || d <= 0 || d > 1) return fail("--dt: expected seconds above 0, at most 1");
+            // A step below the floor would vanish in the engine's float clocks and never end a run.
+            if (!value(v) || !parseDouble(v, d) || !(d >= kMinDt) || d > 1)
+                return fail("--dt: expected seconds from 0.0001 to 1");
             o.dt = d;
         } else if (a == "--seed") {
             unsigned long long n = 0;

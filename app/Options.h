@@ -7,8 +7,13 @@
 
 namespace gd {
 
+// Which backend draws: Auto picks gl for a window, and for a headless run only when a screenshot
+// asks for pictures (null otherwise).
+enum class RenderChoice { Auto, GL, Null };
+
 struct Options {
     bool headless = false;
+    RenderChoice render = RenderChoice::Auto;
     int width = 1280, height = 720; // screen size when headless
     std::optional<double> seconds;  // stop after this much simulated (real-clock) time
     std::optional<long long> frames;

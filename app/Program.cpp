@@ -2,6 +2,7 @@
 #include "app/Program.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "engine/core/Time.h"
 #include "engine/host/HostBridge.h"
 #include "engine/input/Input.h"
+#include "engine/net/Http.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/render/RenderSystem.h"
@@ -51,6 +53,27 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitBadInput = 2;
 
+// Length of the demo a run without a display plays when no limit is given, in game seconds.
+constexpr double kDemoSeconds = 60;
+constexpr double kDemoFrameTime = 1.0 / 60;
+
+// The signal that asked the run to end (SIGINT, SIGTERM), or 0.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+extern "C" void onStopSignal(int sig) { g_stopSignal = sig; }
+
+// Ctrl-C and SIGTERM end the frame loop, so the run ends as after its last frame: the components
+// hear of the quit, the screenshot and the summary are written. A second signal ends the process
+// at once. Installed before SDL starts, which then leaves these signals to us.
+void installStopHandlers() {
+    struct sigaction sa {};
+    sa.sa_handler = onStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESETHAND;
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+}
+
 } // namespace
 
 Program::Program(const Options& options) : options_(options) {}
@@ -73,7 +96,7 @@ nlohmann::json Program::summary() const {
     return s;
 }
 
-std::unique_ptr<Program> Program::start(const Options& o, int& exitCode) {
+std::unique_ptr<Program> Program::start(const Options& o, int& exitCode, bool demo) {
     exitCode = kExitOk;
     auto fail = [&exitCode](int code, const std::string& line) {
         std::cerr << "gobbledorf: " << line << "\n";
@@ -90,11 +113,18 @@ std::unique_ptr<Program> Program::start(const Options& o, int& exitCode) {
     std::vector<std::string> warnings;
     std::string err = engine::Settings::load(engine::Assets::contentRoot() / "settings.json", o.settingsPath, warnings);
     for (auto& w : warnings) std::cerr << "gobbledorf: " << w << "\n";
+    if (err.empty()) err = engine::HttpOptions::checkSettings();
     if (!err.empty()) return fail(kExitBadInput, err);
 
     std::string prefsPath = !o.prefsPath.empty() ? o.prefsPath : engine::Settings::getString("prefsPath");
     if (prefsPath.empty()) prefsPath = engine::defaultPreferencesPath();
-    engine::Preferences::install(engine::openPlatformPreferenceStore(prefsPath));
+    if (demo && o.prefsPath.empty()) {
+        // The demo's robot player keeps its scores to itself: the player's store is not touched.
+        engine::Preferences::install(nullptr);
+        engine::Log::debug("demo: preferences kept in memory");
+    } else {
+        engine::Preferences::install(engine::openPlatformPreferenceStore(prefsPath));
+    }
 
     engine::Assets::registerCoreLoaders();
     engine::registerAnimationTypes();
@@ -112,25 +142,33 @@ std::unique_ptr<Program> Program::start(const Options& o, int& exitCode) {
     PlayStats::reset();
 
     std::unique_ptr<Program> program(new Program(o));
+    program->demo_ = demo;
     program->engine_ = std::make_unique<engine::Engine>();
     engine::Engine& engine = *program->engine_;
     // Systems in frame order: host messages are delivered, the render system pumps window events,
     // input latches them, the canvas reads the latched pointer; physics steps; the canvas draws
     // after the 3D scene.
-    bool headless = o.headless;
-    if (!headless && !engine::Window::displayAvailable()) {
-        std::cerr << "gobbledorf: no display found; running headless\n";
-        headless = true;
-    }
+    // A window always draws with GL; a headless run draws only when pictures are asked for.
+    const bool headless = o.headless || o.render == RenderChoice::Null || !engine::Window::displayAvailable();
+    const bool drawHeadless =
+        o.render == RenderChoice::GL || (o.render == RenderChoice::Auto && !o.screenshotPath.empty());
+    const engine::RenderMode renderMode = !headless   ? engine::RenderMode::Window
+                                          : drawHeadless ? engine::RenderMode::Offscreen
+                                                         : engine::RenderMode::Null;
+    if (renderMode == engine::RenderMode::Null && !o.screenshotPath.empty())
+        std::cerr << "gobbledorf: --render null draws nothing; the screenshot will be black\n";
     // Headless frames are only looked at through --screenshot: smooth edges then, speed otherwise.
     engine::RenderOptions renderOptions;
     if (headless && o.screenshotPath.empty()) renderOptions.msaaSamples = 0;
     // Host messages first: those that arrived since the last frame are delivered before anything runs.
     engine.addSystem(std::make_unique<engine::HostSystem>());
-    auto render = engine::createRenderSystem(headless ? engine::RenderMode::Offscreen : engine::RenderMode::Window,
-                                             o.width, o.height, renderOptions);
-    program->renderSystem_ = render.get();
+    auto render = engine::createRenderSystem(renderMode, o.width, o.height, renderOptions);
     engine::RenderSystem* renderSystem = render.get();
+    program->renderSystem_ = renderSystem;
+    // A headless screenshot shows the last frame only, so only the last frame is drawn, unless
+    // --render gl asks for every frame.
+    program->drawLastFrameOnly_ =
+        renderSystem->mode() == engine::RenderMode::Offscreen && o.render == RenderChoice::Auto;
     engine.addSystem(std::move(render));
     if (engine::Window* w = renderSystem->window()) w->setEventListener(&engine::Input::handleSdlEvent);
     engine::Input::setScreenSize(renderSystem->width(), renderSystem->height());
@@ -144,6 +182,9 @@ std::unique_ptr<Program> Program::start(const Options& o, int& exitCode) {
         player->dontDestroyOnLoad();
     }
     std::vector<std::string> buildList = engine::Settings::getStringList("buildScenes");
+    // The start-up path loads the game at build index 1: a shorter list would never get there.
+    if (std::string listErr = engine::Layout::checkBuildList(buildList, 2); !listErr.empty())
+        return fail(kExitBadInput, listErr);
     engine.setSceneSource(engine::Layout::sceneSource(buildList));
 
     std::string first = !o.firstScene.empty() ? o.firstScene : engine::Settings::getString("firstScene");
@@ -153,14 +194,33 @@ std::unique_ptr<Program> Program::start(const Options& o, int& exitCode) {
 }
 
 bool Program::running() const {
-    if (options_.frames && frames_ >= *options_.frames) return false;
-    if (options_.seconds && engine::Time::realtimeSinceStartup() >= *options_.seconds - 1e-9) return false;
+    const Options& o = options_;
+    if (o.frames && frames_ >= *o.frames) return false;
+    // elapsed_ is the same sum in double: it ends runs long past where the float clock stalls.
+    if (o.seconds && (engine::Time::realtimeSinceStartup() >= *o.seconds - 1e-9 || elapsed_ > *o.seconds + 1.0))
+        return false;
     return !engine::Application::quitRequested();
 }
 
 void Program::step(float dt) {
-    engine_->step(options_.dt ? static_cast<float>(*options_.dt) : dt);
+    const Options& o = options_;
+    if (o.dt) dt = static_cast<float>(*o.dt);
+    if (drawLastFrameOnly_) {
+        // The same float sum the engine makes, so the frame that reaches the limit is known.
+        const float timeAfter = engine::Time::realtimeSinceStartup() + dt;
+        lastFrameDrawn_ = (o.frames && frames_ + 1 >= *o.frames) || (o.seconds && timeAfter >= *o.seconds - 1e-9);
+        renderSystem_->setDrawing(lastFrameDrawn_);
+    }
+    engine_->step(dt);
+    elapsed_ += dt;
     ++frames_;
+}
+
+void Program::drawStoppedFrame() {
+    if (!drawLastFrameOnly_ || lastFrameDrawn_ || options_.screenshotPath.empty()) return;
+    renderSystem_->setDrawing(true);
+    engine_->step(options_.dt ? static_cast<float>(*options_.dt) : 0.0f);
+    lastFrameDrawn_ = true;
 }
 
 int Program::finish() {
@@ -171,19 +231,49 @@ int Program::finish() {
         std::cerr << "gobbledorf: could not write the screenshot '" << options_.screenshotPath << "'\n";
         code = kExitFailure;
     }
+    if (demo_ && code == kExitOk)
+        std::cerr << "gobbledorf: the demo's last frame is in " << options_.screenshotPath << "\n";
     if (options_.summary) std::cout << summary().dump() << std::endl;
     return code;
 }
 
-int runProgram(const Options& o) {
+int runProgram(const Options& given) {
+    g_stopSignal = 0;
+    installStopHandlers();
+    Options o = given;
+    // Without a display and without a limit, a run would play unseen for ever: play a short
+    // autoplay demo instead and keep its last frame. Options given on the command line win.
+    bool demo = false;
+    if (!o.headless && o.render != RenderChoice::Null && !engine::Window::displayAvailable()) {
+        demo = !o.frames && !o.seconds;
+        if (demo) {
+            o.autoplay = true;
+            o.summary = true;
+            o.seconds = kDemoSeconds;
+            if (!o.dt) o.dt = kDemoFrameTime;
+            if (o.screenshotPath.empty()) {
+                std::filesystem::path folder = engine::userDataFolder();
+                if (folder.empty()) folder = std::filesystem::temp_directory_path();
+                std::error_code ec;
+                std::filesystem::create_directories(folder, ec);
+                o.screenshotPath = (folder / "demo.png").string();
+            }
+            std::cerr << "gobbledorf: no display found; playing a " << kDemoSeconds
+                      << " s autoplay demo headless instead, then saving its last frame to " << o.screenshotPath
+                      << " (give --frames or --seconds to run otherwise)\n";
+        } else {
+            std::cerr << "gobbledorf: no display found; running headless\n";
+        }
+    }
+
     int code = kExitOk;
-    std::unique_ptr<Program> program = Program::start(o, code);
+    std::unique_ptr<Program> program = Program::start(o, code, demo);
     if (!program) return code;
     // Simulated time: each frame advances by --dt, as fast as the machine goes. Real time:
     // frames follow the clock, paced to the target frame rate.
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
-    while (program->running()) {
+    while (!g_stopSignal && program->running()) {
         float dt = 0;
         if (!o.dt) {
             int fps = engine::Application::targetFrameRate();
@@ -195,6 +285,11 @@ int runProgram(const Options& o) {
             last = now;
         }
         program->step(dt);
+    }
+    if (g_stopSignal) {
+        std::cerr << "gobbledorf: stopped by " << (g_stopSignal == SIGINT ? "SIGINT" : "SIGTERM") << "\n";
+        // One more frame, drawn, for the screenshot of where the run was stopped.
+        program->drawStoppedFrame();
     }
     return program->finish();
 }

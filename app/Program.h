@@ -17,11 +17,13 @@ class RenderSystem;
 namespace gd {
 
 // Exit codes: 0 normal end, 2 bad command line, layout or settings, 1 any other failure.
+// Ctrl-C and SIGTERM end the desktop loop as after its last frame.
 class Program {
 public:
     // Sets everything up and loads the first scene. On failure returns nullptr with the exit code
-    // in `exitCode` and one line on stderr.
-    static std::unique_ptr<Program> start(const Options& options, int& exitCode);
+    // in `exitCode` and one line on stderr. A demo (the desktop's run without a display) keeps
+    // its preferences in memory unless --prefs names a store.
+    static std::unique_ptr<Program> start(const Options& options, int& exitCode, bool demo = false);
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -30,6 +32,9 @@ public:
     bool running() const;
     // One frame of `dt` seconds of real time (ignored when --dt fixes the frame time).
     void step(float dt);
+    // After a run cut short (a signal): one more frame, drawn, when only the last frame was to be
+    // drawn for the screenshot and that frame was not reached.
+    void drawStoppedFrame();
     // Ends the run: the application quit message, the screenshot and the summary line.
     // Returns the exit code. Call once.
     int finish();
@@ -44,7 +49,11 @@ private:
     Options options_;
     std::unique_ptr<engine::Engine> engine_;
     engine::RenderSystem* renderSystem_ = nullptr; // owned by the engine
+    bool demo_ = false;
+    bool drawLastFrameOnly_ = false; // a headless screenshot run draws its last frame only
+    bool lastFrameDrawn_ = false;
     long long frames_ = 0;
+    double elapsed_ = 0; // seconds stepped, summed in double
 };
 
 // The desktop loop: frames paced to the target frame rate (or as fast as the machine goes with

@@ -7,7 +7,6 @@
 #include <AL/alext.h>
 
 #include <algorithm>
-#include <cmath>
 #include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
@@ -17,18 +16,12 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/Voice.h"
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
 
 namespace engine {
 
 namespace {
 
 class AlVoice;
-
-// Silent and loopback devices mix at this rate unless told otherwise.
-constexpr int silentRate = 44100;
-// The silent device renders at most this much real time per frame; a longer stall skips ahead.
-constexpr int maxSilentSecondsPerFrame = 10;
 
 std::vector<AudioSystem*>& liveSystems() {
     static std::vector<AudioSystem*> systems;
@@ -51,16 +44,13 @@ const char* alErrorName(ALenum e) {
 struct AudioSystem::Impl {
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
-    LPALCRENDERSAMPLESSOFT render = nullptr; // loopback and silent devices
+    LPALCRENDERSAMPLESSOFT render = nullptr; // loopback devices
     struct Buffer {
         std::weak_ptr<const AudioClip> clip;
         ALuint id = 0;
     };
     std::unordered_map<const AudioClip*, Buffer> buffers;
     std::unordered_set<AlVoice*> voices;
-    std::vector<float> scratch; // silent device: rendered and discarded
-    bool clockStarted = false;
-    long long renderedFrames = 0;
 
     ~Impl();
     void makeCurrent() const {
@@ -293,19 +283,13 @@ std::unique_ptr<AudioSystem> AudioSystem::open(Options options) {
         } else {
             Log::debug("audio: default output device not used; using a silent device");
         }
-        auto impl = std::make_unique<Impl>();
-        if (openLoopback(*impl, silentRate, 1, false, why)) {
-            impl->scratch.resize(4096);
-            std::unique_ptr<AudioSystem> s(new AudioSystem(AudioBackend::Silent, std::move(impl)));
-            s->deviceName_ = "silent";
-            s->sampleRate_ = silentRate;
-            s->channels_ = 1;
-            return s;
-        }
-        Log::warning("audio: OpenAL cannot make a silent device (" + why + "); playing nothing, keeping state");
-    } else {
-        Log::debug("audio: OpenAL not used; playing nothing, keeping state");
+        // Nobody can hear a device without output: tracked voices keep the same state and
+        // positions without mixing (and without OpenAL's start-up).
+        std::unique_ptr<AudioSystem> s(new AudioSystem(AudioBackend::Silent, nullptr));
+        s->deviceName_ = "silent";
+        return s;
     }
+    Log::debug("audio: OpenAL not used; playing nothing, keeping state");
     return std::unique_ptr<AudioSystem>(new AudioSystem(AudioBackend::Tracked, nullptr));
 }
 
@@ -357,25 +341,7 @@ void AudioSystem::applyListenerVolumeToAll(float volume) {
 }
 
 void AudioSystem::beginFrame() {
-    if (!impl_) return;
-    impl_->pruneBuffers();
-    if (backend_ != AudioBackend::Silent || !Engine::hasCurrent()) return;
-    const long long target = std::llround(static_cast<double>(Time::realtimeSinceStartup()) * sampleRate_);
-    if (!impl_->clockStarted || target < impl_->renderedFrames) {
-        // First frame, or a new engine whose clock starts again: count from here.
-        impl_->clockStarted = true;
-        impl_->renderedFrames = target;
-        return;
-    }
-    long long due = std::min<long long>(target - impl_->renderedFrames, 1LL * maxSilentSecondsPerFrame * sampleRate_);
-    impl_->makeCurrent();
-    const int chunk = static_cast<int>(impl_->scratch.size()) / channels_;
-    while (due > 0) {
-        int n = static_cast<int>(std::min<long long>(due, chunk));
-        impl_->render(impl_->device, impl_->scratch.data(), n);
-        due -= n;
-    }
-    impl_->renderedFrames = target;
+    if (impl_) impl_->pruneBuffers();
 }
 
 } // namespace engine

@@ -1,6 +1,6 @@
-// AudioSystem: the engine's audio output on OpenAL Soft. It opens the sound card, or a silent
-// device when there is none, or (without OpenAL) tracks playback state without sound; the
-// program never fails to start over audio. Tests use a loopback device and render its output
+// AudioSystem: the engine's audio output on OpenAL Soft. It opens the sound card, or, when there
+// is none or none is wanted, tracks playback state without mixing anything; the program never
+// fails to start over audio. Tests use a loopback device and render its output
 // into a buffer. Main thread only.
 #pragma once
 
@@ -16,10 +16,11 @@ class Voice;
 
 enum class AudioBackend {
     Device,   // the default output device (a sound card)
-    Silent,   // no output: a device that the system renders and discards, in step with the
-              // engine's real clock, so playback positions advance and clips end as they would
+    Silent,   // no output device: nothing can hear it, so nothing is mixed; voices keep their
+              // state and their positions follow the engine's real clock, so clips end as they
+              // would on a sound card
     Loopback, // rendered on demand by renderSamples() (tests)
-    Tracked,  // no OpenAL: voices keep their state and position without mixing anything
+    Tracked,  // no OpenAL: the same as Silent, chosen because OpenAL is not used
 };
 
 class AudioSystem final : public EngineSystem {
@@ -29,8 +30,8 @@ public:
         bool useOpenAL = true;        // false: do without OpenAL altogether
     };
 
-    // Opens the default device; failing that (or when told not to use it) a silent device,
-    // with one log line; failing that the tracked fallback, with one log line. Never fails.
+    // Opens the default device; failing that (or when told not to use it) the silent fallback,
+    // with one log line; without OpenAL the tracked fallback, with one log line. Never fails.
     static std::unique_ptr<AudioSystem> open(Options options);
     static std::unique_ptr<AudioSystem> open() { return open(Options{}); }
     // A loopback device rendering float32 at `sampleRate` Hz with 1 (mono) or 2 (stereo,
@@ -48,14 +49,14 @@ public:
     AudioBackend backend() const { return backend_; }
     // The device's name, or "" for the tracked fallback.
     const std::string& deviceName() const { return deviceName_; }
-    int sampleRate() const { return sampleRate_; } // output rate in Hz; 0 for the tracked fallback
-    int channels() const { return channels_; }     // 1 or 2 for silent and loopback devices, else 0
+    int sampleRate() const { return sampleRate_; } // output rate in Hz; 0 for the silent and tracked fallbacks
+    int channels() const { return channels_; }     // 1 or 2 for loopback devices, else 0
 
     // Loopback only: mixes the next `frames` frames (channels() floats each) into `out`.
     // Throws std::logic_error on any other backend.
     void renderSamples(float* out, int frames);
 
-    // A voice on this system's device (or a tracked voice for the fallback); nullptr after a
+    // A voice on this system's device (or a tracked voice for the fallbacks); nullptr after a
     // log line when the device has no voice left.
     std::unique_ptr<Voice> createVoice();
 
@@ -63,7 +64,7 @@ public:
     // a system opened later starts at AudioListener::volume().
     static void applyListenerVolumeToAll(float volume);
 
-    // Silent device: renders the real time that passed since the last frame.
+    // Frees the device buffers of clips nobody holds any more.
     void beginFrame() override;
 
     struct Impl; // OpenAL state; defined where OpenAL is used

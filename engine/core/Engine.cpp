@@ -365,6 +365,7 @@ void Engine::destroyNow(GameObject* root) {
     }
     if (Transform* p = root->transform().parent()) std::erase(p->children_, &root->transform());
     root->transform().parent_ = nullptr;
+    GameObject::hierarchyChanged();
     // Delete children before parents so no object outlives the links it points through.
     for (std::size_t i = tree.size(); i-- > 0;) {
         GameObject* g = tree[i];
@@ -426,7 +427,7 @@ GameObject* Engine::instantiate(const GameObject& original, Vector3 position, Qu
     std::function<GameObject*(const GameObject&, Transform*)> build = [&](const GameObject& src, Transform* newParent) {
         GameObject* g = target.createGameObject(src.name());
         g->tag_ = src.tag_;
-        g->activeSelf_ = false; // activated below, after every component exists
+        g->setActiveFlag(false); // activated below, after every component exists
         if (newParent) {
             g->transform().parent_ = newParent;
             newParent->children_.push_back(&g->transform());
@@ -434,6 +435,7 @@ GameObject* Engine::instantiate(const GameObject& original, Vector3 position, Qu
         g->transform().localPosition_ = src.transform().localPosition_;
         g->transform().localRotation_ = src.transform().localRotation_;
         g->transform().localScale_ = src.transform().localScale_;
+        g->transform().touched();
         map.map[&src] = g;
         map.map[&src.transform()] = &g->transform();
         pairs.push_back({&src, g});
@@ -470,9 +472,9 @@ GameObject* Engine::instantiate(const GameObject& original, Vector3 position, Qu
         for (const FieldInfo& f : from->typeInfo()->fields) f.copy(*from, *to, map);
 
     // Activate in creation order with the source's flags: awake and onEnable run now.
-    for (auto& p : pairs) p.to->activeSelf_ = p.from->activeSelf_;
+    for (auto& p : pairs) p.to->setActiveFlag(p.from->activeSelf_);
     if (root->activeInHierarchy()) {
-        root->activeSelf_ = false;
+        root->setActiveFlag(false);
         root->setActive(true);
     }
     return root;
@@ -511,19 +513,21 @@ std::string Engine::loadSceneNow(const std::string& name) {
     if (sceneName.size() > 5 && sceneName.ends_with(".json")) sceneName.resize(sceneName.size() - 5);
     auto fresh = std::make_unique<Scene>(sceneName, index);
     fresh->staging_ = true; // its objects count as inactive: no hooks while it is built
+    GameObject::hierarchyChanged();
     std::unique_ptr<Scene> old = std::move(active_);
     active_ = std::move(fresh);
-    std::string err = source_.load(name, *active_);
+    std::string err;
+    try {
+        err = source_.load(name, *active_);
+    } catch (const std::exception& e) {
+        err = "scene '" + name + "': " + e.what();
+    } catch (...) {
+        err = "scene '" + name + "': the layout could not be built";
+    }
     if (!err.empty()) {
         // Throw away what was built, quietly: none of it was awake.
-        auto failed = std::move(active_);
+        discardScene(std::move(active_));
         active_ = std::move(old);
-        for (auto& o : failed->objects_)
-            for (auto& c : o->components_) {
-                std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
-                std::erase(pendingStarts_, c.get());
-            }
-        std::erase(components_, nullptr);
         g_current = saved;
         return err;
     }
@@ -531,9 +535,11 @@ std::string Engine::loadSceneNow(const std::string& name) {
     std::unique_ptr<Scene> fresh2 = std::move(active_);
     active_ = std::move(old);
     unloadForSceneChange();
+    discardScene(std::move(active_));
     active_ = std::move(fresh2);
     ++sceneLoads_;
     active_->staging_ = false;
+    GameObject::hierarchyChanged();
     for (GameObject* r : active_->rootObjects())
         if (r->activeSelf_) r->propagateActivation(true);
     for (EngineSystem* s : systems_) s->sceneLoaded(*active_);
@@ -542,9 +548,26 @@ std::string Engine::loadSceneNow(const std::string& name) {
 }
 
 void Engine::unloadForSceneChange() {
-    for (GameObject* root : active_->rootObjects()) destroyNow(root);
+    // onDestroy hooks may create objects in the scene being unloaded: those go as well.
+    constexpr int kPasses = 4;
+    for (int pass = 0; pass < kPasses && !active_->objects_.empty(); ++pass)
+        for (GameObject* root : active_->rootObjects()) destroyNow(root);
     // Invocations and routines of destroyed components are skipped by their dead refs.
     std::erase_if(invocations_, [](const Invocation& i) { return !i.target; });
+}
+
+void Engine::discardScene(std::unique_ptr<Scene> scene) {
+    // Whatever is still in it (a half-built layout, objects that hooks kept making) is deleted
+    // without hooks; no list may keep a pointer into it.
+    for (auto& o : scene->objects_) {
+        std::erase(destroyQueue_, o.get());
+        for (auto& c : o->components_) {
+            std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
+            std::erase(pendingStarts_, c.get());
+            std::erase(componentDestroyQueue_, c.get());
+        }
+    }
+    scene.reset();
 }
 
 // ---------------------------------------------------------------- application events

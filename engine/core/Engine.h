@@ -138,7 +138,7 @@ private:
     void flushDestroys();
     void destroyNow(GameObject* obj);
     void unloadForSceneChange();
-    std::string buildScene(const std::string& name);
+    void discardScene(std::unique_ptr<Scene> scene);
 
     SceneSource source_;
     std::unique_ptr<Scene> active_;

@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Assets.h"
+#include "engine/core/Json.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Template.h"
@@ -93,14 +94,21 @@ struct FieldCodec<bool> {
     static void copy(const bool& f, bool& t, const CloneMap&) { t = f; }
 };
 
+// A JSON integer as int64; one past INT64_MAX (which would read back negative) as INT64_MAX.
+inline std::int64_t wholeNumber(const nlohmann::json& j) {
+    if (j.is_number_unsigned() && j.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+        return std::numeric_limits<std::int64_t>::max();
+    return j.get<std::int64_t>();
+}
+
 template <>
 struct FieldCodec<std::int32_t> {
     static std::string typeName() { return "int"; }
     static void read(const nlohmann::json& j, LoadContext& c, std::int32_t& out) {
         if (!j.is_number_integer()) c.fail("expected an integer, got " + jsonTypeName(j));
-        auto v = j.get<std::int64_t>();
+        auto v = wholeNumber(j);
         if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
-            c.fail("integer out of range: " + j.dump());
+            c.fail("integer out of range: " + Json::brief(j));
         out = static_cast<std::int32_t>(v);
     }
     static void copy(const std::int32_t& f, std::int32_t& t, const CloneMap&) { t = f; }
@@ -110,7 +118,7 @@ inline float readFloat(const nlohmann::json& j, LoadContext& c) {
     if (!j.is_number()) c.fail("expected a number, got " + jsonTypeName(j));
     double d = j.get<double>();
     if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
-        c.fail("number out of range for a float: " + j.dump());
+        c.fail("number out of range for a float: " + Json::brief(j));
     return static_cast<float>(d);
 }
 
@@ -207,9 +215,9 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static void read(const nlohmann::json& j, LoadContext& c, E& out) {
         const auto* names = registeredEnumNames(typeid(E));
         if (j.is_number_integer()) {
-            auto v = j.get<std::int64_t>();
+            auto v = wholeNumber(j);
             if (v < 0 || (names && v >= static_cast<std::int64_t>(names->size())) || v > 1'000'000)
-                c.fail("enum value out of range: " + j.dump());
+                c.fail("enum value out of range: " + Json::brief(j));
             out = static_cast<E>(v);
             return;
         }
@@ -219,7 +227,7 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
                     out = static_cast<E>(i);
                     return;
                 }
-            c.fail("unknown enum name " + j.dump());
+            c.fail("unknown enum name " + Json::brief(j));
         }
         c.fail("expected an enum value (integer" + std::string(names ? " or name" : "") + "), got " + jsonTypeName(j));
     }

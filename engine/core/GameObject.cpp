@@ -20,16 +20,18 @@ GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene) {
 GameObject::~GameObject() = default;
 
 bool GameObject::activeInHierarchy() const {
-    if (scene_->staging_) return false;
-    for (const Transform* t = transform_; t; t = t->parent())
-        if (!t->gameObject().activeSelf_) return false;
-    return true;
+    if (activeEpoch_ != hierarchyEpoch_) {
+        const Transform* p = transform_->parent();
+        activeCached_ = !scene_->staging_ && activeSelf_ && (!p || p->gameObject().activeInHierarchy());
+        activeEpoch_ = hierarchyEpoch_;
+    }
+    return activeCached_;
 }
 
 void GameObject::setActive(bool active) {
     if (activeSelf_ == active) return;
     bool before = activeInHierarchy();
-    activeSelf_ = active;
+    setActiveFlag(active);
     bool after = activeInHierarchy();
     if (before != after) propagateActivation(after);
 }

@@ -26,6 +26,7 @@ public:
     bool compareTag(const std::string& tag) const { return tag_ == tag; }
 
     bool activeSelf() const { return activeSelf_; }
+    // Cached: recomputed only after some object's active flag, parent or scene state changed.
     bool activeInHierarchy() const;
     // Activation runs awake (first time), onEnable and onDisable of the affected components,
     // and stops their routines on deactivation.
@@ -99,9 +100,17 @@ private:
     friend class Scene;
     friend class Engine;
     friend class LayoutBuilder;
+    friend class Transform;
     GameObject(Scene& scene, std::string name);
     void attach(std::unique_ptr<Component> c);
     void propagateActivation(bool becameActive);
+    // Every write of an active flag, a parent link or a scene's staging state goes through
+    // these, so the cached activeInHierarchy values are dropped.
+    void setActiveFlag(bool active) {
+        activeSelf_ = active;
+        hierarchyChanged();
+    }
+    static void hierarchyChanged() { ++hierarchyEpoch_; }
     template <class T>
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) return;
@@ -117,6 +126,9 @@ private:
     std::string tag_ = "Untagged";
     bool activeSelf_ = true;
     unsigned long long order_ = 0;
+    static inline unsigned long long hierarchyEpoch_ = 1;
+    mutable unsigned long long activeEpoch_ = 0; // hierarchyEpoch_ when activeCached_ was computed
+    mutable bool activeCached_ = false;
 };
 
 } // namespace engine

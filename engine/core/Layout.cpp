@@ -2,11 +2,10 @@
 // registry, references resolved once every object of the layout exists, and templates.
 #include "engine/core/Layout.h"
 
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 
@@ -68,17 +67,19 @@ bool safeName(const std::string& n) {
     return true;
 }
 
-nlohmann::json readJsonFile(const std::filesystem::path& file, const std::string& label) {
-    std::ifstream f(file, std::ios::binary);
-    if (!f) throw LayoutError(label + ": cannot read the file");
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    try {
-        return nlohmann::json::parse(ss.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        throw LayoutError(label + ": not valid JSON (byte " + std::to_string(e.byte) + ")");
-    }
+// Each object level takes two JSON levels (the object and its "children" array).
+constexpr int kMaxLayoutJsonDepth = 128;
+
+nlohmann::json readJsonFile(const std::filesystem::path& file) {
+    std::string error;
+    auto doc = Json::readFile(file, error, Json::kMaxFileBytes, kMaxLayoutJsonDepth);
+    if (!doc) throw LayoutError(error);
+    return std::move(*doc);
 }
+
+// Objects nested deeper than this (children of children ..., templates inside templates
+// included) are refused, so no layout can run the builder out of stack.
+constexpr int kMaxObjectDepth = 48;
 
 } // namespace
 
@@ -118,14 +119,14 @@ public:
         if (!objs.is_array()) fail("expected an array, got " + jsonTypeName(objs));
         for (std::size_t i = 0; i < objs.size(); ++i) {
             Scope si(*this, std::to_string(i));
-            roots_.push_back(buildObject(objs[i], nullptr));
+            roots_.push_back(buildObject(objs[i], nullptr, 0));
         }
         resolve();
     }
 
     // A template's tree as a fresh root (inactive until the caller activates it).
     GameObject* buildTemplate(const TemplateData& t, Transform* parent, bool& intendedActive) {
-        GameObject* root = buildTemplateTree(t, parent, intendedActive);
+        GameObject* root = buildTemplateTree(t, parent, intendedActive, 0);
         resolve();
         return root;
     }
@@ -138,18 +139,20 @@ private:
         std::function<std::string(GameObject*)> assign;
     };
 
-    GameObject* buildTemplateTree(const TemplateData& t, Transform* parent, bool& intendedActive) {
+    GameObject* buildTemplateTree(const TemplateData& t, Transform* parent, bool& intendedActive, int depth) {
         // Its own references are relative to its root and reported against its own file.
         LayoutBuilder inner(t.file, scene_);
-        GameObject* root = inner.buildObject(t.object, parent, &intendedActive);
+        GameObject* root = inner.buildObject(t.object, parent, depth, &intendedActive);
         inner.refBase_ = root;
         for (auto& p : inner.pending_) p.base = root;
         inner.resolve();
-        root->activeSelf_ = false;
+        root->setActiveFlag(false);
         return root;
     }
 
-    GameObject* buildObject(const nlohmann::json& j, Transform* parent, bool* rootActive = nullptr) {
+    // `depth` counts the objects above this one, across template files.
+    GameObject* buildObject(const nlohmann::json& j, Transform* parent, int depth, bool* rootActive = nullptr) {
+        if (depth >= kMaxObjectDepth) fail("objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
         if (!j.is_object()) fail("expected an object, got " + jsonTypeName(j));
         static const std::set<std::string> keys = {"name", "tag", "active", "position", "rotation", "scale",
                                                    "components", "children", "template", "set", "comment"};
@@ -166,7 +169,7 @@ private:
             const auto& tn = j["template"];
             if (!tn.is_string()) fail("expected a template name, got " + jsonTypeName(tn));
             Template t = loadTemplate(tn.get<std::string>());
-            obj = buildTemplateTree(*t.data(), parent, active);
+            obj = buildTemplateTree(*t.data(), parent, active, depth);
         } else {
             std::string name = "GameObject";
             if (j.contains("name")) {
@@ -174,10 +177,11 @@ private:
                 FieldCodec<std::string>::read(j["name"], *this, name);
             }
             obj = scene_.createGameObject(name);
-            obj->activeSelf_ = false; // no hooks while the tree is built
+            obj->setActiveFlag(false); // no hooks while the tree is built
             if (parent) {
                 obj->transform().parent_ = parent;
                 parent->children_.push_back(&obj->transform());
+                GameObject::hierarchyChanged();
             }
         }
         if (j.contains("name")) {
@@ -209,6 +213,7 @@ private:
             Scope s(*this, "scale");
             FieldCodec<Vector3>::read(j["scale"], *this, tr.localScale_);
         }
+        tr.touched(); // placements were written straight into the fields
         if (j.contains("set")) {
             Scope s(*this, "set");
             applyOverrides(j["set"], obj);
@@ -228,14 +233,14 @@ private:
             if (!kids.is_array()) fail("expected an array, got " + jsonTypeName(kids));
             for (std::size_t i = 0; i < kids.size(); ++i) {
                 Scope si(*this, std::to_string(i));
-                buildObject(kids[i], &obj->transform());
+                buildObject(kids[i], &obj->transform(), depth + 1);
             }
         }
         // Children keep their flag now; the root's is the caller's to apply.
         if (rootActive)
             *rootActive = active;
         else
-            obj->activeSelf_ = active;
+            obj->setActiveFlag(active);
         return obj;
     }
 
@@ -285,7 +290,11 @@ private:
                     Scope s(*this, k);
                     fail("unknown key '" + k + "' (expected path, component, fields)");
                 }
-            std::string path = o.value("path", "");
+            std::string path;
+            if (o.contains("path")) {
+                Scope s(*this, "path");
+                FieldCodec<std::string>::read(o["path"], *this, path);
+            }
             GameObject* target = root;
             if (!path.empty() && path != ".") {
                 Transform* t = root->transform().find(path);
@@ -354,7 +363,7 @@ private:
 public:
     // Applies a built root's active flag; wakes the tree when that makes it active.
     static void activate(GameObject* root, bool active) {
-        root->activeSelf_ = active;
+        root->setActiveFlag(active);
         if (root->activeInHierarchy()) root->propagateActivation(true);
     }
 };
@@ -370,16 +379,33 @@ void buildScene(const nlohmann::json& doc, const std::string& fileLabel, Scene& 
     b.buildScene(doc);
 }
 
+namespace {
+std::filesystem::path sceneFile(const std::string& name) {
+    if (isLayoutPath(name)) return name;
+    if (!safeName(name)) throw LayoutError("bad scene name '" + Json::brief(std::string_view(name)) + "'");
+    return Assets::contentRoot() / "scenes" / (name + ".json");
+}
+} // namespace
+
 void loadSceneFile(const std::string& name, Scene& scene) {
-    std::filesystem::path file;
-    if (isLayoutPath(name))
-        file = name;
-    else if (!safeName(name))
-        throw LayoutError("bad scene name '" + name + "'");
-    else
-        file = Assets::contentRoot() / "scenes" / (name + ".json");
-    std::string label = file.string();
-    buildScene(readJsonFile(file, label), label, scene);
+    std::filesystem::path file = sceneFile(name);
+    buildScene(readJsonFile(file), file.string(), scene);
+}
+
+std::string checkBuildList(const std::vector<std::string>& buildList, std::size_t minimum) {
+    if (buildList.size() < minimum)
+        return "setting 'buildScenes' needs at least " + std::to_string(minimum) + " scenes, got " +
+               std::to_string(buildList.size());
+    for (const std::string& name : buildList) {
+        try {
+            std::error_code ec;
+            if (!std::filesystem::is_regular_file(sceneFile(name), ec))
+                return "setting 'buildScenes': no scene named '" + Json::brief(std::string_view(name)) + "'";
+        } catch (const LayoutError& e) {
+            return std::string("setting 'buildScenes': ") + e.what();
+        }
+    }
+    return "";
 }
 
 SceneSource sceneSource(std::vector<std::string> buildList) {
@@ -422,7 +448,7 @@ Template loadTemplate(const std::string& name) {
         auto data = std::make_shared<TemplateData>();
         data->name = name;
         data->file = label;
-        data->object = readJsonFile(file, label);
+        data->object = readJsonFile(file);
         Template t = checkedTemplate(std::move(data));
         templatesLoading().erase(name);
         templateCache()[name] = t;

@@ -39,6 +39,9 @@ void buildScene(const nlohmann::json& doc, const std::string& fileLabel, Scene& 
 // (for developers' own layouts from the command line). Throws LayoutError.
 void loadSceneFile(const std::string& name, Scene& scene);
 bool isLayoutPath(const std::string& name);
+// "" when the build list has at least `minimum` names and each names a scene layout that exists;
+// otherwise a message saying what is wrong.
+std::string checkBuildList(const std::vector<std::string>& buildList, std::size_t minimum);
 // A scene source over content/scenes/ for the engine (errors become the returned message).
 SceneSource sceneSource(std::vector<std::string> buildList);
 

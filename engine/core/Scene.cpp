@@ -37,6 +37,7 @@ std::unique_ptr<GameObject> Scene::take(GameObject* obj) {
 
 void Scene::adopt(std::unique_ptr<GameObject> obj) {
     obj->scene_ = this;
+    GameObject::hierarchyChanged();
     auto pos = std::upper_bound(objects_.begin(), objects_.end(), obj->order_,
                                 [](unsigned long long o, const auto& p) { return o < p->order_; });
     objects_.insert(pos, std::move(obj));

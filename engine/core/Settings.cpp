@@ -1,8 +1,12 @@
 // Settings store: the defaults file defines the schema (its keys and their JSON types).
 #include "engine/core/Settings.h"
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "engine/core/Json.h"
 
 namespace engine::Settings {
 
@@ -12,22 +16,26 @@ nlohmann::json& values() {
     return v;
 }
 
+// Settings files are small; this bounds what a wrong path (a device, a huge file) can cost.
+constexpr std::size_t kMaxSettingsBytes = 1u << 20;
+// Unknown keys reported one by one before the rest are only counted.
+constexpr std::size_t kUnknownKeysListed = 5;
+
 std::string readObject(const std::filesystem::path& file, nlohmann::json& out) {
-    std::ifstream f(file, std::ios::binary);
-    if (!f) return file.string() + ": cannot read the settings file";
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    try {
-        out = nlohmann::json::parse(ss.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        return file.string() + ": not valid JSON (byte " + std::to_string(e.byte) + ")";
-    }
-    if (!out.is_object()) return file.string() + ": expected a JSON object of settings";
+    std::string error;
+    auto doc = Json::readFile(file, error, kMaxSettingsBytes);
+    if (!doc) return error;
+    if (!doc->is_object()) return file.string() + ": expected a JSON object of settings";
+    out = std::move(*doc);
     return "";
 }
 
+// `b` may replace `a`: the same JSON type (an integer where a number is expected is fine); an
+// array's elements must all be like the default's first element.
 bool sameKind(const nlohmann::json& a, const nlohmann::json& b) {
     if (a.is_number() && b.is_number()) return !(a.is_number_integer() && b.is_number_float());
+    if (a.is_array() && b.is_array() && !a.empty())
+        return std::all_of(b.begin(), b.end(), [&](const nlohmann::json& e) { return sameKind(a.front(), e); });
     return a.type() == b.type();
 }
 } // namespace
@@ -39,15 +47,22 @@ std::string load(const std::filesystem::path& defaults, const std::filesystem::p
     if (!overrides.empty()) {
         nlohmann::json over;
         if (std::string err = readObject(overrides, over); !err.empty()) return err;
+        std::size_t unknown = 0;
         for (auto& [k, v] : over.items()) {
             if (!base.contains(k)) {
-                warnings.push_back(overrides.string() + ": unknown setting '" + k + "' (ignored)");
+                if (++unknown <= kUnknownKeysListed)
+                    warnings.push_back(overrides.string() + ": unknown setting '" + Json::brief(std::string_view(k)) +
+                                       "' (ignored)");
                 continue;
             }
             if (!sameKind(base[k], v))
-                return overrides.string() + ": setting '" + k + "' should be like " + base[k].dump() + ", got " + v.dump();
+                return overrides.string() + ": setting '" + k + "' should be like " + Json::brief(base[k]) + ", got " +
+                       Json::brief(v);
             base[k] = v;
         }
+        if (unknown > kUnknownKeysListed)
+            warnings.push_back(overrides.string() + ": " + std::to_string(unknown - kUnknownKeysListed) +
+                               " more unknown settings (ignored)");
     }
     values() = std::move(base);
     return "";
@@ -63,12 +78,21 @@ std::string getString(const std::string& key, const std::string& fallback) {
 
 int getInt(const std::string& key, int fallback) {
     auto it = values().find(key);
-    return (it != values().end() && it->is_number_integer()) ? it->get<int>() : fallback;
+    if (it == values().end() || !it->is_number_integer()) return fallback;
+    // A whole number past the range of int is not this setting's value.
+    if (it->is_number_unsigned()) {
+        auto u = it->get<std::uint64_t>();
+        return u <= static_cast<std::uint64_t>(std::numeric_limits<int>::max()) ? static_cast<int>(u) : fallback;
+    }
+    auto v = it->get<std::int64_t>();
+    return (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) ? static_cast<int>(v) : fallback;
 }
 
 float getFloat(const std::string& key, float fallback) {
     auto it = values().find(key);
-    return (it != values().end() && it->is_number()) ? it->get<float>() : fallback;
+    if (it == values().end() || !it->is_number()) return fallback;
+    double v = it->get<double>();
+    return std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max() ? static_cast<float>(v) : fallback;
 }
 
 bool getBool(const std::string& key, bool fallback) {

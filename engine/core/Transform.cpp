@@ -58,8 +58,13 @@ void Transform::setLocalScale(Vector3 s) {
 }
 
 Matrix4x4 Transform::localToWorldMatrix() const {
-    Matrix4x4 local = Matrix4x4::trs(localPosition_, localRotation_, localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+    const unsigned long long v = version();
+    if (v != worldMatrixVersion_) {
+        Matrix4x4 local = Matrix4x4::trs(localPosition_, localRotation_, localScale_);
+        worldMatrix_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+        worldMatrixVersion_ = v;
+    }
+    return worldMatrix_;
 }
 
 void Transform::translate(Vector3 delta, Space space) {
@@ -97,6 +102,7 @@ bool Transform::setParent(Transform* parent, bool keepWorld) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    GameObject::hierarchyChanged();
     // A tree lives in one scene: follow the new parent's.
     if (parent_ && &parent_->gameObject().scene() != &gameObject().scene())
         Engine::current().moveTree(&gameObject(), parent_->gameObject().scene());

@@ -38,6 +38,7 @@ public:
     Vector3 up() const { return rotation() * Vector3::up(); }
     Vector3 right() const { return rotation() * Vector3::right(); }
 
+    // Cached: recomputed only after this transform or an ancestor changed.
     Matrix4x4 localToWorldMatrix() const;
     Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
     Vector3 transformPoint(Vector3 p) const { return localToWorldMatrix().multiplyPoint3x4(p); }
@@ -81,6 +82,8 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     unsigned long long version_ = 0;
+    mutable Matrix4x4 worldMatrix_;
+    mutable unsigned long long worldMatrixVersion_ = ~0ULL; // version() worldMatrix_ was made at
 };
 
 } // namespace engine

@@ -2,6 +2,9 @@
 // transfer itself is the platform's (detail/HttpTransfer.h).
 #include "engine/net/Http.h"
 
+#include <sstream>
+
+#include "engine/core/Json.h"
 #include "engine/core/Settings.h"
 #include "engine/net/detail/HttpTransfer.h"
 
@@ -14,6 +17,21 @@ HttpOptions HttpOptions::fromSettings() {
     if (int v = Settings::getInt("httpMaxBodyBytes", 0); v > 0) o.maxBodyBytes = static_cast<std::size_t>(v);
     if (int v = Settings::getInt("httpMaxRedirects", -1); v >= 0) o.maxRedirects = v;
     return o;
+}
+
+std::string HttpOptions::checkSettings() {
+    for (const char* key : {"httpConnectTimeoutSeconds", "httpTotalTimeoutSeconds"}) {
+        auto it = Settings::all().find(key);
+        if (it == Settings::all().end()) continue;
+        double v = it->is_number() ? it->get<double>() : -1.0;
+        if (!(v >= kMinTimeoutSeconds && v <= kMaxTimeoutSeconds)) {
+            std::ostringstream msg;
+            msg << "setting '" << key << "' should be between " << kMinTimeoutSeconds << " and " << kMaxTimeoutSeconds
+                << " seconds, got " << Json::brief(*it);
+            return msg.str();
+        }
+    }
+    return "";
 }
 
 bool HttpRequest::isDone() const { return state_->done; }

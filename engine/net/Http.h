@@ -22,6 +22,11 @@
 namespace engine {
 
 struct HttpOptions {
+    // Time-outs go to curl as whole milliseconds, clamped to [kMinTimeoutSeconds,
+    // kMaxTimeoutSeconds]: curl reads 0 as "no limit", which a request must never get.
+    static constexpr double kMinTimeoutSeconds = 0.1;
+    static constexpr double kMaxTimeoutSeconds = 300.0;
+
     float connectTimeoutSeconds = 3.0f; // to set up the connection (TCP and TLS)
     float totalTimeoutSeconds = 5.0f;   // for the whole transfer, redirects included
     std::size_t maxBodyBytes = 1u << 20; // a longer reply body is a failure
@@ -30,6 +35,9 @@ struct HttpOptions {
     // The settings "httpConnectTimeoutSeconds", "httpTotalTimeoutSeconds", "httpMaxBodyBytes"
     // and "httpMaxRedirects", each falling back to the default above when absent or not positive.
     static HttpOptions fromSettings();
+    // "" when the http* settings are usable, else a message naming the bad one (a time-out
+    // outside [kMinTimeoutSeconds, kMaxTimeoutSeconds]). Checked once at start-up.
+    static std::string checkSettings();
 };
 
 struct HttpResult {

@@ -1,6 +1,7 @@
 // HTTP transfers on libcurl: one easy handle and one worker thread per request; the worker
 // threads are joined when the process ends (in-flight transfers are aborted first).
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -103,7 +104,13 @@ int onProgress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return Workers::get().stopping() ? 1 : 0;
 }
 
-long millis(float seconds) { return static_cast<long>(seconds * 1000.0f); }
+long millis(float seconds) {
+    constexpr double kMin = HttpOptions::kMinTimeoutSeconds * 1000.0, kMax = HttpOptions::kMaxTimeoutSeconds * 1000.0;
+    double ms = static_cast<double>(seconds) * 1000.0;
+    if (!(ms >= kMin)) ms = kMin; // NaN too
+    if (ms > kMax) ms = kMax;
+    return std::lround(ms);
+}
 
 void runTransfer(detail::HttpState& s) {
     HttpResult& r = s.result;

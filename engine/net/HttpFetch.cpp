@@ -96,8 +96,12 @@ void launchTransfer(std::shared_ptr<HttpState> s) {
     static int nextId = 1;
     const int id = nextId++;
     inFlight()[id] = s;
+    // Clamped as on the desktop: no request may go without a limit.
+    double totalSeconds = s->options.totalTimeoutSeconds;
+    if (!(totalSeconds >= HttpOptions::kMinTimeoutSeconds)) totalSeconds = HttpOptions::kMinTimeoutSeconds; // NaN too
+    if (totalSeconds > HttpOptions::kMaxTimeoutSeconds) totalSeconds = HttpOptions::kMaxTimeoutSeconds;
     gd_http_fetch_start(id, s->isPost ? 1 : 0, s->url.c_str(), s->body.data(), static_cast<int>(s->body.size()),
-                        s->contentType.c_str(), s->options.totalTimeoutSeconds * 1000.0,
+                        s->contentType.c_str(), totalSeconds * 1000.0,
                         static_cast<double>(s->options.maxBodyBytes), s->options.maxRedirects > 0 ? 1 : 0);
 }
 

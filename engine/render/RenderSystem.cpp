@@ -85,6 +85,10 @@ void RenderSystem::drawScreenQuad(const ScreenQuad& quad) { quads_.push_back(qua
 
 void RenderSystem::renderScene() {
     updateSize();
+    if (!drawing_) {
+        stats_ = {};
+        return;
+    }
     backend_->beginFrame(width_, height_);
     frameOpen_ = true;
     stats_ = {};
@@ -168,7 +172,8 @@ void RenderSystem::renderScene() {
 }
 
 void RenderSystem::flushQuads() {
-    if (!frameOpen_ || quads_.empty()) return;
+    if (!frameOpen_) quads_.clear(); // a frame not drawn
+    if (quads_.empty()) return;
     stats_.screenQuads += static_cast<int>(quads_.size());
     backend_->drawScreenQuads(quads_);
     quads_.clear();
@@ -244,6 +249,7 @@ std::unique_ptr<RenderSystem> createRenderSystem(RenderMode mode, int width, int
                          "); using the null renderer, nothing is drawn");
         }
     }
+    Log::debug("render: null, " + std::to_string(width) + "x" + std::to_string(height) + " (nothing is drawn)");
     return std::make_unique<RenderSystem>(RenderMode::Null, nullptr, std::make_unique<NullBackend>(width, height),
                                           width, height);
 }

@@ -69,6 +69,12 @@ public:
     // Queues a quad to draw over the 3D scene this frame (drawn at endGUI, in queue order).
     void drawScreenQuad(const ScreenQuad& quad);
 
+    // Whether frames reach the backend (on by default). While off, the frame runs as before up to
+    // the drawing, which is skipped, canvas pictures included; a capture then shows the last
+    // frame drawn. A headless run that only keeps its last frame draws just that one.
+    void setDrawing(bool on) { drawing_ = on; }
+    bool drawing() const { return drawing_; }
+
     // What the last frame drew.
     const FrameStats& lastFrameStats() const { return stats_; }
 
@@ -91,6 +97,7 @@ private:
     std::unique_ptr<RenderBackend> backend_;
     int width_, height_;
     bool frameOpen_ = false;
+    bool drawing_ = true;
     std::vector<ScreenQuad> quads_;
     FrameStats stats_;
     std::shared_ptr<Material> defaultMaterial_;

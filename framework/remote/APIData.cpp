@@ -7,7 +7,7 @@
 #include <map>
 #include <sstream>
 
-#include "engine/net/Json.h"
+#include "engine/core/Json.h"
 
 namespace gd {
 

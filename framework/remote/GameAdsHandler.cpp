@@ -5,7 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/net/Http.h"
-#include "engine/net/Json.h"
+#include "engine/core/Json.h"
 #include "engine/prefs/Preferences.h"
 #include "framework/bridge/ExternalInterfaceHandler.h"
 #include "framework/remote/RemoteText.h"

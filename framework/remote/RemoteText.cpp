@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "engine/net/Json.h"
+#include "engine/core/Json.h"
 
 namespace gd::RemoteText {
 

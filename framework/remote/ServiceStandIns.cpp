@@ -10,7 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/net/Json.h"
+#include "engine/core/Json.h"
 #include "engine/prefs/Preferences.h"
 
 namespace gd {

@@ -17,6 +17,8 @@
 #include "framework/gui/ScreenManager.h"
 #include "game/birds/AIGenerationManager.h"
 #include "game/birds/AIManager.h"
+#include "game/powerups/SuperFlickManager.h"
+#include "game/powerups/TapForPowerUps.h"
 #include "game/screens/MyInGameElements.h"
 #include "game/session/StatusOfGame.h"
 
@@ -31,7 +33,8 @@ void AutoPlayer::describe(engine::Describe<AutoPlayer>& d) {
         .field("farthestFlickZ", &AutoPlayer::farthestFlickZ)
         .field("swipeCooldown", &AutoPlayer::swipeCooldown)
         .field("restartDelay", &AutoPlayer::restartDelay)
-        .field("pauseAfter", &AutoPlayer::pauseAfter);
+        .field("pauseAfter", &AutoPlayer::pauseAfter)
+        .field("superFlickBirds", &AutoPlayer::superFlickBirds);
 }
 
 AutoPlayer::Plan& AutoPlayer::planFor(const engine::GameObject* bird) {
@@ -69,6 +72,14 @@ bool AutoPlayer::pressButton(const engine::GameObject* button, float now) {
     // Room for the screen that the press brings to come in and settle.
     busyUntil_ = now + 0.6f;
     return true;
+}
+
+bool AutoPlayer::useSuperFlick(float now) {
+    PowerUpsHandler* handler = PowerUpsHandler::instance.get();
+    SuperFlickManager* manager = handler ? handler->_superFlickManager.get() : nullptr;
+    if (!manager || manager->isActive || SuperFlickManager::stock() <= 0 || manager->_attemptsIcons.empty())
+        return false;
+    return pressButton(manager->_attemptsIcons.front().get(), now);
 }
 
 bool AutoPlayer::useMenus(float now) {
@@ -127,6 +138,7 @@ void AutoPlayer::update() {
 
     const engine::GameObject* target = nullptr;
     float nearest = 1e9f;
+    int inFlight = 0;
     for (auto& ref : launcher->_ai) {
         engine::GameObject* bird = ref.get();
         if (!bird || launcher->isLoaded(bird)) continue;
@@ -134,6 +146,7 @@ void AutoPlayer::update() {
         if (!ai || ai->_isFlicked || ai->isCollided) continue;
         float z = bird->transform().position().z;
         if (z <= 2.0f) continue;
+        ++inFlight;
         Plan& plan = planFor(bird);
         if (plan.ignore || z > plan.flickZ) continue;
         if (z < nearest) {
@@ -141,6 +154,7 @@ void AutoPlayer::update() {
             target = bird;
         }
     }
+    if (superFlickBirds > 0 && inFlight >= superFlickBirds && useSuperFlick(now)) return;
     if (!target) return;
     Vector3 screen = cam->worldToScreenPoint(target->transform().position());
     if (screen.z <= 0 || screen.x < 0 || screen.y < 0 || screen.x > engine::Screen::width() ||

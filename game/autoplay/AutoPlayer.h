@@ -2,7 +2,8 @@
 // swipes across them through the input layer, as a person would, with a human-like reaction
 // point and an occasional miss so that games end. It goes through the menus by pressing their
 // buttons the same way: Play, the tutorial pages, Play again, and once a game the pause button
-// and Resume, so the screens are exercised as a person would use them.
+// and Resume, so the screens are exercised as a person would use them. With super-flick attempts
+// in stock it presses the attempt icon when several birds come at once.
 #pragma once
 
 #include <vector>
@@ -23,6 +24,7 @@ public:
     float swipeCooldown = 0.2f;   // seconds between swipes (real time)
     float restartDelay = 2.0f;    // seconds on the game-over state before playing again
     float pauseAfter = 20.0f;     // seconds of play after which it pauses once a game (0: never)
+    int superFlickBirds = 2;      // birds in flight at which it starts a super flick (0: never)
 
     void update() override;
 
@@ -40,6 +42,8 @@ private:
     bool useMenus(float now);
     // A press and release at the centre of the button object's picture; false when it is hidden.
     bool pressButton(const engine::GameObject* button, float now);
+    // Presses the attempt icon when there is stock and no super flick is in force.
+    bool useSuperFlick(float now);
 
     std::vector<Plan> plans_;
     float busyUntil_ = 0;

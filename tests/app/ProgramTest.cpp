@@ -1,17 +1,21 @@
 // The program as people and scripts drive it: options, exit codes and the summary line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <csignal>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
 #include "app/Options.h"
 #include "engine/prefs/SqlitePreferenceStore.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -20,8 +24,9 @@ struct Outcome {
     std::string out; // stdout and stderr together
 };
 
-Outcome run(const std::string& args) {
-    std::string cmd = std::string(GD_PROGRAM) + " " + args + " 2>&1";
+// Runs the program with `args`; `env` (like "env -u DISPLAY") goes in front of it.
+Outcome run(const std::string& args, const std::string& env = "") {
+    std::string cmd = env + " " + std::string(GD_PROGRAM) + " " + args + " 2>&1";
     Outcome r{-1, {}};
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -29,6 +34,42 @@ Outcome run(const std::string& args) {
     while (std::size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
     int status = pclose(p);
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+// Starts the program with `args` (its stdout and stderr into one pipe); once a line containing
+// `marker` has come out, sends it `sig`, then reads the rest and waits for the exit.
+Outcome runAndSignal(const std::vector<std::string>& args, const std::string& marker, int sig) {
+    Outcome r{-1, {}};
+    int fds[2];
+    if (pipe(fds) != 0) return r;
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], STDOUT_FILENO);
+        dup2(fds[1], STDERR_FILENO);
+        close(fds[0]);
+        close(fds[1]);
+        std::vector<char*> argv{const_cast<char*>(GD_PROGRAM)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(GD_PROGRAM, argv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    bool sent = false;
+    std::array<char, 4096> buf;
+    for (ssize_t n; (n = read(fds[0], buf.data(), buf.size())) > 0;) {
+        r.out.append(buf.data(), static_cast<std::size_t>(n));
+        if (!sent && r.out.find(marker) != std::string::npos) {
+            kill(pid, sig);
+            sent = true;
+        }
+    }
+    close(fds[0]);
+    if (!sent) kill(pid, SIGKILL); // the marker never came: do not leave the program running
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.code = sent && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
 }
 
@@ -49,14 +90,17 @@ TEST(Options, BadValuesAreRefused) {
         {{"--frames"}, "--frames: expected a whole number"},
         {{"--frames", "-3"}, "--frames: expected a whole number"},
         {{"--frames", "12x"}, "--frames: expected a whole number"},
-        {{"--dt", "0"}, "--dt: expected seconds above 0"},
-        {{"--dt", "nan"}, "--dt: expected seconds above 0"},
+        {{"--dt", "0"}, "--dt: expected seconds from 0.0001 to 1"},
+        {{"--dt", "1e-50"}, "--dt: expected seconds from 0.0001 to 1"},
+        {{"--dt", "nan"}, "--dt: expected seconds from 0.0001 to 1"},
         {{"--seconds", "-1"}, "--seconds: expected a number"},
         {{"--size", "1280"}, "--size: expected WxH"},
         {{"--size", "10x10"}, "--size: expected WxH"},
         {{"--seed", "abc"}, "--seed: expected a whole number"},
         {{"--prefs"}, "--prefs needs a path"},
         {{"--fly"}, "unknown option '--fly'"},
+        {{"--render"}, "--render: expected gl or null"},
+        {{"--render", "vulkan"}, "--render: expected gl or null"},
     };
     for (const Case& c : cases) {
         gd::ParseResult r = gd::parseOptions(c.args);
@@ -67,6 +111,9 @@ TEST(Options, BadValuesAreRefused) {
     EXPECT_EQ(ok.options.width, 800);
     EXPECT_EQ(ok.options.height, 1280);
     EXPECT_EQ(*ok.options.seed, 5u);
+    EXPECT_EQ(ok.options.render, gd::RenderChoice::Auto);
+    EXPECT_EQ(gd::parseOptions({"--render", "gl"}).options.render, gd::RenderChoice::GL);
+    EXPECT_EQ(gd::parseOptions({"--render", "null"}).options.render, gd::RenderChoice::Null);
 }
 
 TEST(Program, HeadlessRunPrintsOneSummaryLine) {
@@ -79,6 +126,89 @@ TEST(Program, HeadlessRunPrintsOneSummaryLine) {
     EXPECT_NEAR(j["seconds"].get<double>(), 2.0, 1e-3);
     EXPECT_EQ(j["scene"], "Gobbledorf"); // the launch scene moved on after 0.3 s
     std::filesystem::remove(prefs);
+}
+
+TEST(Program, ASeedPlaysTheSameUnderEitherBackend) {
+    // The null backend skips only the drawing: camera rays, canvas hit tests and the screens'
+    // flow are the same, so the autoplay's game ends the same way.
+    auto dir = std::filesystem::temp_directory_path() / ("gd_program_backends_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::string common = "--headless --autoplay --seed 5 --dt 0.0166667 --seconds 20 --summary";
+    std::string summaries[2];
+    const char* backends[2] = {"gl", "null"};
+    for (int i = 0; i < 2; ++i) {
+        auto log = dir / (std::string(backends[i]) + ".log");
+        Outcome r = run(common + " --render " + backends[i] + " --prefs " + (dir / (std::string(backends[i]) + ".db")).string() +
+                        " --log " + log.string());
+        ASSERT_EQ(r.code, 0) << r.out;
+        summaries[i] = r.out.substr(r.out.rfind('{'));
+        std::ifstream in(log);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find(i == 0 ? "render: OpenGL" : "render: null"), std::string::npos) << text.substr(0, 2000);
+    }
+    auto gl = nlohmann::json::parse(summaries[0]);
+    EXPECT_GT(gl["flicks"].get<int>(), 0) << "the autoplay played";
+    EXPECT_EQ(summaries[0], summaries[1]);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Program, AHeadlessScreenshotDrawsOnlyTheLastFrameYetShowsTheSame) {
+    // Headless, only the last frame is drawn for --screenshot; --render gl draws every frame.
+    gdtest::TempFolder dir;
+    const std::string common =
+        "--headless --first-scene Gobbledorf --autoplay --seed 3 --dt 0.0166667 --frames 120 --log " + dir.file("log");
+    Outcome lastOnly = run(common + " --prefs " + dir.file("a.db") + " --screenshot " + dir.file("a.png"));
+    Outcome every = run(common + " --render gl --prefs " + dir.file("b.db") + " --screenshot " + dir.file("b.png"));
+    ASSERT_EQ(lastOnly.code, 0) << lastOnly.out;
+    ASSERT_EQ(every.code, 0) << every.out;
+    auto bytes = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    std::string a = bytes(dir.file("a.png"));
+    EXPECT_GT(a.size(), 10000u);
+    EXPECT_TRUE(a == bytes(dir.file("b.png"))) << "the two pictures differ";
+}
+
+TEST(Program, WithoutADisplayOrALimitItPlaysADemoAndEnds) {
+    gdtest::TempFolder home;
+    const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME=" + home.path().string();
+    Outcome r = run("--seed 5", noDisplay);
+    ASSERT_EQ(r.code, 0) << r.out;
+    // One line says what happens instead of a window.
+    EXPECT_NE(r.out.find("no display found; playing a 60 s autoplay demo headless"), std::string::npos) << r.out;
+    auto shot = home.path() / "gobbledorf" / "demo.png";
+    EXPECT_NE(r.out.find("last frame is in " + shot.string()), std::string::npos) << r.out;
+    EXPECT_GT(std::filesystem::file_size(shot), 10000u) << "a drawn picture, not a black one";
+    auto j = nlohmann::json::parse(r.out.substr(r.out.rfind('{')));
+    EXPECT_NEAR(j["seconds"].get<double>(), 60.0, 0.05);
+    EXPECT_GT(j["flicks"].get<int>(), 0) << "the autoplay played";
+    // The robot's games stay out of the player's store.
+    EXPECT_FALSE(std::filesystem::exists(home.path() / "gobbledorf" / "prefs.db"));
+
+    // A limit given on the command line wins over the demo.
+    Outcome limited = run("--frames 30 --dt 0.02 --summary --prefs " + home.file("p.db"), noDisplay);
+    ASSERT_EQ(limited.code, 0) << limited.out;
+    EXPECT_NE(limited.out.find("no display found; running headless"), std::string::npos) << limited.out;
+    EXPECT_EQ(nlohmann::json::parse(limited.out.substr(limited.out.rfind('{')))["frames"], 30);
+}
+
+TEST(Program, ASignalEndsTheRunCleanly) {
+    // An endless headless game: the signal comes once the autoplay has pressed a button.
+    for (int sig : {SIGTERM, SIGINT}) {
+        gdtest::TempFolder dir;
+        Outcome r = runAndSignal({"--headless", "--autoplay", "--dt", "0.0166667", "--verbose", "--summary", "--prefs",
+                                  dir.file("prefs.db"), "--screenshot", dir.file("shot.png")},
+                                 "click: ", sig);
+        ASSERT_EQ(r.code, 0) << strsignal(sig) << "\n" << r.out;
+        EXPECT_NE(r.out.find(sig == SIGTERM ? "stopped by SIGTERM" : "stopped by SIGINT"), std::string::npos);
+        auto j = nlohmann::json::parse(r.out.substr(r.out.rfind('{')));
+        EXPECT_GT(j["frames"].get<int>(), 0);
+        EXPECT_GT(std::filesystem::file_size(dir.file("shot.png")), 10000u) << "the frame where it stopped, drawn";
+        // What the game stored is there to read.
+        auto store = engine::SqlitePreferenceStore::open(dir.file("prefs.db"));
+        EXPECT_EQ(store->getInt("firstOpen", 0), 1);
+    }
 }
 
 TEST(Program, BadInputExitsWithTwoAndOneLine) {
@@ -96,7 +226,7 @@ TEST(Program, BadInputExitsWithTwoAndOneLine) {
         {"--headless --frames 1 --first-scene " + badJson.string(), "not valid JSON"},
         {"--headless --frames 1 --first-scene NoSuchScene", "NoSuchScene.json: cannot read the file"},
         {"--headless --frames 1 --settings " + badSettings.string(), "setting 'firstScene' should be like"},
-        {"--headless --frames 1 --settings /nonexistent/settings.json", "cannot read the settings file"},
+        {"--headless --frames 1 --settings /nonexistent/settings.json", "/nonexistent/settings.json: cannot read the file"},
     };
     for (const Case& c : cases) {
         Outcome r = run(c.args);
@@ -104,6 +234,95 @@ TEST(Program, BadInputExitsWithTwoAndOneLine) {
         EXPECT_NE(r.out.find(c.message), std::string::npos) << c.args << "\n" << r.out;
     }
     for (auto& p : {badLayout, badJson, badSettings}) std::filesystem::remove(p);
+}
+
+// Hostile settings files: each is refused with exit 2 and one short line naming the file, and
+// none hangs, overflows the stack or reads without end.
+TEST(Program, HostileSettingsAreRefusedWithOneShortLine) {
+    std::filesystem::path folder = std::filesystem::temp_directory_path() / ("gd_program_dir_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    struct Case {
+        std::string name;
+        std::string text; // the file's contents; empty: the path is given as it is
+        std::string path;
+        std::string message;
+    };
+    const std::string huge(20u << 20, 'x');
+    const Case cases[] = {
+        {"device", "", "/dev/zero", "/dev/zero: not a regular file"},
+        {"folder", "", folder.string(), "not a regular file"},
+        {"overflow", R"({"httpMaxRedirects": 1e400})", "", "a number out of range"},
+        {"deep", std::string(100000, '[') + std::string(100000, ']'), "", "nested deeper than 64 levels"},
+        {"deepValue", R"({"firstScene": )" + std::string(60, '[') + std::string(60, ']') + "}", "",
+         "setting 'firstScene' should be like"},
+        {"tooLarge", R"({"firstScene": ")" + huge + R"("})", "", "larger than"},
+        {"tinyTimeout", R"({"httpTotalTimeoutSeconds": 0.0001})", "", "'httpTotalTimeoutSeconds' should be between"},
+        {"hugeTimeout", R"({"httpConnectTimeoutSeconds": 1e30})", "", "'httpConnectTimeoutSeconds' should be between"},
+        {"emptyBuildList", R"({"buildScenes": []})", "", "'buildScenes' needs at least 2 scenes"},
+        {"numbersBuildList", R"({"buildScenes": [1, 2, 3]})", "", "setting 'buildScenes' should be like"},
+        {"unknownBuildScene", R"({"buildScenes": ["Launch", "NoSuchScene"]})", "", "no scene named 'NoSuchScene'"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::path file = c.path.empty() ? tempFile(c.name + ".json", c.text) : std::filesystem::path(c.path);
+        Outcome r = run("--headless --frames 5 --dt 0.02 --settings " + file.string());
+        EXPECT_EQ(r.code, 2) << c.name << "\n" << r.out.substr(0, 400);
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.name << "\n" << r.out.substr(0, 400);
+        EXPECT_LT(r.out.size(), 400u) << c.name;
+        if (c.path.empty()) std::filesystem::remove(file);
+    }
+    std::filesystem::remove(folder);
+}
+
+TEST(Program, AWrongTypedHugeValueIsCutInTheMessage) {
+    auto s = tempFile("hugeValue.json", R"({"firstScene": [")" + std::string(1u << 19, 'y') + R"("]})");
+    Outcome r = run("--headless --frames 1 --settings " + s.string());
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.out.find("should be like"), std::string::npos) << r.out.substr(0, 400);
+    EXPECT_LT(r.out.size(), 400u);
+    std::filesystem::remove(s);
+}
+
+TEST(Program, ManyUnknownSettingsAreSummarised) {
+    std::string text = "{";
+    for (int i = 0; i < 60000; ++i) text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":1";
+    auto s = tempFile("manyKeys.json", text + "}");
+    auto prefs = std::filesystem::temp_directory_path() / ("gd_program_prefs3_" + std::to_string(::getpid()) + ".db");
+    Outcome r = run("--headless --frames 1 --dt 0.02 --settings " + s.string() + " --prefs " + prefs.string());
+    EXPECT_EQ(r.code, 0) << r.out.substr(0, 400);
+    EXPECT_LE(std::count(r.out.begin(), r.out.end(), '\n'), 8) << r.out.substr(0, 800);
+    EXPECT_NE(r.out.find("59995 more unknown settings (ignored)"), std::string::npos) << r.out.substr(0, 800);
+    std::filesystem::remove(s);
+    std::filesystem::remove(prefs);
+}
+
+// Hostile layouts given as the first scene: exit 2 with the file named, never a crash.
+TEST(Program, HostileLayoutsAreRefusedWithExitTwo) {
+    std::string deep = R"({"objects": [)";
+    for (int i = 0; i < 30000; ++i) deep += R"({"children": [)";
+    for (int i = 0; i < 30000; ++i) deep += "]}";
+    deep += "]}";
+    std::string deepObjects = R"({"objects": [)";
+    for (int i = 0; i < 50; ++i) deepObjects += R"({"children": [)";
+    for (int i = 0; i < 50; ++i) deepObjects += "]}";
+    deepObjects += "]}";
+    struct Case {
+        std::string name, text, message;
+    };
+    const Case cases[] = {
+        {"overflow", R"({"objects": [ { "position": [0, 1e400, 0] } ]})", "a number out of range"},
+        {"deepJson", deep, "nested deeper than 128 levels"},
+        {"deepObjects", deepObjects, "objects nested deeper than"},
+        {"badPath", R"({"objects": [ { "template": "Bird", "set": [ { "path": 3, "component": "Bird" } ] } ]})",
+         "expected a string, got an integer"},
+    };
+    for (const Case& c : cases) {
+        auto file = tempFile(c.name + ".json", c.text);
+        Outcome r = run("--headless --frames 1 --first-scene " + file.string());
+        EXPECT_EQ(r.code, 2) << c.name << "\n" << r.out.substr(0, 400);
+        EXPECT_NE(r.out.find(file.string()), std::string::npos) << c.name << "\n" << r.out.substr(0, 400);
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.name << "\n" << r.out.substr(0, 400);
+        std::filesystem::remove(file);
+    }
 }
 
 TEST(Program, UnknownSettingIsReportedButNotFatal) {

@@ -1,5 +1,5 @@
-// AudioSystem: the fallbacks when there is no sound card (a silent device) or no OpenAL (state
-// kept without sound), sources without any audio system, the loopback's checks, and voices
+// AudioSystem: the fallbacks when there is no sound card (silent: state kept, nothing mixed) or
+// no OpenAL (the same, tracked), sources without any audio system, the loopback's checks, and voices
 // outliving their device.
 #include "AudioTestSupport.h"
 
@@ -51,7 +51,7 @@ TEST_F(FallbackTest, TheSilentDevicePlaysInStepWithTheEnginesRealClock) {
     auto* s = source(clipOf(sine(440, 0.5)));
     eng.step(0.1f);
     s->play();
-    eng.step(0.1f); // rendered at the start of each frame: the 0.1 s of the frame before
+    eng.step(0.1f);
     EXPECT_TRUE(s->isPlaying());
     EXPECT_NEAR(s->time(), 0.1, 0.001);
     s->setPitch(2.0f);

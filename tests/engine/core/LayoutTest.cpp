@@ -145,6 +145,7 @@ TEST_F(LayoutTest, TemplateInstancesAreFreshTrees) {
 TEST_F(LayoutTest, BadLayoutsNameTheFileAndThePath) {
     write("templates/Loop.json", R"({ "name": "Loop", "children": [ { "template": "Loop" } ] })");
     write("templates/Broken.json", R"({ "name": "Broken", "components": [ { "type": "Recorder", "count": "x" } ] })");
+    write("templates/Plain.json", R"({ "name": "Plain", "components": [ { "type": "Recorder" } ] })");
     struct Case {
         const char* doc;
         const char* expected; // part of the message after the file name
@@ -163,6 +164,8 @@ TEST_F(LayoutTest, BadLayoutsNameTheFileAndThePath) {
         {R"({"objects": [ { "components": [ { "type": "Moody", "text": "nothing" } ] } ]})", "at /objects/0/components/0/text: no text asset named 'nothing'"},
         {R"({"objects": [ { "components": [ { "type": "Moody", "spawn": "Ghost" } ] } ]})", "no template named 'Ghost'"},
         {R"({"objects": [ { "template": "Loop" } ]})", "template 'Loop' contains itself"},
+        {R"({"objects": [ { "template": "Plain", "set": [ { "path": 3, "component": "Recorder" } ] } ]})", "at /objects/0/set/0/path: expected a string, got an integer"},
+        {R"({"objects": [ { "components": [ { "type": "Recorder", "count": 18446744073709551615 } ] } ]})", "integer out of range"},
         {R"({"objects": [ { "template": "Broken" } ]})", "Broken.json: at /components/0/count: expected an integer, got a string"},
         {R"({"objects": [ { "components": [ { "type": "Moody", "levels": [ { "_speed": 1 } ] } ] } ]})", "at /objects/0/components/0/levels/0/_speed: unknown field '_speed'"},
         {R"({"objects": [ { "position": [1, 2] } ]})", "at /objects/0/position: expected [x, y, z]"},

@@ -32,6 +32,16 @@ private:
     Events& events_;
 };
 
+// Makes an object with a Probe in the active scene when it is destroyed.
+class Spawner : public Component {
+public:
+    std::function<void()> onUpdate;
+    void onDestroy() override {
+        GameObject* orphan = Engine::current().createGameObject("Orphan");
+        orphan->addComponent<Probe>()->onUpdate = onUpdate;
+    }
+};
+
 } // namespace
 
 TEST_F(EngineTest, FrameRunsEveryStageInOrder) {
@@ -236,6 +246,38 @@ TEST_F(EngineTest, FailedSceneLoadKeepsTheCurrentScene) {
     EXPECT_EQ(GameObject::find("BuiltBad"), nullptr);
 }
 
+// No component of a scene that is thrown away stays in the engine's lists: neither of a layout
+// whose build throws, nor of objects that the old scene's onDestroy hooks made while it went.
+TEST_F(EngineTest, SceneChangesLeaveNoComponentOfAGoneScene) {
+    int goodUpdates = 0, orphanUpdates = 0, halfUpdates = 0;
+    SceneSource src;
+    src.buildList = {"Good", "Next"};
+    src.load = [&](const std::string& name, Scene& s) -> std::string {
+        GameObject* g = s.createGameObject("Built" + name);
+        if (name == "Good") {
+            g->addComponent<Probe>()->onUpdate = [&] { ++goodUpdates; };
+            g->addComponent<Spawner>()->onUpdate = [&] { ++orphanUpdates; };
+        } else if (name == "Throws") {
+            g->addComponent<Probe>()->onUpdate = [&] { ++halfUpdates; };
+            throw std::runtime_error("half built");
+        }
+        return "";
+    };
+    eng.setSceneSource(src);
+    ASSERT_EQ(eng.loadSceneNow("Good"), "");
+    frames(2);
+    EXPECT_NE(eng.loadSceneNow("Throws").find("half built"), std::string::npos);
+    EXPECT_EQ(eng.activeScene().name(), "Good");
+    frames(2);
+    EXPECT_EQ(goodUpdates, 4);
+    EXPECT_EQ(halfUpdates, 0);
+    ASSERT_EQ(eng.loadSceneNow("Next"), "");
+    frames(3);
+    EXPECT_EQ(GameObject::find("Orphan"), nullptr);
+    EXPECT_EQ(orphanUpdates, 0);
+    EXPECT_EQ(goodUpdates, 4);
+}
+
 TEST_F(EngineTest, ReparentKeepsWorldOrLocalPlacement) {
     GameObject* p = eng.createGameObject("p");
     p->transform().setPosition({10, 0, 0});
@@ -254,6 +296,46 @@ TEST_F(EngineTest, ReparentKeepsWorldOrLocalPlacement) {
     EXPECT_NEAR(dw.x, 11, 1e-4);
     EXPECT_NEAR(dw.z, 0, 1e-4);
     EXPECT_FALSE(p->transform().setParent(&d->transform())); // would make a cycle
+}
+
+// World matrices and activeInHierarchy are cached; every change of a placement, a parent or an
+// active flag anywhere up the chain must show at once, read before and after.
+TEST_F(EngineTest, CachedPlacementsAndActivityFollowEveryChangeUpTheChain) {
+    GameObject* a = eng.createGameObject("a");
+    GameObject* b = eng.createGameObject("b");
+    GameObject* c = eng.createGameObject("c");
+    GameObject* other = eng.createGameObject("other");
+    b->transform().setParent(&a->transform(), false);
+    c->transform().setParent(&b->transform(), false);
+    c->transform().setLocalPosition({0, 0, 1});
+    auto worldOfC = [&] { return c->transform().localToWorldMatrix().multiplyPoint3x4(Vector3::zero()); };
+    EXPECT_NEAR(worldOfC().z, 1, 1e-5);
+    EXPECT_TRUE(c->activeInHierarchy());
+
+    a->transform().setPosition({5, 0, 0}); // grandparent moves
+    EXPECT_NEAR(worldOfC().x, 5, 1e-5);
+    EXPECT_NEAR(c->transform().position().x, 5, 1e-5);
+    b->transform().setLocalScale({1, 1, 3}); // parent scales
+    EXPECT_NEAR(worldOfC().z, 3, 1e-5);
+    other->transform().setPosition({0, 7, 0});
+    c->transform().setParent(&other->transform(), false); // new parent, local placement kept
+    EXPECT_NEAR(worldOfC().y, 7, 1e-5);
+    EXPECT_NEAR(worldOfC().z, 1, 1e-5);
+
+    other->setActive(false);
+    EXPECT_FALSE(c->activeInHierarchy());
+    c->transform().setParent(&a->transform(), true); // out from under the inactive object
+    EXPECT_TRUE(c->activeInHierarchy());
+    a->setActive(false);
+    EXPECT_FALSE(b->activeInHierarchy());
+    EXPECT_FALSE(c->activeInHierarchy());
+    a->setActive(true);
+    EXPECT_TRUE(c->activeInHierarchy());
+
+    GameObject* copy = eng.instantiate(*a, {0, 0, 0}, Quaternion::identity());
+    ASSERT_EQ(copy->transform().childCount(), 2);
+    EXPECT_TRUE(copy->transform().child(1)->gameObject().activeInHierarchy());
+    EXPECT_NEAR(copy->transform().child(1)->position().x, -5, 1e-5); // c kept its world x of 0 under a at x 5; the copy sits at 0
 }
 
 TEST_F(EngineTest, InstantiateCopiesFieldsAndRepointsInternalReferences) {

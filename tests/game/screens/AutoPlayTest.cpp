@@ -4,6 +4,7 @@
 #include "ScreenTestSupport.h"
 
 #include "game/autoplay/AutoPlayer.h"
+#include "game/powerups/SuperFlickManager.h"
 
 namespace screentest {
 namespace {
@@ -33,6 +34,39 @@ TEST_F(ScreensTest, TheBuiltInPlayerGoesThroughTheMenusAndPlaysSeveralGames) {
         EXPECT_NE(engine::LogLevel::Error, line.level) << line.text;
         EXPECT_NE(engine::LogLevel::Warning, line.level) << line.text;
     }
+}
+
+TEST_F(ScreensTest, TheBuiltInPlayerUsesItsSuperFlickStockAndFlicksBirdsWithIt) {
+    // An installation opened before, with two attempts in stock.
+    engine::Preferences::setInt("firstOpen", 1);
+    engine::Preferences::setInt("SuperFlick", 2);
+    engine::LogCapture log;
+    GameObject* player = e.createGameObject("AutoPlayer");
+    player->addComponent<gd::AutoPlayer>();
+    player->dontDestroyOnLoad();
+    ASSERT_EQ("", e.loadSceneNow("Gobbledorf"));
+    int superFlickFrames = 0, flicksDuringSuperFlick = 0;
+    bool active = false;
+    for (int frame = 0; frame < 240 * 60 && (gd::SuperFlickManager::stock() > 0 || active); ++frame) {
+        int flicks = gd::PlayStats::flicks;
+        frames(1);
+        GameObject* manager = GameObject::find("PowerUpsManager/SuperFlick");
+        active = manager && manager->getComponent<gd::SuperFlickManager>()->isActive;
+        if (active) {
+            ++superFlickFrames;
+            flicksDuringSuperFlick += gd::PlayStats::flicks - flicks;
+        }
+    }
+    EXPECT_EQ(gd::SuperFlickManager::stock(), 0) << "both attempts used";
+    int pressed = 0, started = 0;
+    for (const auto& t : log.texts()) {
+        pressed += t == "autoplay: pressing AttemptIcon";
+        started += t.starts_with("number of session attempts");
+    }
+    EXPECT_GE(pressed, 2);
+    EXPECT_GE(started, 2);
+    EXPECT_GT(superFlickFrames, 0);
+    EXPECT_GT(flicksDuringSuperFlick, 0) << "the swipes go on through the super-flick input";
 }
 
 } // namespace
