@@ -1,7 +1,8 @@
 // Entry point of the browser build. The page passes its query (autoplay, seed, seconds) as the
 // command line; frames run on the browser's animation frames, each one step of the program. The
-// page reads the --summary object through gd_web_summary and delivers the browser's back
-// gesture through gd_web_back.
+// page reads the --summary object through gd_web_summary (and, for tests that play by real input,
+// where the birds in flight are through gd_web_birds) and delivers the browser's back gesture
+// through gd_web_back.
 #include <emscripten.h>
 
 #include <exception>
@@ -10,19 +11,28 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/Options.h"
 #include "app/Program.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/host/Browser.h"
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
 #include "framework/remote/BrowserShareTarget.h"
+#include "game/birds/AIGenerationManager.h"
+#include "game/birds/AIManager.h"
 #include "game/screens/ExternalBrowser.h"
+#include "game/session/StatusOfGame.h"
 
 namespace {
 
 std::unique_ptr<gd::Program> program;
 double lastFrameMs = 0;
 bool ended = false;
-std::string summaryText;
+std::string hookText; // the last answer of a test hook, kept for the caller to read
 
 // Tells the page the run is over (a limit, a quit, or a failure), with the exit code.
 void reportEnd(int code, const std::string& why) {
@@ -53,8 +63,31 @@ void frame() {
 } // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* gd_web_summary() {
-    summaryText = program ? program->summary().dump() : "{}";
-    return summaryText.c_str();
+    hookText = program ? program->summary().dump() : "{}";
+    return hookText.c_str();
+}
+
+// The birds in flight that can still be flicked: [{"x","y","z"}] with x and y in drawable pixels
+// from the top-left corner and z the bird's depth in the world.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* gd_web_birds() {
+    nlohmann::json birds = nlohmann::json::array();
+    gd::StatusOfGame* status = gd::StatusOfGame::instance.get();
+    gd::AIGenerationManager* launcher = status ? status->_aiGenerationManager.get() : nullptr;
+    engine::Camera* cam = engine::Camera::main();
+    if (program && launcher && cam) {
+        for (auto& ref : launcher->_ai) {
+            engine::GameObject* bird = ref.get();
+            if (!bird || launcher->isLoaded(bird)) continue;
+            auto* ai = bird->getComponent<gd::AIManager>();
+            if (!ai || ai->_isFlicked || ai->isCollided) continue;
+            const engine::Vector3 at = cam->worldToScreenPoint(bird->transform().position());
+            if (at.z <= 0) continue;
+            birds.push_back({{"x", at.x}, {"y", static_cast<float>(engine::Screen::height()) - at.y},
+                             {"z", bird->transform().position().z}});
+        }
+    }
+    hookText = birds.dump();
+    return hookText.c_str();
 }
 
 // The browser's back gesture: the back key, pressed and released in the next frame.

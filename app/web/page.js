@@ -33,6 +33,15 @@
       if (!hooks.started) return null;
       return JSON.parse(Module.ccall("gd_web_summary", "string", [], []));
     },
+    // The birds that can be flicked now, in CSS pixels from the page's top-left corner, nearest
+    // (smallest z) first: [{ x, y, z }].
+    birds() {
+      if (!hooks.started) return [];
+      const scale = canvas.width / canvas.clientWidth || 1;
+      return JSON.parse(Module.ccall("gd_web_birds", "string", [], []))
+        .map((b) => ({ x: b.x / scale, y: b.y / scale, z: b.z }))
+        .sort((a, b) => a.z - b.z);
+    },
   };
   window.gobbledorf = hooks;
 
@@ -52,24 +61,57 @@
     if (query.has(name)) args.push("--" + name, query.get(name));
   }
   if (query.has("verbose")) args.push("--verbose");
+  // Tests (which control the page before it loads) may override settings, as --settings does on
+  // the desktop. Nothing in an address can: only a script already running in this page.
+  const testSettings = window.gobbledorfTestSettings;
+  const testSettingsPath = "/test-settings.json";
+  if (testSettings && typeof testSettings === "object") args.push("--settings", testSettingsPath);
 
+  // The user data folder goes to IndexedDB shortly after each file in it is written, renamed or
+  // removed (one save at a time; a change during a save brings another).
   let syncing = false;
+  let dirty = false;
+  let saveTimer = 0;
   function saveData() {
-    if (syncing || !hooks.started) return;
+    saveTimer = 0;
+    if (!dirty) return;
+    if (syncing) {
+      saveTimer = setTimeout(saveData, 100);
+      return;
+    }
+    dirty = false;
     syncing = true;
     FS.syncfs(false, (err) => {
       syncing = false;
       if (err) console.warn("gobbledorf: the user data folder could not be saved: " + err);
     });
   }
+  function dataChanged(p) {
+    if (typeof p !== "string" || !p.startsWith(dataRoot + "/")) return;
+    dirty = true;
+    if (!saveTimer) saveTimer = setTimeout(saveData, 50);
+  }
+  function watchDataFolder() {
+    for (const name of ["close", "rename", "unlink"]) {
+      const original = FS[name];
+      FS[name] = function (...a) {
+        const result = original.apply(this, a);
+        if (name === "close") dataChanged(a[0] && a[0].path);
+        else for (const p of a) dataChanged(p);
+        return result;
+      };
+    }
+  }
 
   window.Module = {
     canvas: canvas,
     arguments: args,
     preRun: [() => {
+      if (testSettings && typeof testSettings === "object") FS.writeFile(testSettingsPath, JSON.stringify(testSettings));
       ENV.XDG_DATA_HOME = dataRoot;
       FS.mkdir(dataRoot);
       FS.mount(IDBFS, {}, dataRoot);
+      watchDataFolder();
       addRunDependency("gd-user-data");
       FS.syncfs(true, (err) => {
         if (err) console.warn("gobbledorf: the saved user data could not be read (" + err + "); starting without it");
@@ -94,13 +136,11 @@
       loading.style.display = "none";
       fullscreenButton.style.display = document.fullscreenEnabled ? "block" : "none";
       canvas.focus();
-      saveData();
     },
     onProgramEnd: (code, why) => {
       hooks.ended = true;
       hooks.exitCode = code;
       hooks.error = why;
-      saveData();
       if (code !== 0) fail("The game stopped: " + (why || "exit code " + code) + ". Reload the page to play again.");
     },
     onAbort: (what) => {
@@ -110,10 +150,6 @@
     },
   };
 
-  // Saved now and then, and whenever the page is hidden or left.
-  setInterval(saveData, 10000);
-  document.addEventListener("visibilitychange", () => { if (document.hidden) saveData(); });
-  window.addEventListener("pagehide", saveData);
 
   // No page scroll, zoom or context menu under the finger or the mouse.
   for (const type of ["touchstart", "touchmove", "touchend", "gesturestart", "dblclick"]) {

@@ -55,12 +55,9 @@ export async function launch() {
     defaultViewport: null,
     protocolTimeout: 120000,
   });
+  // Chromium's last processes may still write to the profile for a moment after it disconnects.
   browser.once("disconnected", () => {
-    try {
-      fs.rmSync(userDataDir, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
-    } catch (e) {
-      console.warn(`could not remove ${userDataDir}: ${e.message}`);
-    }
+    fs.promises.rm(userDataDir, { recursive: true, force: true, maxRetries: 10, retryDelay: 300 }).catch(() => {});
   });
   return browser;
 }
