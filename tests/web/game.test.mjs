@@ -6,7 +6,7 @@ import http from "node:http";
 import { launch, openPage, serveBuild, waitForSummary } from "./browser.mjs";
 
 const RUNNING = 1;
-const GAMEOVER = 4;
+const PAUSED = 2;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 let site;
@@ -92,7 +92,7 @@ for (const device of [
   { name: "mouse at 1280x720", width: 1280, height: 720, touch: false },
   { name: "touch at 390x844", width: 390, height: 844, touch: true, deviceScaleFactor: 2 },
 ]) {
-  test(`real input by ${device.name}: Play, the tutorial, then a flicked bird scores`, async () => {
+  test(`real input by ${device.name}: Play, the tutorial, a flicked bird scores, back pauses`, async () => {
     const { context, page } = await freshPage(device);
     await homeScreen(page);
     const w = device.width, h = device.height;
@@ -118,6 +118,11 @@ for (const device of [
     }
     assert.ok(s.flicks > 0, `a swipe flicked a bird: ${JSON.stringify(s)}`);
     assert.ok(s.score > 0, `the flick scored: ${JSON.stringify(s)}`);
+    // The back key pauses: Escape with a keyboard, the browser's back gesture on a phone.
+    if (device.touch) await page.evaluate(() => history.back());
+    else await page.keyboard.press("Escape");
+    s = await waitForSummary(page, (x) => x.state === PAUSED, 10000, "the pause screen");
+    assert.equal(s.state, PAUSED);
     assert.deepEqual(errorsIn(page), []);
     await context.close();
   });
