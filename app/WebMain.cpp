@@ -27,6 +27,14 @@
 #include "game/screens/ExternalBrowser.h"
 #include "game/session/StatusOfGame.h"
 
+// The page's hooks (page.js): the program is running, and the run is over.
+EM_JS(void, gd_page_program_start, (), {
+    if (Module.onProgramStart) Module.onProgramStart();
+});
+EM_JS(void, gd_page_program_end, (int code, const char* why), {
+    if (Module.onProgramEnd) Module.onProgramEnd(code, UTF8ToString(why));
+});
+
 namespace {
 
 std::unique_ptr<gd::Program> program;
@@ -37,7 +45,7 @@ std::string hookText; // the last answer of a test hook, kept for the caller to 
 // Tells the page the run is over (a limit, a quit, or a failure), with the exit code.
 void reportEnd(int code, const std::string& why) {
     ended = true;
-    EM_ASM({ if (Module.onProgramEnd) Module.onProgramEnd($0, UTF8ToString($1)); }, code, why.c_str());
+    gd_page_program_end(code, why.c_str());
 }
 
 void frame() {
@@ -119,7 +127,7 @@ int main(int argc, char** argv) {
         reportEnd(code, "the game could not start");
         return code;
     }
-    EM_ASM({ if (Module.onProgramStart) Module.onProgramStart(); });
+    gd_page_program_start();
     // 0 frames per second: on the browser's animation frames. The runtime stays after main returns.
     emscripten_set_main_loop(&frame, 0, 0);
     return 0;

@@ -84,7 +84,27 @@ test("the page reaches the home screen with no error in the console", async () =
   const size = await page.evaluate(() => [canvas.width, canvas.height, innerWidth, innerHeight, devicePixelRatio]);
   assert.deepEqual(size.slice(0, 2), [Math.round(size[2] * size[4]), Math.round(size[3] * size[4])],
                    "the canvas fills the window at the device pixel ratio");
+  // A resize (or a phone turned on its side) resizes the drawing buffer with it.
+  await page.setViewport({ width: 900, height: 600, deviceScaleFactor: 2 });
+  await page.waitForFunction(() => canvas.width === 1800 && canvas.height === 1200, { timeout: 10000 });
   assert.deepEqual(errorsIn(page), []);
+  await context.close();
+});
+
+test("without WebGL 2 the page says so and loads nothing", async () => {
+  const { context, page } = await freshPage();
+  await page.evaluateOnNewDocument(() => {
+    const getContext = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
+      return type === "webgl2" ? null : getContext.call(this, type, ...rest);
+    };
+  });
+  const requested = [];
+  page.on("request", (r) => requested.push(new URL(r.url()).pathname));
+  await page.goto(site.url);
+  const text = await page.$eval("#message", (m) => (m.offsetParent ? m.textContent : ""));
+  assert.match(text, /needs WebGL 2/);
+  assert.ok(!requested.some((p) => p.startsWith("/gobbledorf.")), `nothing of the game was fetched: ${requested}`);
   await context.close();
 });
 

@@ -46,7 +46,8 @@ try {
     const fps = (b.frames - a.frames) / ((Date.now() - t) / 1000);
     await page.screenshot({ path: path.join(out, `${device.name}-mid-game.png`) });
     await waitForSummary(page, (s) => s.state === 4, 300000, "game over");
-    await sleep(400);
+    // The game-over card fades in; the autoplay player waits 2 s before it plays again.
+    await sleep(1300);
     await page.screenshot({ path: path.join(out, `${device.name}-game-over.png`) });
     console.log(`${device.name}: home screen after ${homeMs} ms; mid-game ${fps.toFixed(1)} frames/s`);
     await context.close();
