@@ -193,6 +193,8 @@ std::unique_ptr<Program> Program::start(const Options& o, int& exitCode, bool de
     return program;
 }
 
+engine::Window* Program::window() const { return renderSystem_->window(); }
+
 bool Program::running() const {
     const Options& o = options_;
     if (o.frames && frames_ >= *o.frames) return false;

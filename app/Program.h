@@ -12,6 +12,7 @@
 namespace engine {
 class Engine;
 class RenderSystem;
+class Window;
 } // namespace engine
 
 namespace gd {
@@ -42,6 +43,8 @@ public:
     // The --summary object: frames, seconds, scene and the game's keys once they exist.
     nlohmann::json summary() const;
     const Options& options() const { return options_; }
+    // The window the program draws in, or nullptr when it draws none.
+    engine::Window* window() const;
 
 private:
     explicit Program(const Options& options);

@@ -2,7 +2,8 @@
 // command line; frames run on the browser's animation frames, each one step of the program. The
 // page reads the --summary object through gd_web_summary (and, for tests that play by real input,
 // where the birds in flight are through gd_web_birds) and delivers the browser's back gesture
-// through gd_web_back.
+// through gd_web_back and the page going to the background through gd_web_hidden.
+#include <SDL.h>
 #include <emscripten.h>
 
 #include <exception>
@@ -21,6 +22,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
+#include "engine/render/Window.h"
 #include "framework/remote/BrowserShareTarget.h"
 #include "game/birds/AIGenerationManager.h"
 #include "game/birds/AIManager.h"
@@ -96,6 +98,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* gd_web_birds() {
     }
     hookText = birds.dump();
     return hookText.c_str();
+}
+
+// The page went to the background. The window hears of it now rather than at the next frame,
+// which comes only once the page shows again (and a phone may close a background page first).
+extern "C" EMSCRIPTEN_KEEPALIVE void gd_web_hidden() {
+    engine::Window* window = program && !ended ? program->window() : nullptr;
+    if (!window) return;
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(window->sdlWindow());
+    e.window.event = SDL_WINDOWEVENT_HIDDEN;
+    window->handleEvent(e);
 }
 
 // The browser's back gesture: the back key, pressed and released in the next frame.

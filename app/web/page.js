@@ -157,6 +157,11 @@
   }
   canvas.addEventListener("contextmenu", (e) => e.preventDefault());
 
+  // Hiding the page counts as losing focus: the game hears of it at once.
+  document.addEventListener("visibilitychange", () => {
+    if (document.hidden && hooks.started && !hooks.ended) Module.ccall("gd_web_hidden", null, [], []);
+  });
+
   fullscreenButton.addEventListener("click", () => {
     if (document.fullscreenElement) document.exitFullscreen();
     else document.documentElement.requestFullscreen().catch((e) => console.warn("fullscreen refused: " + e));

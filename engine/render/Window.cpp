@@ -110,9 +110,12 @@ void Window::handleEvent(const SDL_Event& e) {
         if (e.window.windowID != SDL_GetWindowID(window_)) break;
         if ((e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_HIDDEN) && focused_) {
             focused_ = false;
+            Log::debug(e.window.event == SDL_WINDOWEVENT_HIDDEN ? "window: hidden; the application pauses"
+                                                                : "window: focus lost; the application pauses");
             sendPause(true);
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !focused_) {
             focused_ = true;
+            Log::debug("window: focus regained; the application resumes");
             sendPause(false);
         } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
             close();

@@ -91,6 +91,20 @@ test("the page reaches the home screen with no error in the console", async () =
   await context.close();
 });
 
+test("hiding the page pauses the application at once", async () => {
+  const { context, page } = await freshPage();
+  await homeScreen(page, "?verbose");
+  await page.evaluate(() => {
+    Object.defineProperty(document, "hidden", { configurable: true, get: () => true });
+    Object.defineProperty(document, "visibilityState", { configurable: true, get: () => "hidden" });
+    document.dispatchEvent(new Event("visibilitychange"));
+  });
+  const paused = () => page.gdLog.some((l) => l.text.includes("window: hidden; the application pauses"));
+  for (let i = 0; i < 20 && !paused(); ++i) await sleep(100); // console messages arrive a little later
+  assert.ok(paused(), "the pause was sent while the page was hidden");
+  await context.close();
+});
+
 test("without WebGL 2 the page says so and loads nothing", async () => {
   const { context, page } = await freshPage();
   await page.evaluateOnNewDocument(() => {
