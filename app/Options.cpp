@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "game/autoplay/AutoPlayer.h"
+
 namespace gd {
 
 const char* usageText() {
@@ -15,14 +17,23 @@ const char* usageText() {
            "  --size WxH            screen size when headless (default 1280x720)\n"
            "  --seconds S           stop after S seconds of simulated time\n"
            "  --frames N            stop after N frames\n"
+            "  --games N             stop once N games have ended\n"
            "  --dt S                fixed simulated frame time, 0.0001 to 1 s (runs as fast as it can)\n"
            "  --seed N              seed of the random generator (replays a game exactly)\n"
            "  --autoplay            a built-in player swipes the birds\n"
+           "  --autoplay-skill NAME the built-in player's skill: novice, casual (default), expert;\n"
+           "                        implies --autoplay\n"
            "  --prefs PATH          preference store file (default: the user's data folder)\n"
            "  --settings PATH       settings file overriding content/settings.json\n"
            "  --first-scene NAME    scene to open first (default: the setting firstScene)\n"
            "  --screenshot PATH     write a PNG of the last frame at exit\n"
            "  --log PATH            write the debug log to PATH, line by line\n"
+           "  --record PATH         write a replay of this run to PATH (fixed step, fresh preferences)\n"
+           "  --replay PATH         play a replay back headless, with the seed, step, size and scene it\n"
+           "                        holds (with --record, writes the same run again)\n"
+           "  --verify PATH         replay headless; exit 0 if the final score is --expect-score, else 3\n"
+           "  --expect-score N      the score a --verify run must end with\n"
+           "  --stats PATH          append one JSON line of figures per ended game to PATH\n"
            "  --summary             print one JSON line on exit\n"
            "  --verbose             echo the debug log to stderr\n"
            "  --help                show this text\n";
@@ -80,6 +91,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
                 return fail("--size: expected WxH with each side 16 to 16384, got '" + v + "'");
             o.width = w;
             o.height = h;
+            o.sizeGiven = true;
         } else if (a == "--seconds") {
             double d = 0;
             if (!value(v) || !parseDouble(v, d) || d < 0) return fail("--seconds: expected a number of seconds >= 0");
@@ -88,6 +100,12 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             long long n = 0;
             if (!value(v) || !parseInt(v, n) || n < 0) return fail("--frames: expected a whole number >= 0");
             o.frames = n;
+        } else if (a == "--games") {
+            long long n = 0;
+            if (!value(v) || !parseInt(v, n) || n < 1) return fail("--games: expected a whole number >= 1");
+            o.games = n;
+        } else if (a == "--stats") {
+            if (!value(o.statsPath) || o.statsPath.empty()) return fail("--stats needs a path");
         } else if (a == "--dt") {
             double d = 0;
             // A step below the floor would vanish in the engine's float clocks and never end a run.
@@ -108,10 +126,36 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             if (!value(o.screenshotPath) || o.screenshotPath.empty()) return fail("--screenshot needs a path");
         } else if (a == "--log") {
             if (!value(o.logPath) || o.logPath.empty()) return fail("--log needs a path");
+        } else if (a == "--autoplay-skill") {
+            if (!value(o.autoplaySkill) || !findAutoPlaySkill(o.autoplaySkill))
+                return fail(std::string("--autoplay-skill: expected one of ") + autoPlaySkillNames());
+            o.autoplay = true;
+        } else if (a == "--record") {
+            if (!value(o.recordPath) || o.recordPath.empty()) return fail("--record needs a path");
+        } else if (a == "--replay" || a == "--verify") {
+            if (!o.replayPath.empty()) return fail("--replay and --verify take one replay file between them");
+            if (!value(o.replayPath) || o.replayPath.empty()) return fail(a + " needs a path");
+            o.verify = a == "--verify";
+        } else if (a == "--expect-score") {
+            long long n = 0;
+            if (!value(v) || !parseInt(v, n)) return fail("--expect-score: expected a whole number");
+            o.expectScore = n;
         } else {
             return fail("unknown option '" + a + "'");
         }
     }
+    if (o.verify != o.expectScore.has_value()) return fail("--verify and --expect-score go together");
+    if (!o.replayPath.empty()) {
+        // A replay brings its own run: anything that would change it is refused.
+        for (auto [given, name] : {std::pair{o.seed.has_value(), "--seed"}, {o.dt.has_value(), "--dt"},
+                                   {o.autoplay, "--autoplay"}, {!o.firstScene.empty(), "--first-scene"},
+                                   {o.sizeGiven, "--size"}, {o.frames.has_value(), "--frames"},
+                                   {o.seconds.has_value(), "--seconds"}, {o.games.has_value(), "--games"},
+                                   {!o.prefsPath.empty(), "--prefs"}})
+            if (given) return fail(std::string(name) + " cannot be combined with --replay or --verify: the replay file decides it");
+    }
+    if (!o.recordPath.empty() && !o.prefsPath.empty())
+        return fail("--prefs cannot be combined with --record: a recorded run starts from fresh preferences");
     return r;
 }
 

@@ -1,9 +1,12 @@
 // Program start-up and the main loop.
+#include "app/PlayReport.h"
 #include "app/Program.h"
+#include "app/Replay.h"
 
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <random>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -33,6 +36,7 @@
 #include "framework/services/DesktopInterfaceHandler.h"
 #include "game/Registration.h"
 #include "game/autoplay/AutoPlayer.h"
+#include "game/birds/AIGenerationFrequency.h"
 #include "game/birds/AIGenerationManager.h"
 #include "game/session/PlayStats.h"
 #include "game/session/ScoreManager.h"
@@ -52,6 +56,11 @@ namespace {
 constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitBadInput = 2;
+constexpr int kExitNotVerified = 3;
+
+#ifndef GD_VERSION
+#define GD_VERSION "0"
+#endif
 
 // Length of the demo a run without a display plays when no limit is given, in game seconds.
 constexpr double kDemoSeconds = 60;
@@ -72,6 +81,22 @@ void installStopHandlers() {
     sa.sa_flags = SA_RESETHAND;
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
+}
+
+// The score of the game at the end of the run, if a game scene is loaded.
+std::optional<long long> currentScore() {
+    if (ScoreManager* score = ScoreManager::instance.get()) return score->_currentScore;
+    return std::nullopt;
+}
+
+// Wall-clock date of a recorded run: its start plus the simulated time, so that a replay sees the
+// same dates (the daily free video, leaderboard entries) as the run it came from.
+void useRecordedClock(std::int64_t startMs) {
+    engine::Clock::setSource([startMs] {
+        auto start = engine::Clock::TimePoint(std::chrono::milliseconds(startMs));
+        float t = engine::Engine::hasCurrent() ? engine::Time::realtimeSinceStartup() : 0.0f;
+        return start + std::chrono::duration_cast<engine::Clock::TimePoint::duration>(std::chrono::duration<double>(t));
+    });
 }
 
 } // namespace
@@ -96,13 +121,21 @@ nlohmann::json Program::summary() const {
     return s;
 }
 
-std::unique_ptr<Program> Program::start(const Options& o, int& exitCode, bool demo) {
+std::unique_ptr<Program> Program::start(const Options& o, int& exitCode, bool demo, std::optional<Replay> replay) {
     exitCode = kExitOk;
     auto fail = [&exitCode](int code, const std::string& line) {
         std::cerr << "gobbledorf: " << line << "\n";
         exitCode = code;
         return std::unique_ptr<Program>();
     };
+    std::unique_ptr<Program> program(new Program(o));
+    Program& p = *program;
+    p.demo_ = demo;
+    p.replay_ = std::move(replay);
+    const bool headless = o.headless || o.render == RenderChoice::Null || !engine::Window::displayAvailable();
+    const bool recording = !o.recordPath.empty();
+    const bool autoplayEffects = o.autoplay || (p.replay_ && p.replay_->autoplay);
+
     engine::Log::setEcho(true, o.verbose);
     if (!o.logPath.empty() && !engine::Log::openFile(o.logPath))
         return fail(kExitBadInput, "cannot write the log file '" + o.logPath + "'");
@@ -116,13 +149,25 @@ std::unique_ptr<Program> Program::start(const Options& o, int& exitCode, bool de
     if (err.empty()) err = engine::HttpOptions::checkSettings();
     if (!err.empty()) return fail(kExitBadInput, err);
 
-    std::string prefsPath = !o.prefsPath.empty() ? o.prefsPath : engine::Settings::getString("prefsPath");
-    if (prefsPath.empty()) prefsPath = engine::defaultPreferencesPath();
-    if (demo && o.prefsPath.empty()) {
+    std::vector<AIGenerationTimeSets> levelRows;
+    if (std::string levelErr = levelTableSetting(levelRows); !levelErr.empty()) return fail(kExitBadInput, levelErr);
+    if (!o.statsPath.empty() && !p.report_.open(o.statsPath))
+        return fail(kExitBadInput, "cannot write the stats file '" + o.statsPath + "'");
+
+    // Unattended runs close the stand-in ad cards by themselves.
+    if (autoplayEffects && engine::Settings::getFloat("adStandInAutoClose") <= 0) engine::Settings::set("adStandInAutoClose", 0.5);
+
+    // Recorded and replayed runs start from fresh preferences, so that a replay does not depend
+    // on what the recording machine had stored.
+    if (recording || p.replay_) {
+        engine::Preferences::reset();
+    } else if (demo && o.prefsPath.empty()) {
         // The demo's robot player keeps its scores to itself: the player's store is not touched.
         engine::Preferences::install(nullptr);
         engine::Log::debug("demo: preferences kept in memory");
     } else {
+        std::string prefsPath = !o.prefsPath.empty() ? o.prefsPath : engine::Settings::getString("prefsPath");
+        if (prefsPath.empty()) prefsPath = engine::defaultPreferencesPath();
         engine::Preferences::install(engine::openPlatformPreferenceStore(prefsPath));
     }
 
@@ -135,21 +180,44 @@ std::unique_ptr<Program> Program::start(const Options& o, int& exitCode, bool de
     registerGameTypes();
     // On the desktop the host requests are answered by local stand-ins (ads, video, leaderboard).
     installDesktopVariant();
-    // Unattended runs close the stand-in ad cards by themselves.
-    if (o.autoplay && engine::Settings::getFloat("adStandInAutoClose") <= 0) engine::Settings::set("adStandInAutoClose", 0.5);
 
-    if (o.seed) engine::Random::seed(*o.seed);
+    Options& opts = p.options_; // the seed may be chosen here for a recording
+    Replay& record = p.record_;
+    if (recording || p.replay_) {
+        std::string digest = contentDigest(engine::Assets::contentRoot(), engine::Settings::all());
+        if (p.replay_) {
+            if (p.replay_->program != GD_VERSION)
+                return fail(kExitNotVerified, "replay does not verify: it was recorded by version " +
+                                                  p.replay_->program + ", this is " + GD_VERSION);
+            if (p.replay_->contentDigest != digest)
+                return fail(kExitNotVerified, "replay does not verify: it was recorded with other content or settings");
+            useRecordedClock(p.replay_->clockStartMs);
+        }
+        // Recording a replay while playing one back writes what it applied: the same run again.
+        record.program = GD_VERSION;
+        record.contentDigest = digest;
+        record.seed = opts.seed ? *opts.seed : (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
+        record.step = static_cast<float>(opts.dt.value_or(1.0 / 60.0));
+        record.autoplay = autoplayEffects;
+        record.clockStartMs = p.replay_ ? p.replay_->clockStartMs
+                                        : std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              std::chrono::system_clock::now().time_since_epoch())
+                                              .count();
+        opts.seed = record.seed;
+        if (!p.replay_) useRecordedClock(record.clockStartMs);
+    }
+    // Unattended runs play on when the window loses focus.
+    if (autoplayEffects) engine::Settings::set("pauseWhenAway", false);
+
+    if (opts.seed) engine::Random::seed(*opts.seed);
     PlayStats::reset();
 
-    std::unique_ptr<Program> program(new Program(o));
-    program->demo_ = demo;
-    program->engine_ = std::make_unique<engine::Engine>();
-    engine::Engine& engine = *program->engine_;
+    p.engine_ = std::make_unique<engine::Engine>();
+    engine::Engine& engine = *p.engine_;
     // Systems in frame order: host messages are delivered, the render system pumps window events,
     // input latches them, the canvas reads the latched pointer; physics steps; the canvas draws
     // after the 3D scene.
     // A window always draws with GL; a headless run draws only when pictures are asked for.
-    const bool headless = o.headless || o.render == RenderChoice::Null || !engine::Window::displayAvailable();
     const bool drawHeadless =
         o.render == RenderChoice::GL || (o.render == RenderChoice::Auto && !o.screenshotPath.empty());
     const engine::RenderMode renderMode = !headless   ? engine::RenderMode::Window
@@ -164,21 +232,29 @@ std::unique_ptr<Program> Program::start(const Options& o, int& exitCode, bool de
     engine.addSystem(std::make_unique<engine::HostSystem>());
     auto render = engine::createRenderSystem(renderMode, o.width, o.height, renderOptions);
     engine::RenderSystem* renderSystem = render.get();
-    program->renderSystem_ = renderSystem;
+    p.renderSystem_ = renderSystem;
     // A headless screenshot shows the last frame only, so only the last frame is drawn, unless
     // --render gl asks for every frame.
-    program->drawLastFrameOnly_ =
-        renderSystem->mode() == engine::RenderMode::Offscreen && o.render == RenderChoice::Auto;
+    p.drawLastFrameOnly_ = renderSystem->mode() == engine::RenderMode::Offscreen && o.render == RenderChoice::Auto;
     engine.addSystem(std::move(render));
     if (engine::Window* w = renderSystem->window()) w->setEventListener(&engine::Input::handleSdlEvent);
     engine::Input::setScreenSize(renderSystem->width(), renderSystem->height());
     engine.addSystem(std::make_unique<engine::InputSystem>());
+    if (p.replay_) engine::Input::startPlayback(p.replay_->events);
+    if (recording) {
+        record.width = renderSystem->width();
+        record.height = renderSystem->height();
+        engine::Input::setRecorder([&record](const engine::InputEvent& e) { record.events.push_back(e); });
+    }
     engine.addSystem(std::make_unique<engine::UISystem>());
     engine::PhysicsWorld::install(engine);
     engine.addSystem(engine::AudioSystem::open({.useDefaultDevice = !headless, .useOpenAL = true}));
     if (o.autoplay) {
         engine::GameObject* player = engine.createGameObject("AutoPlayer");
-        player->addComponent<AutoPlayer>();
+        auto* autoPlayer = player->addComponent<AutoPlayer>();
+        if (const AutoPlaySkill* skill = findAutoPlaySkill(o.autoplaySkill)) autoPlayer->useSkill(*skill);
+        // Its own sequence, from the run's seed, never the game's.
+        autoPlayer->seed(opts.seed.value_or(0) ^ 0x9e3779b97f4a7c15ull);
         player->dontDestroyOnLoad();
     }
     std::vector<std::string> buildList = engine::Settings::getStringList("buildScenes");
@@ -188,8 +264,13 @@ std::unique_ptr<Program> Program::start(const Options& o, int& exitCode, bool de
     engine.setSceneSource(engine::Layout::sceneSource(buildList));
 
     std::string first = !o.firstScene.empty() ? o.firstScene : engine::Settings::getString("firstScene");
+    record.firstScene = first;
     if (std::string loadErr = engine.loadSceneNow(first); !loadErr.empty()) return fail(kExitBadInput, loadErr);
     engine::Log::debug("scene '" + first + "' loaded");
+
+    // A recorded run advances by its fixed step, whatever the clock says.
+    if (opts.dt) p.fixedStep_ = static_cast<float>(*opts.dt);
+    if (recording) p.fixedStep_ = record.step;
     return program;
 }
 
@@ -201,12 +282,13 @@ bool Program::running() const {
     // elapsed_ is the same sum in double: it ends runs long past where the float clock stalls.
     if (o.seconds && (engine::Time::realtimeSinceStartup() >= *o.seconds - 1e-9 || elapsed_ > *o.seconds + 1.0))
         return false;
+    if (o.games && PlayStats::games >= *o.games) return false;
     return !engine::Application::quitRequested();
 }
 
 void Program::step(float dt) {
     const Options& o = options_;
-    if (o.dt) dt = static_cast<float>(*o.dt);
+    if (fixedStep_) dt = *fixedStep_;
     if (drawLastFrameOnly_) {
         // The same float sum the engine makes, so the frame that reaches the limit is known.
         const float timeAfter = engine::Time::realtimeSinceStartup() + dt;
@@ -216,6 +298,12 @@ void Program::step(float dt) {
     engine_->step(dt);
     elapsed_ += dt;
     ++frames_;
+    if (!o.statsPath.empty()) report_.observe();
+    if (!o.recordPath.empty() && !resizeWarned_ &&
+        (renderSystem_->width() != record_.width || renderSystem_->height() != record_.height)) {
+        engine::Log::warning("the window was resized while recording: the replay plays at the first size and may differ");
+        resizeWarned_ = true;
+    }
 }
 
 void Program::drawStoppedFrame() {
@@ -226,23 +314,59 @@ void Program::drawStoppedFrame() {
 }
 
 int Program::finish() {
+    const Options& o = options_;
+    report_.close();
     // Closing the window has told the components already.
     if (!(renderSystem_->window() && renderSystem_->window()->quitSent())) engine_->sendApplicationQuit();
     int code = kExitOk;
-    if (!options_.screenshotPath.empty() && !engine::ScreenCapture::writePng(options_.screenshotPath)) {
-        std::cerr << "gobbledorf: could not write the screenshot '" << options_.screenshotPath << "'\n";
+    if (!o.screenshotPath.empty() && !engine::ScreenCapture::writePng(o.screenshotPath)) {
+        std::cerr << "gobbledorf: could not write the screenshot '" << o.screenshotPath << "'\n";
         code = kExitFailure;
     }
-    if (demo_ && code == kExitOk)
-        std::cerr << "gobbledorf: the demo's last frame is in " << options_.screenshotPath << "\n";
-    if (options_.summary) std::cout << summary().dump() << std::endl;
+    if (demo_ && code == kExitOk) std::cerr << "gobbledorf: the demo's last frame is in " << o.screenshotPath << "\n";
+    if (!o.recordPath.empty()) {
+        engine::Input::setRecorder({});
+        record_.frames = frames_;
+        if (std::string err = writeReplayFile(o.recordPath, record_); !err.empty()) {
+            std::cerr << "gobbledorf: " << err << "\n";
+            code = kExitFailure;
+        }
+    }
+    if (o.summary) std::cout << summary().dump() << std::endl;
+    if (o.verify) {
+        std::optional<long long> score = currentScore();
+        if (score != o.expectScore) {
+            std::cerr << "gobbledorf: replay does not verify: the final score is "
+                      << (score ? std::to_string(*score) : std::string("absent (no game)")) << ", not "
+                      << *o.expectScore << "\n";
+            return kExitNotVerified;
+        }
+        std::cout << "gobbledorf: replay verified: final score " << *score << "\n";
+    }
     return code;
 }
 
 int runProgram(const Options& given) {
     g_stopSignal = 0;
     installStopHandlers();
+    // A replay brings the options of the run it recorded.
     Options o = given;
+    std::optional<Replay> replay;
+    if (!o.replayPath.empty()) {
+        ReplayRead read = readReplayFile(o.replayPath);
+        if (!read.error.empty()) {
+            std::cerr << "gobbledorf: " << read.error << "\n";
+            return kExitBadInput;
+        }
+        replay = std::move(read.replay);
+        o.headless = true;
+        o.width = replay->width;
+        o.height = replay->height;
+        o.seed = replay->seed;
+        o.dt = replay->step;
+        o.firstScene = replay->firstScene;
+        o.frames = replay->frames;
+    }
     // Without a display and without a limit, a run would play unseen for ever: play a short
     // autoplay demo instead and keep its last frame. Options given on the command line win.
     bool demo = false;
@@ -269,10 +393,11 @@ int runProgram(const Options& given) {
     }
 
     int code = kExitOk;
-    std::unique_ptr<Program> program = Program::start(o, code, demo);
+    std::unique_ptr<Program> program = Program::start(o, code, demo, std::move(replay));
     if (!program) return code;
     // Simulated time: each frame advances by --dt, as fast as the machine goes. Real time:
-    // frames follow the clock, paced to the target frame rate.
+    // frames follow the clock, paced to the target frame rate; a recorded run is paced the same
+    // way but advances by its fixed step.
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
     while (!g_stopSignal && program->running()) {

@@ -4,10 +4,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
 #include "app/Options.h"
+#include "app/PlayReport.h"
+#include "app/Replay.h"
 
 namespace engine {
 class Engine;
@@ -17,26 +20,30 @@ class Window;
 
 namespace gd {
 
-// Exit codes: 0 normal end, 2 bad command line, layout or settings, 1 any other failure.
+// Exit codes: 0 normal end, 2 bad command line, layout, settings or replay file, 3 a replay that
+// does not verify (another score, another version, other content), 1 any other failure.
 // Ctrl-C and SIGTERM end the desktop loop as after its last frame.
 class Program {
 public:
     // Sets everything up and loads the first scene. On failure returns nullptr with the exit code
     // in `exitCode` and one line on stderr. A demo (the desktop's run without a display) keeps
-    // its preferences in memory unless --prefs names a store.
-    static std::unique_ptr<Program> start(const Options& options, int& exitCode, bool demo = false);
+    // its preferences in memory unless --prefs names a store. REPLAY is the replay file read for
+    // --replay or --verify (its options already applied to OPTIONS).
+    static std::unique_ptr<Program> start(const Options& options, int& exitCode, bool demo = false,
+                                          std::optional<Replay> replay = std::nullopt);
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
-    // True while the run goes on: no frame or time limit reached and no quit asked.
+    // True while the run goes on: no frame, time or game limit reached and no quit asked.
     bool running() const;
-    // One frame of `dt` seconds of real time (ignored when --dt fixes the frame time).
+    // One frame of `dt` seconds of real time (ignored when --dt or a recording fixes the step).
     void step(float dt);
     // After a run cut short (a signal): one more frame, drawn, when only the last frame was to be
     // drawn for the screenshot and that frame was not reached.
     void drawStoppedFrame();
-    // Ends the run: the application quit message, the screenshot and the summary line.
+    // Ends the run: the stats file, the application quit message, the screenshot, the recorded
+    // replay, the summary line and the replay's verification.
     // Returns the exit code. Call once.
     int finish();
 
@@ -53,6 +60,11 @@ private:
     std::unique_ptr<engine::Engine> engine_;
     engine::RenderSystem* renderSystem_ = nullptr; // owned by the engine
     bool demo_ = false;
+    std::optional<Replay> replay_; // the run played back
+    Replay record_;                // the run being recorded (with --record)
+    PlayReport report_;            // --stats
+    std::optional<float> fixedStep_;
+    bool resizeWarned_ = false;
     bool drawLastFrameOnly_ = false; // a headless screenshot run draws its last frame only
     bool lastFrameDrawn_ = false;
     long long frames_ = 0;

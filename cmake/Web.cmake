@@ -24,7 +24,8 @@ foreach(dir nlohmann stb)
     file(CREATE_LINK /usr/include/${dir} ${GD_WEB_INCLUDE}/${dir} SYMBOLIC)
   endif()
 endforeach()
-# Emscripten 3.1.6's libc++ has coroutines only as <experimental/coroutine>.
+# Emscripten 3.1.6's libc++ has coroutines only as <experimental/coroutine>, no std::bit_cast
+# and no floating-point to_chars/from_chars: headers of the same names in web-compat add them.
 include_directories(SYSTEM ${CMAKE_CURRENT_LIST_DIR}/web-compat)
 # OpenAL Soft's extension header (libopenal-dev) beside Emscripten's own al.h and alc.h, which
 # have no extensions header: the audio module asks for the loopback device by name at run time.

@@ -83,6 +83,8 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Creation order across the engine's scenes (roots are kept and merged in this order).
+    unsigned long long creationOrder() const { return order_; }
 
     // Calls the named registered method on every component of this object that has it, with
     // one text argument (or none). Logs and returns false when no component has it.

@@ -15,19 +15,14 @@
 namespace engine {
 namespace {
 
-// Where an event came from; the pointer remembers which source pressed it.
-enum class Source { Mouse, Touch, Keyboard, Window, Injected };
+using Source = InputSource;
 
-struct Event {
-    enum class Kind { Pointer, Key, PointerCancel };
-    Event(Kind k, Source s) : kind(k), source(s) {}
-
-    Kind kind;
-    PointerPhase phase = PointerPhase::Move;
-    Vector2 position;
-    KeyCode key = KeyCode::None;
-    bool keyDown = false;
-    Source source;
+// An event waiting in the queue.
+struct Event : InputEvent {
+    Event(Kind k, Source s) {
+        kind = k;
+        source = s;
+    }
     bool timed = false;
     float at = 0; // realtimeSinceStartup, when timed
 };
@@ -43,6 +38,7 @@ struct State {
     float scaleX = 1, scaleY = 1;
 
     std::vector<Event> queue; // arrival order
+    std::vector<PointerSample> frameSamples; // pointer events applied this frame
 
     Flags pointer;
     Source pointerOwner = Source::Mouse;
@@ -53,6 +49,11 @@ struct State {
     bool fingerTracked = false;
     SDL_TouchID touchId = 0;
     SDL_FingerID fingerId = 0;
+
+    std::function<void(const InputEvent&)> recorder;
+    bool playing = false;
+    std::vector<InputEvent> playback;
+    std::size_t playbackNext = 0;
 };
 
 State& state() {
@@ -72,15 +73,21 @@ void release(Flags& f) {
     f.up = true;
 }
 
-void apply(const Event& e) {
+bool validKey(KeyCode key) { return key > KeyCode::None && key < KeyCode::Count; }
+
+void apply(const InputEvent& e) {
     State& s = state();
     switch (e.kind) {
     case Event::Kind::Key:
+        if (!validKey(e.key)) break;
         if (e.keyDown) press(s.keys[static_cast<std::size_t>(e.key)]);
         else release(s.keys[static_cast<std::size_t>(e.key)]);
         break;
     case Event::Kind::PointerCancel:
-        if (s.pointer.held && s.pointerOwner != Source::Injected) release(s.pointer);
+        if (s.pointer.held && s.pointerOwner != Source::Injected) {
+            release(s.pointer);
+            s.frameSamples.push_back({PointerPhase::Up, s.position, true});
+        }
         break;
     case Event::Kind::Pointer:
         if (s.pointer.held && s.pointerOwner != e.source) break; // another device holds it
@@ -95,6 +102,7 @@ void apply(const Event& e) {
             break; // a finger that never got the pointer
         }
         s.position = e.position;
+        s.frameSamples.push_back({e.phase, e.position, false});
         break;
     }
 }
@@ -140,8 +148,6 @@ KeyCode keyFromSdl(const SDL_Keysym& k) {
     return KeyCode::None;
 }
 
-bool validKey(KeyCode key) { return key > KeyCode::None && key < KeyCode::Count; }
-
 // Escape also reads the Android back button (the back key of both platforms).
 bool keyFlag(KeyCode key, bool Flags::*flag) {
     if (!validKey(key)) return false;
@@ -151,10 +157,30 @@ bool keyFlag(KeyCode key, bool Flags::*flag) {
     return v;
 }
 
-void latch(float frameStart) {
+void record(const InputEvent& e, int frame) {
+    State& s = state();
+    if (!s.recorder) return;
+    InputEvent r = e;
+    r.frame = frame;
+    s.recorder(r);
+}
+
+void latch(float frameStart, int frame) {
     State& s = state();
     s.pointer.down = s.pointer.up = false;
+    s.frameSamples.clear();
     for (Flags& k : s.keys) k.down = k.up = false;
+
+    if (s.playing) {
+        s.queue.clear();
+        while (s.playbackNext < s.playback.size() && s.playback[s.playbackNext].frame <= frame) {
+            const InputEvent& e = s.playback[s.playbackNext++];
+            if (e.frame < frame) continue; // a frame that never ran
+            apply(e);
+            record(e, frame);
+        }
+        return;
+    }
 
     std::vector<Event> due, waiting;
     for (const Event& e : s.queue) {
@@ -166,7 +192,10 @@ void latch(float frameStart) {
     // arrival order.
     auto key = [](const Event& e) { return e.timed ? e.at : -std::numeric_limits<float>::infinity(); };
     std::stable_sort(due.begin(), due.end(), [&](const Event& a, const Event& b) { return key(a) < key(b); });
-    for (const Event& e : due) apply(e);
+    for (const Event& e : due) {
+        apply(e);
+        record(e, frame);
+    }
 }
 
 float nowOrZero() { return Engine::hasCurrent() ? Time::realtimeSinceStartup() : 0.0f; }
@@ -179,6 +208,7 @@ bool getMouseButtonDown(int button) { return button == 0 && state().pointer.down
 bool getMouseButton(int button) { return button == 0 && state().pointer.held; }
 bool getMouseButtonUp(int button) { return button == 0 && state().pointer.up; }
 Vector3 mousePosition() { return {state().position.x, state().position.y, 0.0f}; }
+const std::vector<PointerSample>& pointerEvents() { return state().frameSamples; }
 
 bool getKeyDown(KeyCode key) { return keyFlag(key, &Flags::down); }
 bool getKey(KeyCode key) { return keyFlag(key, &Flags::held); }
@@ -286,10 +316,20 @@ int pendingInjected() {
     return static_cast<int>(std::count_if(q.begin(), q.end(), [](const Event& e) { return e.source == Source::Injected; }));
 }
 
+void setRecorder(std::function<void(const InputEvent&)> sink) { state().recorder = std::move(sink); }
+
+void startPlayback(std::vector<InputEvent> events) {
+    State& s = state();
+    s.playing = true;
+    s.playback = std::move(events);
+    s.playbackNext = 0;
+    s.queue.clear();
+}
+
 void reset() { state() = State{}; }
 
 } // namespace Input
 
-void InputSystem::beginFrame() { latch(Time::realtimeSinceStartup()); }
+void InputSystem::beginFrame() { latch(Time::realtimeSinceStartup(), Time::frameCount()); }
 
 } // namespace engine

@@ -2,6 +2,10 @@
 // input for tests and the autoplay player, latched once per frame by InputSystem.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <vector>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
 
@@ -29,6 +33,30 @@ enum class KeyCode {
 
 enum class PointerPhase { Down, Move, Up };
 
+// Where an event came from; the pointer remembers which source pressed it.
+enum class InputSource : std::uint8_t { Mouse, Touch, Keyboard, Window, Injected };
+
+// One event as the frame applies it: what replays record and play back. `frame` is the
+// Time::frameCount() of the frame that applied it (set when applied, ignored otherwise).
+struct InputEvent {
+    enum class Kind : std::uint8_t { Pointer, Key, PointerCancel };
+    Kind kind = Kind::Pointer;
+    InputSource source = InputSource::Injected;
+    PointerPhase phase = PointerPhase::Move; // Pointer
+    Vector2 position;                        // Pointer: drawable pixels, origin bottom-left
+    KeyCode key = KeyCode::None;             // Key
+    bool keyDown = false;                    // Key
+    int frame = 0;
+};
+
+// One pointer event as the frame applied it. A pointer taken away by the window (focus lost,
+// application sent to the background) reads as an Up with `cancelled` set.
+struct PointerSample {
+    PointerPhase phase = PointerPhase::Move;
+    Vector2 position; // pixels, origin bottom-left
+    bool cancelled = false;
+};
+
 // The process-wide input state, read by game code and fed by the window's event pump and by
 // injection. Main thread only.
 //
@@ -48,6 +76,11 @@ bool getMouseButton(int button);     // held after this frame's events
 bool getMouseButtonUp(int button);   // released this frame
 // Pixels of the drawable, origin bottom-left, +y up; z is 0.
 Vector3 mousePosition();
+// Every pointer event this frame applied, in arrival order: the press, each move and the
+// release that reached the pointer (events another device sent while the pointer was held are
+// not in it). A fast swipe shows its whole path here even when it fits inside one frame. Valid
+// until the next frame starts.
+const std::vector<PointerSample>& pointerEvents();
 
 // --- Keys
 bool getKeyDown(KeyCode key);
@@ -85,7 +118,17 @@ void injectSwipe(Vector2 from, Vector2 to, float startTime, float duration, int 
 // Injected events not yet applied.
 int pendingInjected();
 
-// Forgets all state, queued events, the screen size and the pixel scale (tests call it).
+// --- Recording and playback (replays). Both sit where a frame applies its events, so every
+// reader of the latched state sees the same input whichever way the events came.
+// Hands every event applied from now on to `sink`, in the order applied; empty stops.
+void setRecorder(std::function<void(const InputEvent&)> sink);
+// From now on each frame applies the given events whose `frame` is that frame's number, in the
+// given order, instead of the queue: device and injected events are dropped. Events must come
+// in non-decreasing frame order. Ends with reset() or another call (an empty list plays nothing).
+void startPlayback(std::vector<InputEvent> events);
+
+// Forgets all state, queued events, the screen size, the pixel scale, the recorder and the
+// playback (tests call it).
 void reset();
 
 } // namespace Input

@@ -11,6 +11,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -144,6 +145,7 @@ struct BodyEntry {
     // Settings as simulated; raw* are the component values they came from.
     bool kinematic = false, detect = true, gravityOn = true;
     float rawMass = 1, mass = 1, drag = 0, angularDrag = 0;
+    float rawDrag = 0, rawAngularDrag = 0; // per second; drag and angularDrag are per step
     Vector3 pushedVelocity, pushedAngular;
     std::uint64_t syncedVersion = kNever;
     std::uint64_t writeBackVersion = kNever;
@@ -579,11 +581,17 @@ struct PhysicsWorld::Impl {
             b.mass = sanitizedMass(b);
             if (b.inWorld && !b.rebuild && !b.kinematic) applyMass(b);
         }
-        float drag = dampingOf(r.drag_), angular = dampingOf(r.angularDrag_);
-        if (fresh || drag != b.drag || angular != b.angularDrag) {
-            b.drag = drag;
-            b.angularDrag = angular;
-            b.body->setDamping(drag, angular);
+        // Bitwise compare, so a NaN setting does not count as a change on every sync.
+        if (fresh || std::bit_cast<std::uint32_t>(r.drag_) != std::bit_cast<std::uint32_t>(b.rawDrag) ||
+            std::bit_cast<std::uint32_t>(r.angularDrag_) != std::bit_cast<std::uint32_t>(b.rawAngularDrag)) {
+            b.rawDrag = r.drag_;
+            b.rawAngularDrag = r.angularDrag_;
+            float drag = dampingOf(r.drag_), angular = dampingOf(r.angularDrag_);
+            if (fresh || drag != b.drag || angular != b.angularDrag) {
+                b.drag = drag;
+                b.angularDrag = angular;
+                b.body->setDamping(drag, angular);
+            }
         }
         if (fresh || r.useGravity_ != b.gravityOn) {
             b.gravityOn = r.useGravity_;

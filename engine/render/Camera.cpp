@@ -30,7 +30,8 @@ void Camera::describe(Describe<Camera>& d) {
         .field("backgroundColor", &Camera::backgroundColor)
         .field("clearFlags", &Camera::clearFlags)
         .field("depth", &Camera::depth)
-        .field("rect", &Camera::rect);
+        .field("rect", &Camera::rect)
+        .field("drawOutsideRect", &Camera::drawOutsideRect);
 }
 
 Camera* Camera::main() {
@@ -72,6 +73,29 @@ Matrix4x4 Camera::worldToCameraMatrix() const {
 
 Matrix4x4 Camera::projectionMatrix() const {
     return Matrix4x4::perspective(usableFov(*this), aspect(), usableNear(*this), usableFar(*this));
+}
+
+Vector4 Camera::drawnPixelRect() const {
+    if (!drawOutsideRect) return pixelRect();
+    return {0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+}
+
+Matrix4x4 Camera::drawnProjectionMatrix() const {
+    const Matrix4x4 p = projectionMatrix();
+    const Vector4 r = pixelRect(), d = drawnPixelRect();
+    if (!drawOutsideRect || r.z <= 0 || r.w <= 0 || d.z <= 0 || d.w <= 0) return p;
+    // A pixel is r.x + (ndc + 1) / 2 * r.z in the rectangle; the same pixel in the drawn area
+    // has ndc' = ndc * r.z / d.z + (2 * (r.x - d.x) + r.z) / d.z - 1; in clip space (times w)
+    // x' = sx * x + ox * w, and likewise for y.
+    const float sx = r.z / d.z, sy = r.w / d.w;
+    const float ox = (2.0f * (r.x - d.x) + r.z) / d.z - 1.0f;
+    const float oy = (2.0f * (r.y - d.y) + r.w) / d.w - 1.0f;
+    Matrix4x4 remap;
+    remap.m[0][0] = sx;
+    remap.m[1][1] = sy;
+    remap.m[3][0] = ox; // the clip input's w column feeds rows x and y
+    remap.m[3][1] = oy;
+    return remap * p;
 }
 
 Vector3 Camera::worldToScreenPoint(Vector3 worldPoint) const {

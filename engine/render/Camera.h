@@ -29,8 +29,14 @@ public:
     float depth = 0.0f;            // cameras draw in increasing depth; equal depths keep their order
     // Viewport rectangle in screen fractions (x, y, width, height), origin bottom-left. Parts
     // outside 0..1 are cut off; the rest of the screen is left to other cameras (black bars
-    // when letterboxed or pillarboxed).
+    // when letterboxed or pillarboxed), unless drawOutsideRect is set.
     Vector4 rect{0, 0, 1, 1};
+    // The picture inside `rect` stays exactly as it is and the same projection carries on over
+    // the whole screen, as one camera with a larger picture: a view fitted to a design aspect
+    // then shows more of the world where the bars would be. Projections and rays follow the
+    // same mapping (they already extend past the rectangle), so a pixel anywhere on the screen
+    // sees what is drawn there.
+    bool drawOutsideRect = false;
 
     // The first enabled camera (active object, current engine) tagged "MainCamera", else the
     // first enabled camera; nullptr when there is none.
@@ -45,7 +51,13 @@ public:
     float aspect() const; // pixel width / pixel height (1 for an empty rectangle)
 
     Matrix4x4 worldToCameraMatrix() const; // ignores the transform's scale
-    Matrix4x4 projectionMatrix() const;    // left-handed, GL clip space
+    Matrix4x4 projectionMatrix() const;    // left-handed, GL clip space, over pixelRect()
+
+    // What the camera draws into: pixelRect(), or the whole screen with drawOutsideRect. The
+    // drawn projection maps a world point to the same pixel in that area as projectionMatrix()
+    // does in pixelRect().
+    Vector4 drawnPixelRect() const;
+    Matrix4x4 drawnProjectionMatrix() const;
 
     // Screen pixels (x, y) of a world point; z is its distance in front of the camera along
     // its forward axis (negative behind it).

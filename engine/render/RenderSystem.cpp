@@ -123,7 +123,7 @@ void RenderSystem::renderScene() {
 
     const float now = Time::time();
     for (Camera* cam : Camera::allCameras()) {
-        Vector4 r = cam->pixelRect();
+        Vector4 r = cam->drawnPixelRect();
         RenderPass pass;
         pass.x = static_cast<int>(std::lround(r.x));
         pass.y = static_cast<int>(std::lround(r.y));
@@ -133,7 +133,7 @@ void RenderSystem::renderScene() {
         pass.clear = cam->clearFlags;
         pass.clearColor = cam->backgroundColor;
         pass.view = cam->worldToCameraMatrix();
-        pass.projection = cam->projectionMatrix();
+        pass.projection = cam->drawnProjectionMatrix();
         pass.cameraPosition = cam->transform().position();
         pass.lighting = lighting;
         const Vector3 eye = pass.cameraPosition;

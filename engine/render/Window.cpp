@@ -93,8 +93,14 @@ void Window::pumpEvents() {
 
 void Window::handleEvent(const SDL_Event& e) {
     if (listener_) listener_(e);
-    auto sendPause = [](bool paused) {
-        if (Engine::hasCurrent()) Engine::current().sendApplicationPause(paused);
+    // Applies one change of focus, minimised or background state; the pause goes out when the
+    // player leaves and the resume when the last of the three comes back.
+    auto set = [this](bool& flag, bool value) {
+        const bool wasAway = away();
+        flag = value;
+        if (away() == wasAway) return;
+        Log::debug(away() ? "window: the player left; the application pauses" : "window: the player is back; the application resumes");
+        if (Engine::hasCurrent()) Engine::current().sendApplicationPause(away());
     };
     auto close = [this] {
         if (quitSent_ || !Engine::hasCurrent()) return;
@@ -106,19 +112,26 @@ void Window::handleEvent(const SDL_Event& e) {
     case SDL_QUIT:
         close();
         break;
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND:
+        set(background_, true);
+        break;
+    case SDL_APP_WILLENTERFOREGROUND:
+    case SDL_APP_DIDENTERFOREGROUND:
+        set(background_, false);
+        break;
     case SDL_WINDOWEVENT:
         if (e.window.windowID != SDL_GetWindowID(window_)) break;
-        if ((e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_HIDDEN) && focused_) {
-            focused_ = false;
-            Log::debug(e.window.event == SDL_WINDOWEVENT_HIDDEN ? "window: hidden; the application pauses"
-                                                                : "window: focus lost; the application pauses");
-            sendPause(true);
-        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !focused_) {
-            focused_ = true;
-            Log::debug("window: focus regained; the application resumes");
-            sendPause(false);
-        } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-            close();
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST: set(focused_, false); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: set(focused_, true); break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN: set(minimized_, true); break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED: set(minimized_, false); break;
+        case SDL_WINDOWEVENT_CLOSE: close(); break;
+        default: break;
         }
         break;
     case SDL_KEYDOWN:

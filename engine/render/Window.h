@@ -4,10 +4,12 @@
 // display needed) and is only there to carry the GL context.
 //
 // The pump forwards every SDL event to the event listener (the program points it at
-// Input::handleSdlEvent) and reacts to some itself: losing focus sends the application pause to
-// the engine's components, regaining it sends the resume; closing the window (or SDL_QUIT)
-// sends the application quit and asks the program to quit (Application::quit), once. Hiding the
-// window (a browser tab going to the background) counts as losing focus.
+// Input::handleSdlEvent) and reacts to some itself: the player leaving — the window losing focus,
+// being minimised, or the application going to the background — sends the application pause to
+// the engine's components, once; coming back (focused, not minimised, in the foreground) sends
+// the resume; closing the window (or SDL_QUIT) sends the application quit and asks the program
+// to quit (Application::quit), once. Hiding the window (a browser tab going to the background)
+// counts as minimising it.
 //
 // Threading: main thread only. One window per process at a time (SDL's video driver is
 // process-wide).
@@ -59,6 +61,9 @@ public:
     bool fullscreen() const;
     void setFullscreen(bool on);
     bool focused() const { return focused_; }
+    bool minimized() const { return minimized_; }
+    // Not focused, minimised or in the background: the application pause has been sent.
+    bool away() const { return !focused_ || minimized_ || background_; }
     // True once closing the window has sent the application quit to the components (so the
     // program does not send it a second time when it ends).
     bool quitSent() const { return quitSent_; }
@@ -74,6 +79,8 @@ private:
     void* context_ = nullptr; // SDL_GLContext
     std::function<void(const SDL_Event&)> listener_;
     bool focused_ = true;
+    bool minimized_ = false;
+    bool background_ = false;
     bool quitSent_ = false;
 };
 

@@ -45,8 +45,12 @@ public:
     // Enabled, active in the hierarchy (not checked: the rectangle).
     bool isShown() const { return isActiveAndEnabled(); }
 
+    ~CanvasElement() override;
+
 protected:
-    CanvasElement() = default;
+    // Every live element is known to the canvas, so drawing and hit tests visit elements
+    // rather than every object.
+    CanvasElement();
 };
 
 namespace Canvas {

@@ -10,13 +10,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Material.h"
-#include "engine/render/Screen.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "framework/actions/CCallFunc.h"
 #include "framework/actions/CDelayTime.h"
 #include "framework/actions/CompositeActions.h"
 #include "framework/actions/PlatformColorActions.h"
+#include "framework/gui/Resizing.h"
 #include "framework/actions/TransformActions.h"
 
 namespace gd {
@@ -279,7 +279,7 @@ void MenuItemAnim::reverseAnimationFinished() {
 // ---------------------------------------------------------------- aspect correction
 
 float MenuItemAspectAnim::computeAspectFactor() {
-    mfCurrentResolution = static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height());
+    mfCurrentResolution = DesignBox::current().screenAspect();
     const float m = mfDefaultResolution / mfCurrentResolution;
     // Only the change since the values were last corrected is applied now.
     const float applied = (mfResMultiplier > 0 && std::isfinite(mfResMultiplier)) ? mfResMultiplier : 1.0f;

@@ -40,6 +40,84 @@ float ResizingDefaultSizes::checked(float value, float fallback, const char* fie
 float ResizingDefaultSizes::designWidth() const { return checked(DefaultResolutionWidth, 735.0f, "DefaultResolutionWidth"); }
 float ResizingDefaultSizes::designHeight() const { return checked(DefaultResolutionHeight, 550.0f, "DefaultResolutionHeight"); }
 
+// ---------------------------------------------------------------- DesignBox
+
+DesignBox DesignBox::forScreen(float w, float h, float dw, float dh) {
+    DesignBox b;
+    b.designWidth = dw;
+    b.designHeight = dh;
+    b.screenWidth = w;
+    b.screenHeight = h;
+    if (w / dw > h / dh) {
+        // Relatively wider than the design: full height, room left and right.
+        b.isTooWide = true;
+        b.ratio = h / dh;
+        const float width = dw * b.ratio / w;
+        b.rect = {(1.0f - width) / 2.0f, 0.0f, width, 1.0f};
+    } else {
+        // Equal aspect included: full width, room at top and bottom.
+        b.isTooWide = false;
+        b.ratio = w / dw;
+        const float height = dh * b.ratio / h;
+        b.rect = {0.0f, (1.0f - height) / 2.0f, 1.0f, height};
+    }
+    return b;
+}
+
+DesignBox DesignBox::current() {
+    const ResizingDefaultSizes* sizes = ResizingDefaultSizes::Instance();
+    return forScreen(static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height()),
+                     sizes->designWidth(), sizes->designHeight());
+}
+
+BoxHolds DesignBox::edgeHolds(engine::Vector3 p) {
+    auto side = [](float v) { return v < 0.5f ? BoxHold::Low : v > 0.5f ? BoxHold::High : BoxHold::Fitted; };
+    return {side(p.x), side(p.y)};
+}
+
+namespace {
+
+// One axis: design fraction u of a box at [at, at + size] of the screen.
+float axisToScreen(float u, float at, float size, BoxHold h) {
+    switch (h) {
+    case BoxHold::Low: return u * size;
+    case BoxHold::High: return 1.0f - (1.0f - u) * size;
+    case BoxHold::Screen: return u;
+    case BoxHold::Fitted: break;
+    }
+    return at + u * size;
+}
+
+float axisFromScreen(float v, float at, float size, BoxHold h) {
+    switch (h) {
+    case BoxHold::Low: return v / size;
+    case BoxHold::High: return 1.0f - (1.0f - v) / size;
+    case BoxHold::Screen: return v;
+    case BoxHold::Fitted: break;
+    }
+    return (v - at) / size;
+}
+
+float sizeAxis(float s, float size, BoxHold h) { return h == BoxHold::Screen ? s : s * size; }
+
+} // namespace
+
+engine::Vector3 DesignBox::toScreen(engine::Vector3 p, BoxHolds h) const {
+    return {axisToScreen(p.x, rect.x, rect.z, h.x), axisToScreen(p.y, rect.y, rect.w, h.y), p.z};
+}
+
+engine::Vector3 DesignBox::fromScreen(engine::Vector3 p, BoxHolds h) const {
+    return {axisFromScreen(p.x, rect.x, rect.z, h.x), axisFromScreen(p.y, rect.y, rect.w, h.y), p.z};
+}
+
+engine::Vector2 DesignBox::sizeToScreen(engine::Vector2 s, BoxHolds h) const {
+    return {sizeAxis(s.x, rect.z, h.x), sizeAxis(s.y, rect.w, h.y)};
+}
+
+engine::Vector2 DesignBox::sizeFromScreen(engine::Vector2 s, BoxHolds h) const {
+    return {h.x == BoxHold::Screen ? s.x : s.x / rect.z, h.y == BoxHold::Screen ? s.y : s.y / rect.w};
+}
+
 // ---------------------------------------------------------------- ResizingViewport
 
 void ResizingViewport::describe(engine::Describe<ResizingViewport>& d) {
@@ -48,41 +126,15 @@ void ResizingViewport::describe(engine::Describe<ResizingViewport>& d) {
         .field("isTooWide", &ResizingViewport::isTooWide);
 }
 
-ResizingViewport::Fit ResizingViewport::fit(float w, float h, float dw, float dh) {
-    Fit f{};
-    if (w / dw > h / dh) {
-        // Relatively wider than the design: full height, bars left and right.
-        f.isTooWide = true;
-        f.ratio = h / dh;
-        const float width = dw * f.ratio / w;
-        f.rect = {(1.0f - width) / 2.0f, 0.0f, width, 1.0f};
-    } else {
-        // Equal aspect included: full width, bars top and bottom.
-        f.isTooWide = false;
-        f.ratio = w / dw;
-        const float height = dh * f.ratio / h;
-        f.rect = {0.0f, (1.0f - height) / 2.0f, 1.0f, height};
-    }
-    return f;
-}
-
 void ResizingViewport::start() {
     instance = this;
-    const ResizingDefaultSizes* sizes = ResizingDefaultSizes::Instance();
-    const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
-    const float dw = sizes->designWidth(), dh = sizes->designHeight();
-    ratio = w / dw;
-    isTooWide = false;
-    if (w / dw > h / dh) {
-        isTooWide = true;
-        ratio = h / dh;
-    }
+    const DesignBox b = DesignBox::current();
+    ratio = b.ratio;
+    isTooWide = b.isTooWide;
 }
 
 void ResizingViewport::update() {
-    const ResizingDefaultSizes* sizes = ResizingDefaultSizes::Instance();
-    const Fit f = fit(static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height()),
-                      sizes->designWidth(), sizes->designHeight());
+    const DesignBox f = DesignBox::current();
     isTooWide = f.isTooWide;
     ratio = f.ratio;
     tempRect = f.rect;

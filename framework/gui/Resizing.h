@@ -1,7 +1,8 @@
-// Resolution scaling: the design resolution (ResizingDefaultSizes), the camera viewport fitted to
-// the design aspect with bars on the sides or at top and bottom (ResizingViewport, on the main
-// camera), and the scaled copies of designed rectangles kept by ResizingGUIText and
-// ResizingGUITexture. Main thread only.
+// Resolution scaling: the design resolution (ResizingDefaultSizes), the design box fitted to the
+// screen (DesignBox, the one model every piece of code that fits things to the screen uses), the
+// camera viewport fitted to the design aspect (ResizingViewport, on the main camera), and the
+// scaled copies of designed rectangles kept by ResizingGUIText and ResizingGUITexture. Main
+// thread only.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -40,6 +41,48 @@ private:
     float checked(float value, float fallback, const char* field) const;
 };
 
+// How a placement along one axis follows the screen: in the design box (Fitted), kept at its
+// distance from the box's low or high edge but measured from the screen's edge (Low, High), or
+// over the whole screen as if the screen were the box (Screen).
+enum class BoxHold { Fitted, Low, High, Screen };
+struct BoxHolds {
+    BoxHold x = BoxHold::Fitted, y = BoxHold::Fitted;
+};
+
+// Where the design box lies on a screen: the largest box of the design aspect that fits, centred
+// (full height with room at the sides on relatively wider screens, full width with room at top
+// and bottom on the others). The 3D view keeps this framing and shows more of the world around
+// it; menus are placed in it; the HUD anchors to the screen's edges at the box's scale.
+struct DesignBox {
+    engine::Vector4 rect{0, 0, 1, 1}; // x, y, width, height as fractions of the screen
+    float ratio = 1;                  // screen pixels per design pixel
+    bool isTooWide = false;           // relatively wider than the design: room at the sides
+    float designWidth = 735;          // design pixels
+    float designHeight = 550;
+    float screenWidth = 735;          // pixels of the screen it was made for
+    float screenHeight = 550;
+
+    // For a screen of w x h pixels and a design of dw x dh pixels (all above 0).
+    static DesignBox forScreen(float w, float h, float dw, float dh);
+    // For the current Screen and the published design size (ResizingDefaultSizes::Instance()).
+    static DesignBox current();
+
+    // Holds of an item at design position p: Low below the centre, High above it, Fitted on it.
+    static BoxHolds edgeHolds(engine::Vector3 designPosition);
+    // A design position (fractions of the box, 0..1, origin bottom-left) as screen fractions, and
+    // back; z is kept.
+    engine::Vector3 toScreen(engine::Vector3 p, BoxHolds h = {}) const;
+    engine::Vector3 fromScreen(engine::Vector3 p, BoxHolds h = {}) const;
+    // A design size (fractions of the box) as fractions of the screen, and back.
+    engine::Vector2 sizeToScreen(engine::Vector2 s, BoxHolds h = {}) const;
+    engine::Vector2 sizeFromScreen(engine::Vector2 s, BoxHolds h = {}) const;
+
+    // Screen pixels per pixel of a length designed for a screen `referenceWidth` pixels wide
+    // (font sizes designed at 1920, swipe lengths at 480): screen width / referenceWidth.
+    float widthScale(float referenceWidth) const { return screenWidth / referenceWidth; }
+    float screenAspect() const { return screenWidth / screenHeight; }
+};
+
 // Fits its camera's viewport rectangle to the design aspect every frame and publishes the
 // scale factor between the screen and the design resolution.
 class ResizingViewport : public engine::Component {
@@ -57,13 +100,6 @@ public:
     void start() override;
     void update() override;
 
-    // The viewport and ratio for a screen of w x h pixels and a design of dw x dh pixels.
-    struct Fit {
-        engine::Vector4 rect;
-        float ratio;
-        bool isTooWide;
-    };
-    static Fit fit(float w, float h, float dw, float dh);
 };
 
 // Keeps tempRect = designed position x ratio for its object's Text (placement stays the

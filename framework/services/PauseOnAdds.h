@@ -1,5 +1,9 @@
 // PauseOnAdds: pauses a running game and shows the pause screen when an ad takes over the
-// screen. The ad layer calls PuaseOnAds on the current instance before it shows a card.
+// screen (the ad layer calls PuaseOnAds on the current instance before it shows a card) and when
+// the player leaves: the window loses focus or is minimised, or the application goes to the
+// background. A countdown under way when the player leaves goes back to the pause screen, so the
+// game never resumes while nobody is looking; coming back resumes nothing. The setting
+// "pauseWhenAway" (true unless the program's --autoplay turns it off) switches the second part.
 //
 // Reaches into the game session: StatusOfGame's instance and state (read from its header) and
 // its "OnGamePause" operation (called by registered name, so this library does not link the game).
@@ -22,6 +26,8 @@ public:
 
     void awake() override { current = this; }
     void PuaseOnAds();
+    // The player left (paused true) or came back.
+    void onApplicationPause(bool paused) override;
 };
 
 } // namespace gd

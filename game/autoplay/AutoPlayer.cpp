@@ -6,7 +6,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
@@ -27,10 +26,33 @@ namespace gd {
 using engine::Vector2;
 using engine::Vector3;
 
+namespace {
+constexpr AutoPlaySkill kSkills[] = {
+    {"novice", 0.25f, 0.35f, 0.35f},
+    {"casual", 0.12f, 0.1f, 0.2f},
+    {"expert", 0.04f, 0.0f, 0.12f},
+};
+} // namespace
+
+const AutoPlaySkill* findAutoPlaySkill(std::string_view name) {
+    for (const AutoPlaySkill& s : kSkills)
+        if (name == s.name) return &s;
+    return nullptr;
+}
+
+const char* autoPlaySkillNames() { return "novice, casual, expert"; }
+
+void AutoPlayer::useSkill(const AutoPlaySkill& skill) {
+    missChance = skill.missChance;
+    reactionTime = skill.reactionTime;
+    swipeCooldown = skill.swipeCooldown;
+}
+
 void AutoPlayer::describe(engine::Describe<AutoPlayer>& d) {
     d.field("missChance", &AutoPlayer::missChance)
         .field("nearestFlickZ", &AutoPlayer::nearestFlickZ)
         .field("farthestFlickZ", &AutoPlayer::farthestFlickZ)
+        .field("reactionTime", &AutoPlayer::reactionTime)
         .field("swipeCooldown", &AutoPlayer::swipeCooldown)
         .field("restartDelay", &AutoPlayer::restartDelay)
         .field("pauseAfter", &AutoPlayer::pauseAfter)
@@ -40,7 +62,8 @@ void AutoPlayer::describe(engine::Describe<AutoPlayer>& d) {
 AutoPlayer::Plan& AutoPlayer::planFor(const engine::GameObject* bird) {
     for (auto& p : plans_)
         if (p.bird == bird) return p;
-    plans_.push_back({bird, engine::Random::range(nearestFlickZ, farthestFlickZ), engine::Random::value() < missChance});
+    float flickZ = random_.range(nearestFlickZ, farthestFlickZ);
+    plans_.push_back({bird, flickZ, random_.value() < missChance, -1.0f});
     return plans_.back();
 }
 
@@ -149,6 +172,8 @@ void AutoPlayer::update() {
         ++inFlight;
         Plan& plan = planFor(bird);
         if (plan.ignore || z > plan.flickZ) continue;
+        if (plan.seenAt < 0) plan.seenAt = now;
+        if (now - plan.seenAt < reactionTime) continue;
         if (z < nearest) {
             nearest = z;
             target = bird;

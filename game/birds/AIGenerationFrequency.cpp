@@ -1,6 +1,8 @@
 // The spawn schedule's level clock.
 #include "game/birds/AIGenerationFrequency.h"
 
+#include "engine/core/Log.h"
+#include "engine/core/Settings.h"
 #include "game/birds/AIGenerationManager.h"
 #include "game/session/ScoreManager.h"
 #include "game/session/StatusOfGame.h"
@@ -23,6 +25,49 @@ void AIGenerationFrequency::describe(engine::Describe<AIGenerationFrequency>& d)
         .field("_mfLastUpdateTime", &AIGenerationFrequency::_mfLastUpdateTime)
         .field("_currentDifficulty", &AIGenerationFrequency::_currentDifficulty)
         .method("Init", &AIGenerationFrequency::Init);
+}
+
+namespace {
+// Reads the setting's rows with the layout's codec; there is nothing to resolve in a row.
+class SettingContext final : public engine::LoadContext {
+public:
+    SettingContext() { file_ = "setting 'levelTable'"; }
+    void deferObject(const std::string&, std::function<std::string(engine::GameObject*)>) override {
+        fail("a level row holds no references");
+    }
+    engine::Template loadTemplate(const std::string&) override { fail("a level row holds no templates"); }
+};
+} // namespace
+
+std::string levelTableSetting(std::vector<AIGenerationTimeSets>& rows) {
+    rows.clear();
+    const nlohmann::json& all = engine::Settings::all();
+    auto it = all.find("levelTable");
+    if (it == all.end() || (it->is_array() && it->empty())) return "";
+    SettingContext ctx;
+    try {
+        engine::FieldCodec<std::vector<AIGenerationTimeSets>>::read(*it, ctx, rows);
+        if (rows.size() < 5) ctx.fail("expected at least five rows, got " + std::to_string(rows.size()));
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            engine::LoadContext::Scope row(ctx, std::to_string(i));
+            const AIGenerationTimeSets& r = rows[i];
+            if (!(r._minimumDelay > 0 && r._minimumDelay <= r._maximumDelay))
+                ctx.fail("expected 0 < _minimumDelay <= _maximumDelay");
+            if (!(r._duration > 0)) ctx.fail("expected _duration above 0");
+        }
+    } catch (const engine::LayoutError& e) {
+        rows.clear();
+        return e.what();
+    }
+    return "";
+}
+
+void AIGenerationFrequency::awake() {
+    std::vector<AIGenerationTimeSets> rows;
+    if (std::string err = levelTableSetting(rows); !err.empty())
+        engine::Log::error(err + " (the scene's level table is used)");
+    else if (!rows.empty())
+        _aiGenerationLevels = std::move(rows);
 }
 
 void AIGenerationFrequency::start() { Init(); }

@@ -25,6 +25,13 @@ struct AIGenerationTimeSets {
     float _probability = 0;
 };
 
+// The rows of the setting "levelTable" (a level table in the layout's form, so that a designer
+// can try another table with --settings). Empty rows and "" when the setting is empty; an error
+// naming the row and field when a row is malformed, when there are fewer than five rows (rows
+// 0 to 4 are always used), or when a row's pauses are not 0 < _minimumDelay <= _maximumDelay or
+// its _duration is not above 0.
+std::string levelTableSetting(std::vector<AIGenerationTimeSets>& rows);
+
 class AIGenerationFrequency : public engine::Component {
 public:
     static void describe(engine::Describe<AIGenerationFrequency>& d);
@@ -35,6 +42,8 @@ public:
     float _mfLastUpdateTime = 0; // running time at which the current level started
     std::int32_t _currentDifficulty = 0;
 
+    // Takes the table of the setting "levelTable" instead of the layout's, when it has rows.
+    void awake() override;
     void start() override;
     void update() override;
     void Init();

@@ -1,7 +1,6 @@
 // The normal flick input, the finger trail and the screen-position tracker.
 #include "game/flick/FlickController.h"
 
-#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
@@ -9,6 +8,7 @@
 #include "engine/render/Texture.h"
 #include "engine/render/TrailRenderer.h"
 #include "game/birds/AIManager.h"
+#include "game/flick/FlickRule.h"
 #include "game/session/ScoreManager.h"
 #include "game/session/StatusOfGame.h"
 
@@ -18,10 +18,6 @@ using engine::Vector3;
 
 namespace {
 bool isRunning() { return StatusOfGame::instance && StatusOfGame::instance->_currentState == RUNNING; }
-
-void playOnce(const std::shared_ptr<engine::AudioClip>& clip) {
-    if (clip) engine::AudioSource::playClipAtPoint(clip, Vector3::zero());
-}
 } // namespace
 
 void FlickController::describe(engine::Describe<FlickController>& d) {
@@ -34,47 +30,27 @@ void FlickController::describe(engine::Describe<FlickController>& d) {
 
 void FlickController::update() {
     if (!isRunning()) return;
-    if (_mCurrentState == IDLE) {
-        if (engine::Input::getMouseButtonDown(0)) {
-            _mfStartTouchPosition = engine::Input::mousePosition();
-            _mCurrentState = ACTIVE;
-        }
-        return;
-    }
-    engine::Camera* cam = engine::Camera::main();
-    if (!cam) return;
-    _mfCurrentTouchPosition = engine::Input::mousePosition();
-    ray = cam->screenPointToRay(_mfCurrentTouchPosition);
-    if (engine::Physics::raycast(ray, hit) && hit.collider && hit.collider->tag() == "AI") {
-        _mbAiTouch = true;
-        _mgHitAI = engine::Ref<engine::GameObject>(hit.gameObject);
-        _mAiHitScreenPosition = engine::Input::mousePosition();
-    }
-    if (_mbAiTouch && Vector3::distance(_mfCurrentTouchPosition, _mfStartTouchPosition) >= _swipeDistance) {
-        // Still over a bird (or over nothing): wait until the finger has left the birds.
-        if (!engine::Physics::raycast(ray, hit) || !hit.collider) return;
-        const std::string& tag = hit.collider->tag();
-        if (tag == "AI" || tag == "AIInnerBody") return;
-        AIManager* ai = _mgHitAI ? _mgHitAI->getComponent<AIManager>() : nullptr;
-        if (ai) {
-            ai->counter += 1;
-            if (!ai->isCollided) {
-                bool collided = ai->AddForceOnFlick(hit.point);
-                float z = ai->transform().position().z;
-                if (!collided && ai->counter <= 1 && z > 1.8f) {
-                    const std::string& name = ai->gameObject().name();
-                    playOnce(name == "Black1" || name == "Black2" ? _blackBirdSound : _onFlickBirdSound);
-                    if (_scoreManager) {
-                        _scoreManager->AddScore(100, z > 34.0f ? 0 : 50);
-                        _scoreManager->DisplayScore(_mAiHitScreenPosition, z <= 34.0f);
-                    }
-                }
-            }
-        }
-        ResetValues();
-        return;
-    }
-    if (engine::Input::getMouseButtonUp(0)) ResetValues();
+    SwipeTracker::Fields fields{_mCurrentState, _mfStartTouchPosition, _mfCurrentTouchPosition, _mbAiTouch,
+                                _mgHitAI,       ray,                   hit,                     &_mAiHitScreenPosition};
+    SwipeTracker::Rules rules;
+    rules.swipeDistance = _swipeDistance;
+    rules.isTarget = [](const engine::RaycastHit& h) { return h.collider->tag() == "AI"; };
+    rules.holdsBack = [](const engine::RaycastHit& h) {
+        const std::string& tag = h.collider->tag();
+        return tag == "AI" || tag == "AIInnerBody";
+    };
+    rules.reset = [this] { ResetValues(); };
+    swipe_.run(fields, rules, [this](const SwipeTracker::Flick& f) { flickBird(f); });
+}
+
+void FlickController::flickBird(const SwipeTracker::Flick& f) {
+    AIManager* ai = f.target ? f.target->getComponent<AIManager>() : nullptr;
+    if (!ai) return;
+    ai->counter += 1;
+    if (ai->isCollided) return;
+    const bool collided = ai->AddForceOnFlick(f.worldPoint);
+    if (!collided && ai->counter <= 1 && FlickRule::scoresAt(ai->transform().position().z))
+        FlickRule::award(*ai, _scoreManager.get(), f.touchScreen, _onFlickBirdSound, _blackBirdSound);
 }
 
 void FlickController::ResetValues() {

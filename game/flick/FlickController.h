@@ -11,6 +11,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Ray.h"
 #include "engine/ui/Rect.h"
+#include "game/flick/SwipeTracker.h"
 
 namespace engine {
 class Texture;
@@ -21,8 +22,9 @@ namespace gd {
 
 class ScoreManager;
 
-enum _flickStates { IDLE = 0, ACTIVE = 1 };
-
+// Acts only while the game is RUNNING and the component is enabled; otherwise the swipe is
+// frozen as it is. One flick per press: the last bird the path crossed, once the finger has
+// moved _swipeDistance from the press point and is off the birds, or is released over one.
 class FlickController : public engine::Component {
 public:
     static void describe(engine::Describe<FlickController>& d);
@@ -41,6 +43,10 @@ public:
 
     void update() override;
     void ResetValues();
+
+private:
+    void flickBird(const SwipeTracker::Flick& f);
+    SwipeTracker swipe_;
 };
 
 class TrailTest : public engine::Component {

@@ -19,7 +19,7 @@ class ScoreManager;
 
 // Enabled and disabled by SuperFlickManager (disabled in the layout: its enabled flag is the
 // "super flick in force" switch). Acts only while the game is RUNNING; a release in any state
-// ends the swipe.
+// ends the swipe, and a release over a bird after the swipe distance flicks it.
 class FlickOnPowerUp final : public engine::Component {
 public:
     static void describe(engine::Describe<FlickOnPowerUp>& d);
@@ -43,6 +43,10 @@ public:
     void update() override;
     // IDLE, no bird touched, start position zero (the current position is kept).
     void ResetValues();
+
+private:
+    void flickBird(const SwipeTracker::Flick& f);
+    SwipeTracker swipe_;
 };
 
 } // namespace gd

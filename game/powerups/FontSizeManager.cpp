@@ -2,14 +2,15 @@
 #include "game/powerups/FontSizeManager.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/render/Screen.h"
 #include "engine/ui/Text.h"
+#include "framework/gui/Resizing.h"
 
 namespace gd {
 
 void FontSizeManager::start() {
     if (auto* text = gameObject().getComponent<engine::Text>())
-        text->fontSize = (text->fontSize * engine::Screen::width()) / 1920;
+        // widthScale(1920) in whole pixels: the integer product first, then the division.
+        text->fontSize = (text->fontSize * static_cast<int>(DesignBox::current().screenWidth)) / 1920;
 }
 
 } // namespace gd

@@ -7,8 +7,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "engine/input/Input.h"
-#include "engine/render/Camera.h"
 #include "framework/sound/SoundManager.h"
 #include "game/session/StatusOfGame.h"
 
@@ -69,29 +67,15 @@ void PowerUpCollectControls::describe(engine::Describe<PowerUpCollectControls>& 
 void PowerUpCollectControls::start() { _nameToCheck = gameObject().name(); }
 
 void PowerUpCollectControls::update() {
-    if (_mCurrentState == IDLE) {
-        if (engine::Input::getMouseButtonDown(0)) {
-            _mfStartTouchPosition = engine::Input::mousePosition();
-            _mCurrentState = ACTIVE;
-        }
-        return;
-    }
-    engine::Camera* cam = engine::Camera::main();
-    if (!cam) return;
-    _mfCurrentTouchPosition = engine::Input::mousePosition();
-    ray = cam->screenPointToRay(_mfCurrentTouchPosition);
-    if (engine::Physics::raycast(ray, hit) && hit.gameObject && hit.gameObject->name() == _nameToCheck) {
-        _mbPowerUpTouch = true;
-        _mgHitPowerUp = engine::Ref<engine::GameObject>(hit.gameObject);
-        _mHitScreenPosition = _mfCurrentTouchPosition;
-    }
-    if (_mbPowerUpTouch && Vector3::distance(_mfCurrentTouchPosition, _mfStartTouchPosition) >= _swipeDistance) {
-        // Still on the icon (or over nothing): the swipe goes on.
-        if (!engine::Physics::raycast(ray, hit) || !hit.gameObject || hit.gameObject->name() == _nameToCheck) return;
-        collect();
-        return;
-    }
-    if (engine::Input::getMouseButtonUp(0)) ResetValues();
+    SwipeTracker::Fields fields{_mCurrentState, _mfStartTouchPosition, _mfCurrentTouchPosition, _mbPowerUpTouch,
+                                _mgHitPowerUp,  ray,                   hit,                     &_mHitScreenPosition};
+    SwipeTracker::Rules rules;
+    rules.swipeDistance = _swipeDistance;
+    rules.isTarget = [this](const engine::RaycastHit& h) { return h.gameObject && h.gameObject->name() == _nameToCheck; };
+    rules.holdsBack = rules.isTarget;
+    rules.releaseFlicks = false; // the finger has to come off the icon
+    rules.reset = [this] { ResetValues(); };
+    swipe_.run(fields, rules, [this](const SwipeTracker::Flick&) { collect(); });
 }
 
 void PowerUpCollectControls::collect() {
@@ -101,7 +85,6 @@ void PowerUpCollectControls::collect() {
         engine::Time::setMaximumDeltaTime(0.01f); // no manager in the scene: the cap stays
     gameObject().setActive(false);
     engine::Log::debug("PowerUp Collected");
-    ResetValues();
 }
 
 void PowerUpCollectControls::ResetValues() {

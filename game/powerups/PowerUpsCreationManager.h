@@ -47,8 +47,9 @@ public:
     void update() override;
 };
 
-// On the icon: a swipe that passes over the icon and then leaves it, having moved _swipeDistance
-// pixels from the press point, collects it. It watches the pointer in every game state.
+// On the icon: a swipe that passes over the icon and then leaves it, having moved
+// _swipeDistance pixels from the press point, collects it; a release on the icon ends the swipe. It watches the pointer
+// in every game state.
 class PowerUpCollectControls final : public engine::Component {
 public:
     static void describe(engine::Describe<PowerUpCollectControls>& d);
@@ -69,6 +70,7 @@ public:
 
 private:
     void collect();
+    SwipeTracker swipe_;
 };
 
 // Slow motion after the icon is collected: the engine's frame time step is capped at

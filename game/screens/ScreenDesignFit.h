@@ -1,8 +1,11 @@
 // ScreenDesignFit: places a screen designed in the game's 4:3 design box onto the real screen.
 // The screens are laid out in fractions of that box (0..1 across, origin bottom-left) and in
-// design pixels for font sizes; the box is fitted to the screen the way ResizingViewport fits the
-// 3D view (bars at the sides on wide screens, at top and bottom on tall ones), so the menus sit
-// over the field on every aspect and their texts grow with the screen. Main thread only.
+// design pixels for font sizes. Menus sit in the box fitted to the screen (DesignBox: centred,
+// as large as fits), so they stay whole and centred on every aspect and their texts grow with
+// the screen. With _anchorToScreenEdges (the HUD) every item keeps its distance from the box's
+// nearest edges, measured from the screen's own edges instead, so corner controls sit in the
+// screen's corners. An image designed to cover the whole box (a dimming backdrop) covers the
+// whole screen. Main thread only.
 //
 // Put it FIRST on a screen template's root. When the screen is created it converts every item
 // (direct child): its position and scale, the start and end placements of its menu item
@@ -17,38 +20,41 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/Registry.h"
 #include "engine/ui/Text.h"
+#include "framework/gui/Resizing.h"
 
 namespace gd {
 
 class ScreenDesignFit : public engine::Component {
 public:
-    // Where the design box lies on a screen of w x h pixels (x, y, width, height as fractions of
-    // the screen) and how many screen pixels one design pixel is.
-    struct Box {
-        engine::Vector4 rect{0, 0, 1, 1};
-        float ratio = 1;
-    };
-    static Box boxFor(int screenWidth, int screenHeight);
+    static void describe(engine::Describe<ScreenDesignFit>& d);
+
+    // Items anchor to the screen's edges and corners instead of the fitted box (layout data).
+    bool _anchorToScreenEdges = false;
 
     void awake() override;
     void update() override;
 
     // The box the items are placed in now.
-    const Box& box() const { return box_; }
+    const DesignBox& box() const { return box_; }
 
 private:
+    struct Item {
+        engine::Ref<engine::GameObject> object;
+        BoxHolds holds;
+    };
     struct FontSize {
         engine::Ref<engine::Text> text;
         int designSize;
         int designOutline;
     };
-    void place(const Box& from, const Box& to);
+    void place(const DesignBox& from, const DesignBox& to);
     void scaleFonts();
 
-    std::vector<engine::Ref<engine::GameObject>> items_;
+    std::vector<Item> items_;
     std::vector<FontSize> fonts_;
-    Box box_;
+    DesignBox box_;
     int screenWidth_ = 0, screenHeight_ = 0;
     bool fitted_ = false;
 };

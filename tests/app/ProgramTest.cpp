@@ -79,6 +79,18 @@ std::filesystem::path tempFile(const std::string& name, const std::string& text)
     return p;
 }
 
+nlohmann::json lastSummary(const Outcome& r) {
+    auto at = r.out.rfind('{');
+    return at == std::string::npos ? nlohmann::json() : nlohmann::json::parse(r.out.substr(at), nullptr, false);
+}
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+long long lineCount(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
+
 } // namespace
 
 TEST(Options, BadValuesAreRefused) {
@@ -99,6 +111,15 @@ TEST(Options, BadValuesAreRefused) {
         {{"--seed", "abc"}, "--seed: expected a whole number"},
         {{"--prefs"}, "--prefs needs a path"},
         {{"--fly"}, "unknown option '--fly'"},
+        {{"--autoplay-skill", "godlike"}, "--autoplay-skill: expected one of novice, casual, expert"},
+        {{"--verify", "x.replay"}, "--verify and --expect-score go together"},
+        {{"--expect-score", "5"}, "--verify and --expect-score go together"},
+        {{"--verify", "x", "--expect-score", "1e3"}, "--expect-score: expected a whole number"},
+        {{"--replay", "x", "--verify", "y", "--expect-score", "1"}, "take one replay file between them"},
+        {{"--replay", "x", "--seed", "3"}, "--seed cannot be combined with --replay"},
+        {{"--replay", "x", "--autoplay"}, "--autoplay cannot be combined with --replay"},
+        {{"--replay", "x", "--size", "800x600"}, "--size cannot be combined with --replay"},
+        {{"--record", "x", "--prefs", "p.db"}, "--prefs cannot be combined with --record"},
         {{"--render"}, "--render: expected gl or null"},
         {{"--render", "vulkan"}, "--render: expected gl or null"},
     };
@@ -366,4 +387,94 @@ TEST(Program, ReviveScreenPlaysTheStandInVideoAndTheGameGoesOn) {
     EXPECT_EQ(summary["scene"], "Gobbledorf");
     EXPECT_GE(summary["games"].get<int>(), 1); // the game went on to its end after the video
     std::filesystem::remove_all(dir);
+}
+
+// Replays: a game played by the built-in player and one made of hand-written mouse input both
+// play back to the same summary; a claimed score is checked by playing the game again.
+TEST(Replay, AnAutoplayGameReplaysToTheSameSummaryAndVerifiesOnlyItsOwnScore) {
+    gdtest::TempFolder dir;
+    const std::string rec = dir.file("auto.replay");
+    Outcome played = run("--headless --autoplay --seed 11 --dt 0.0166667 --seconds 30 --summary --record " + rec);
+    ASSERT_EQ(played.code, 0) << played.out;
+    const nlohmann::json summary = lastSummary(played);
+    ASSERT_GT(summary["flicks"].get<int>(), 0) << summary;
+    const long long score = summary["score"].get<long long>();
+    ASSERT_GT(score, 0) << summary;
+
+    Outcome replayed = run("--replay " + rec + " --summary");
+    ASSERT_EQ(replayed.code, 0) << replayed.out;
+    EXPECT_EQ(lastSummary(replayed), summary);
+
+    Outcome verified = run("--verify " + rec + " --expect-score " + std::to_string(score));
+    EXPECT_EQ(verified.code, 0) << verified.out;
+    EXPECT_NE(verified.out.find("replay verified: final score " + std::to_string(score)), std::string::npos);
+
+    Outcome tampered = run("--verify " + rec + " --expect-score " + std::to_string(score + 100));
+    EXPECT_EQ(tampered.code, 3) << tampered.out;
+    EXPECT_EQ(tampered.out, "gobbledorf: replay does not verify: the final score is " + std::to_string(score) +
+                                ", not " + std::to_string(score + 100) + "\n");
+
+    // The same input against another level of content: refused before it runs.
+    const std::string other = dir.file("other.json");
+    std::ofstream(other) << R"({"adStandInAutoClose": 0.75})";
+    Outcome otherContent = run("--verify " + rec + " --expect-score " + std::to_string(score) + " --settings " + other);
+    EXPECT_EQ(otherContent.code, 3) << otherContent.out;
+    EXPECT_EQ(otherContent.out, "gobbledorf: replay does not verify: it was recorded with other content or settings\n");
+
+    // A file whose digest was edited to dodge that check is refused the same way.
+    std::string text = readText(rec);
+    text.replace(text.find("content ") + 8, 4, "ffff");
+    std::ofstream(dir.file("edited.replay")) << text;
+    EXPECT_EQ(run("--verify " + dir.file("edited.replay") + " --expect-score 0").code, 3);
+
+    // A damaged file is bad input, with one line naming it.
+    const std::string whole = readText(rec);
+    std::ofstream(dir.file("cut.replay")) << whole.substr(0, whole.find("\np ") + 5);
+    Outcome cut = run("--replay " + dir.file("cut.replay"));
+    EXPECT_EQ(cut.code, 2) << cut.out;
+    EXPECT_EQ(lineCount(cut.out), 1) << cut.out;
+    EXPECT_NE(cut.out.find("cut.replay: not a valid replay: the file is cut off after line"), std::string::npos) << cut.out;
+}
+
+TEST(Replay, HandWrittenInputPlaysBackAndRecordsAgainUnchanged) {
+    gdtest::TempFolder dir;
+    // A run with no input gives the header this program writes for the shipped content.
+    const std::string blank = dir.file("blank.replay");
+    ASSERT_EQ(run("--headless --frames 1 --seed 21 --dt 0.0166667 --record " + blank).code, 0);
+    std::string header = readText(blank);
+    header = header.substr(0, header.find("end "));
+
+    // The mouse presses Play, Next and Start on the menus, then sweeps the field.
+    std::string events;
+    auto click = [&](int frame, const char* xy) {
+        events += "p " + std::to_string(frame) + " m d " + xy + "\n";
+        events += "p " + std::to_string(frame + 1) + " m u " + xy + "\n";
+    };
+    click(33, "640 251.35");
+    click(69, "640 126.65");
+    click(106, "640 126.65");
+    for (int k = 0; k < 60; ++k) {
+        int f = 200 + 20 * k;
+        std::string y = std::to_string(540 + 40 * (k % 3));
+        events += "p " + std::to_string(f) + " m d 300 " + y + "\n";
+        events += "p " + std::to_string(f + 1) + " m m 700 " + y + "\n";
+        events += "p " + std::to_string(f + 2) + " m m 1000 " + y + "\n";
+        events += "p " + std::to_string(f + 3) + " m u 1000 " + y + "\n";
+    }
+    const std::string hand = dir.file("hand.replay");
+    std::ofstream(hand) << header << events << "end 1500\n";
+
+    const std::string again = dir.file("again.replay");
+    Outcome first = run("--replay " + hand + " --summary --record " + again);
+    ASSERT_EQ(first.code, 0) << first.out;
+    const nlohmann::json summary = lastSummary(first);
+    EXPECT_EQ(summary["state"], 1) << "the presses started a game: " << summary;
+    EXPECT_GT(summary["birdsThrown"].get<int>(), 0) << summary;
+    EXPECT_EQ(summary["frames"], 1500);
+
+    Outcome second = run("--replay " + again + " --summary");
+    ASSERT_EQ(second.code, 0) << second.out;
+    EXPECT_EQ(lastSummary(second), summary);
+    std::string rerecorded = readText(again);
+    EXPECT_EQ(rerecorded.substr(rerecorded.find("\np ") + 1), events + "end 1500\n");
 }

@@ -99,7 +99,7 @@ test("hiding the page pauses the application at once", async () => {
     Object.defineProperty(document, "visibilityState", { configurable: true, get: () => "hidden" });
     document.dispatchEvent(new Event("visibilitychange"));
   });
-  const paused = () => page.gdLog.some((l) => l.text.includes("window: hidden; the application pauses"));
+  const paused = () => page.gdLog.some((l) => l.text.includes("window: the player left; the application pauses"));
   for (let i = 0; i < 20 && !paused(); ++i) await sleep(100); // console messages arrive a little later
   assert.ok(paused(), "the pause was sent while the page was hidden");
   await context.close();

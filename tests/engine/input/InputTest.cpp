@@ -457,6 +457,40 @@ TEST_F(InputTest, LosingFocusReleasesAPointerHeldByADevice) {
     EXPECT_EQ(flags(), "H");
 }
 
+// The frame's pointer events as "D10,20 M30,40 U50,60 X" (X: cancelled by the window).
+std::string frameEvents() {
+    std::string s;
+    for (const PointerSample& p : Input::pointerEvents()) {
+        if (!s.empty()) s += ' ';
+        s += p.phase == PointerPhase::Down ? 'D' : p.phase == PointerPhase::Up ? 'U' : 'M';
+        s += std::to_string(static_cast<int>(p.position.x)) + "," + std::to_string(static_cast<int>(p.position.y));
+        if (p.cancelled) s += 'X';
+    }
+    return s;
+}
+
+TEST_F(InputTest, EachFrameListsThePointerEventsItAppliedInArrivalOrder) {
+    // A whole swipe between two frames: every sample, not only where it ended.
+    Input::injectSwipe({0, 10}, {40, 10}, -1, 0.0f, 4);
+    frame();
+    EXPECT_EQ(frameEvents(), "D0,10 M10,10 M20,10 M30,10 M40,10 U40,10");
+    EXPECT_EQ(flags(), "DU");
+    frame();
+    EXPECT_EQ(frameEvents(), "") << "the list is the frame's own";
+
+    // Events the pointer ignores are left out: another device while the mouse holds it.
+    send(mouseButton(SDL_MOUSEBUTTONDOWN, 100, 100));
+    send(finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f));
+    Input::injectPointer(PointerPhase::Move, {7, 7});
+    send(mouseMotion(120, 100));
+    frame();
+    EXPECT_EQ(frameEvents(), "D100,500 M120,500");
+    send(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    frame();
+    EXPECT_EQ(frameEvents(), "U120,500X");
+    EXPECT_EQ(flags(), "U");
+}
+
 TEST_F(InputTest, ResetForgetsStateQueueTrackedFingerAndScreen) {
     send(finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f));
     Input::injectKey(KeyCode::Space, true);

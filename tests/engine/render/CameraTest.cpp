@@ -97,6 +97,38 @@ TEST_F(CameraTest, ScreenRayThroughProjectedPointPassesThroughIt) {
         }
 }
 
+// Drawing outside the rectangle: the drawn projection puts every world point, inside the
+// rectangle or beyond it, on the pixel that worldToScreenPoint names, so rays and pictures agree
+// over the whole screen.
+TEST_F(CameraTest, DrawnProjectionOverTheWholeScreenMatchesTheScreenPoints) {
+    const RoundTrip viewports[] = {
+        {"pillarboxed 2400x1080", 2400, 1080, {0.1974f, 0, 0.6052f, 1}},
+        {"letterboxed portrait 800x1280", 800, 1280, {0, 0.266156f, 1, 0.467687f}},
+        {"off centre", 1024, 768, {0.5f, 0.25f, 0.5f, 0.5f}},
+    };
+    const Vector3 points[] = {{0, 0, 0}, {30, 1, 2}, {-25, 2.5f, -1}, {1, -13, 6}, {0.2f, 14, -3}};
+    Camera* cam = addCamera({2, 5, -12}, {0, 1, 0});
+    cam->fieldOfView = 50;
+    cam->drawOutsideRect = true;
+    for (const RoundTrip& v : viewports) {
+        Screen::setSize(v.screenW, v.screenH);
+        cam->rect = v.rect;
+        const Vector4 drawn = cam->drawnPixelRect();
+        EXPECT_EQ(drawn, (Vector4{0, 0, static_cast<float>(v.screenW), static_cast<float>(v.screenH)})) << v.name;
+        for (const Vector3& p : points) {
+            SCOPED_TRACE(std::string(v.name) + " point " + std::to_string(p.x) + "," + std::to_string(p.y));
+            Vector3 c = cam->worldToCameraMatrix().multiplyPoint3x4(p);
+            Vector4 clip = cam->drawnProjectionMatrix() * Vector4{c.x, c.y, c.z, 1};
+            const float px = (clip.x / clip.w + 1) * 0.5f * drawn.z, py = (clip.y / clip.w + 1) * 0.5f * drawn.w;
+            const Vector3 s = cam->worldToScreenPoint(p);
+            EXPECT_NEAR(px, s.x, 0.05f);
+            EXPECT_NEAR(py, s.y, 0.05f);
+        }
+    }
+    cam->drawOutsideRect = false;
+    EXPECT_EQ(cam->drawnPixelRect(), cam->pixelRect());
+}
+
 TEST_F(CameraTest, PixelRectAndAspectFollowTheViewportAndScreen) {
     Screen::setSize(1920, 1080);
     Camera* cam = addCamera({0, 0, 0}, {0, 0, 1});

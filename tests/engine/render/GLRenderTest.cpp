@@ -184,6 +184,21 @@ TEST_P(GLRenderTest, ALetterboxedCameraLeavesBlackBars) {
     EXPECT_TRUE(near(atWorld({0, 0, 0}), {255, 255, 0})) << str(atWorld({0, 0, 0}));
 }
 
+// The same letterboxed camera drawing outside its rectangle: no bars, the box stays on its pixel
+// and a box above the rectangle shows where the bar was.
+TEST_P(GLRenderTest, ACameraDrawingOutsideItsRectFillsTheBars) {
+    cam->rect = {0, 0.25f, 1, 0.5f};
+    cam->drawOutsideRect = true;
+    addShape("Box", PrimitiveMesh::Box, {0, 0, 0}, {1, 1, 0, 1}, unlit());
+    addShape("High", PrimitiveMesh::Box, {0, 8, 0}, {0, 0, 1, 1}, unlit());
+    frame();
+    EXPECT_TRUE(near(at(kW / 2, 3), kSkyRgb)) << str(at(kW / 2, 3));
+    EXPECT_TRUE(near(atWorld({0, 0, 0}), {255, 255, 0})) << str(atWorld({0, 0, 0}));
+    const Vector3 high = cam->worldToScreenPoint({0, 8, 0});
+    EXPECT_GT(high.y, kH * 0.75f) << "the high box projects above the rectangle";
+    EXPECT_TRUE(near(atWorld({0, 8, 0}), {0, 0, 255})) << str(atWorld({0, 8, 0}));
+}
+
 class QuadPainter final : public Component {
 public:
     RenderSystem* rs = nullptr;

@@ -239,6 +239,38 @@ SDL_Event windowEvent(const Window& w, Uint8 kind) {
     return ev;
 }
 
+// Minimised or in the background counts as away as well: one pause when the player leaves by
+// any of the three, one resume when all three are back.
+TEST(WindowEventsTest, MinimisingAndTheBackgroundPauseUntilTheWindowIsBackInFront) {
+    Engine e;
+    std::unique_ptr<Window> w;
+    try {
+        Window::Options o;
+        o.offscreen = true;
+        o.width = 64;
+        o.height = 48;
+        w = std::make_unique<Window>(o);
+    } catch (const std::exception& ex) {
+        GTEST_SKIP() << "no offscreen window: " << ex.what();
+    }
+    auto* rec = e.createGameObject("App")->addComponent<AppEvents>();
+    SDL_Event background{};
+    background.type = SDL_APP_DIDENTERBACKGROUND;
+    SDL_Event foreground{};
+    foreground.type = SDL_APP_DIDENTERFOREGROUND;
+    w->handleEvent(windowEvent(*w, SDL_WINDOWEVENT_MINIMIZED));
+    EXPECT_TRUE(w->away());
+    w->handleEvent(windowEvent(*w, SDL_WINDOWEVENT_FOCUS_LOST));
+    w->handleEvent(background);
+    w->handleEvent(windowEvent(*w, SDL_WINDOWEVENT_RESTORED));
+    w->handleEvent(windowEvent(*w, SDL_WINDOWEVENT_FOCUS_GAINED));
+    EXPECT_TRUE(w->away()) << "still in the background";
+    w->handleEvent(foreground);
+    EXPECT_FALSE(w->away());
+    w->handleEvent(background);
+    EXPECT_EQ(rec->seen, (std::vector<std::string>{"pause", "resume", "pause"}));
+}
+
 TEST(WindowEventsTest, FocusPausesAndResumesAndClosingQuitsOnce) {
     Engine e;
     std::unique_ptr<Window> w;

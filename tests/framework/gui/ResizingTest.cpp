@@ -27,7 +27,7 @@ TEST_F(ResizingTest, ViewportKeepsTheDesignAspect) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
-        const auto f = gd::ResizingViewport::fit(static_cast<float>(c.w), static_cast<float>(c.h), 735, 550);
+        const auto f = gd::DesignBox::forScreen(static_cast<float>(c.w), static_cast<float>(c.h), 735, 550);
         EXPECT_EQ(f.isTooWide, c.tooWide);
         EXPECT_NEAR(f.ratio, c.ratio, 1e-5f);
         EXPECT_NEAR(f.rect.x, c.x, 1e-6f);

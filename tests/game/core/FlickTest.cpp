@@ -56,17 +56,27 @@ TEST_F(FlickTest, ASwipeFromTheSkyAcrossABirdFlicksItOnceWhenItLeavesTheBird) {
     EXPECT_EQ(1, m->counter);
     EXPECT_EQ(gd::IDLE, flick->_mCurrentState);
     EXPECT_FALSE(flick->_mbAiTouch);
-    // Flung toward the backdrop point under the finger at twice its speed.
-    engine::Ray ray = camera->screenPointToRay({off.x, off.y, 0});
-    engine::RaycastHit hit;
-    ASSERT_TRUE(engine::Physics::raycast(ray, hit));
+    // Flung at twice its speed toward the backdrop, where the path first came off the bird:
+    // between the bird and where the finger ended, not past it.
+    const Vector3 flickedAt = flick->hit.point;
+    const Vector2 flickedOn = screenOf(flickedAt);
+    EXPECT_EQ("Backdrop", flick->hit.gameObject->name());
+    EXPECT_GT(flickedOn.x, on.x);
+    EXPECT_LE(flickedOn.x, off.x + 0.01f);
+    EXPECT_NEAR(on.y, flickedOn.y, 0.01f);
     Vector3 v = body(b)->velocity();
     EXPECT_NEAR(2 * before.magnitude(), v.magnitude(), 1e-4f);
-    expectNear((hit.point - birdAt).normalized(), v.normalized(), 2e-3f, "toward the finger");
+    expectNear((flickedAt - birdAt).normalized(), v.normalized(), 2e-3f, "toward the finger");
     EXPECT_EQ(150, score->_currentScore);
+    // The pop-up stands where the path last passed over the bird.
     GameObject* p = first("Score150(Clone)");
     ASSERT_NE(nullptr, p);
-    expectNear({on.x / kScreenW, on.y / kScreenH, 0}, p->transform().position(), 1e-5f, "where it touched the bird");
+    const Vector3 lastOver = flick->_mAiHitScreenPosition;
+    expectNear({lastOver.x / kScreenW, lastOver.y / kScreenH, 0}, p->transform().position(), 1e-5f, "on the bird");
+    engine::RaycastHit overBird;
+    ASSERT_TRUE(engine::Physics::raycast(camera->screenPointToRay(lastOver), overBird));
+    EXPECT_EQ("AI", overBird.collider->tag());
+    EXPECT_GE(lastOver.x, on.x);
     EXPECT_EQ(std::vector<std::string>{"flick"}, oneShots());
 
     // Going on with the same press flicks nothing more.
@@ -86,14 +96,13 @@ TEST_F(FlickTest, AFingerThatStaysOnBirdsNeverFlicksUntilNoBirdIsUnderIt) {
     press(onA);
     moveTo((onA + onB) * 0.5f);
     moveTo(onB);
-    release(onB);
     frames(30);
-    EXPECT_EQ(gd::ACTIVE, flick->_mCurrentState) << "the release over a bird goes unseen";
+    EXPECT_EQ(gd::ACTIVE, flick->_mCurrentState) << "held on the birds";
     EXPECT_FALSE(ai(a)->_isFlicked);
     EXPECT_FALSE(ai(b)->_isFlicked);
     EXPECT_EQ(0, score->_currentScore);
 
-    // The bird flies out from under the resting pointer: now the last bird crossed is flicked.
+    // The bird flies out from under the resting finger: now the last bird crossed is flicked.
     b->transform().setPosition({6, 0, 5});
     frames(1);
     EXPECT_TRUE(ai(b)->_isFlicked);
@@ -102,9 +111,44 @@ TEST_F(FlickTest, AFingerThatStaysOnBirdsNeverFlicksUntilNoBirdIsUnderIt) {
     EXPECT_EQ(150, score->_currentScore);
 }
 
+TEST_F(FlickTest, AReleaseOverABirdAfterTheSwipeDistanceFlingsItAsIfTheFingerHadGoneOn) {
+    GameObject* b = hovering("Bird", {0, 0, 5});
+    begin();
+    const Vector3 birdAt = b->transform().position();
+    const Vector3 before = body(b)->velocity();
+    const Vector2 on = over(b);
+    press(on - kOff);
+    moveTo(on);
+    EXPECT_FALSE(ai(b)->_isFlicked) << "still held over the bird";
+    release(on);
+    EXPECT_TRUE(ai(b)->_isFlicked);
+    EXPECT_EQ(gd::IDLE, flick->_mCurrentState);
+    EXPECT_EQ(150, score->_currentScore);
+    EXPECT_EQ(1, count("Score150(Clone)"));
+    EXPECT_EQ(std::vector<std::string>{"flick"}, oneShots());
+    // Toward the backdrop under the finger, behind the bird, at twice its speed.
+    const auto all = engine::Physics::raycastAll(camera->screenPointToRay({on.x, on.y, 0}));
+    ASSERT_FALSE(all.empty());
+    const Vector3 backdropPoint = all.back().point;
+    ASSERT_EQ("Backdrop", all.back().gameObject->name());
+    expectNear((backdropPoint - birdAt).normalized(), body(b)->velocity().normalized(), 2e-3f, "behind the bird");
+    EXPECT_NEAR(2 * before.magnitude(), body(b)->velocity().magnitude(), 1e-4f);
+
+    // Released over a bird before the swipe distance: nothing, and the swipe is over.
+    GameObject* c = hovering("Other", {0, 0, 20});
+    fly(c, {0, 0, 20}, {0.01f, 0, 0});
+    frames(1);
+    press(over(c) - Vector2{10, 0});
+    release(over(c));
+    EXPECT_FALSE(ai(c)->_isFlicked);
+    EXPECT_EQ(gd::IDLE, flick->_mCurrentState);
+    EXPECT_EQ(150, score->_currentScore);
+}
+
 TEST_F(FlickTest, AnInnerBodyUnderTheFingerCountsAsABirdToo) {
     GameObject* b = hovering("Bird", {0, 0, 20});
-    GameObject* inner = box("LooseInnerBody", "AIInnerBody", {4, 0, 20}, {1.5f, 1.5f, 1.5f});
+    // Touching the bird's side, so the path goes from one straight onto the other.
+    GameObject* inner = box("LooseInnerBody", "AIInnerBody", {2, 0, 20}, {2.5f, 1.5f, 1.5f});
     begin();
     press(over(b) - kOff);
     moveTo(over(b));
@@ -112,7 +156,7 @@ TEST_F(FlickTest, AnInnerBodyUnderTheFingerCountsAsABirdToo) {
     frames(5);
     EXPECT_FALSE(ai(b)->_isFlicked) << "still over a bird's body";
     EXPECT_EQ(gd::ACTIVE, flick->_mCurrentState);
-    moveTo(screenOf({4, 3, 20}));
+    moveTo(screenOf({2, 3, 20}));
     EXPECT_TRUE(ai(b)->_isFlicked);
 }
 
@@ -144,6 +188,51 @@ TEST_F(FlickTest, ASwipeThatNeverTouchesABirdDoesNothing) {
     EXPECT_FALSE(ai(b)->_isFlicked);
     EXPECT_EQ(0, score->_currentScore);
 }
+
+// A swipe as a real mouse sends it: a press, a few moves and a release within `duration`,
+// arriving while frames of 1/fps seconds go by.
+struct QuickCase {
+    const char* name;
+    int fps;
+    const char* path; // "across": over the middle of the bird; "below": misses it; "tap": on it
+    float duration;   // seconds
+    bool flicks;
+};
+
+class QuickFlickTest : public FlickTest, public ::testing::WithParamInterface<QuickCase> {};
+
+TEST_P(QuickFlickTest, TheWholePathOfTheSwipeCountsWhateverTheFrameRate) {
+    const QuickCase& c = GetParam();
+    GameObject* b = hovering("Bird", {0, 0, 20});
+    begin();
+    const Vector2 on = over(b);
+    const std::string path = c.path;
+    Vector2 from = on - Vector2{120, 0}, to = on + Vector2{120, 0};
+    if (path == "below") from.y = to.y = on.y - 60;
+    if (path == "tap") from = to = on;
+    const float frame = 1.0f / static_cast<float>(c.fps);
+    // Starts a little after the next frame begins, so it falls between frames.
+    const float start = engine::Time::realtimeSinceStartup() + frame * 0.3f;
+    engine::Input::injectSwipe(from, to, start, c.duration, 3);
+    for (int i = 0; i < 100 && engine::Input::pendingInjected() > 0; ++i) e.step(frame);
+    e.step(frame);
+    EXPECT_EQ(0, engine::Input::pendingInjected());
+    EXPECT_EQ(c.flicks, ai(b)->_isFlicked);
+    EXPECT_EQ(c.flicks ? 150 : 0, score->_currentScore);
+    EXPECT_EQ(c.flicks ? 1 : 0, count("Score150(Clone)"));
+    EXPECT_EQ(gd::IDLE, flick->_mCurrentState);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, QuickFlickTest,
+                         ::testing::Values(QuickCase{"across_25ms_15fps", 15, "across", 0.025f, true},
+                                           QuickCase{"across_25ms_30fps", 30, "across", 0.025f, true},
+                                           QuickCase{"across_25ms_60fps", 60, "across", 0.025f, true},
+                                           QuickCase{"across_200ms_60fps", 60, "across", 0.2f, true},
+                                           QuickCase{"missesTheBird_15fps", 15, "below", 0.025f, false},
+                                           QuickCase{"missesTheBird_60fps", 60, "below", 0.025f, false},
+                                           QuickCase{"tapOnTheBird_15fps", 15, "tap", 0.02f, false},
+                                           QuickCase{"tapOnTheBird_60fps", 60, "tap", 0.02f, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct ScoreCase {
     const char* name;

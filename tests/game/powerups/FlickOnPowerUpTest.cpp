@@ -45,19 +45,37 @@ TEST_F(SuperInputTest, OneSwipeAcrossThreeBirdsFlicksEachOfThem) {
     EXPECT_EQ(input->_mCurrentState, gd::IDLE);
 }
 
-TEST_F(SuperInputTest, DistanceCountsFromTheFirstTouchOfTheBirdNotFromThePress) {
-    gd::AIManager* b = bird("Bird1", {0, 0, 10});
+TEST_F(SuperInputTest, AQuickSwipeInsideOneFrameStillFlicksEveryBirdItCrosses) {
+    bird("Bird1", {-3, 0, 10});
+    bird("Bird2", {0, 0, 10});
+    bird("Bird3", {3, 0, 10});
     step();
-    const Vector2 edge = pixel({0.45f, 0, 10});
-    // Pressed far away: the press point is 300 px back, but the bird was touched at its edge.
-    press(edge - Vector2{300, 0});
-    moveTo(edge);
-    ASSERT_TRUE(input->_mIsAITouch);
-    moveTo(edge + Vector2{30, 0}); // off the bird, 30 px from the touch: below 40
+    // 40 ms from one side to the other, three mouse samples, all between two 15 fps frames.
+    const float now = engine::Time::realtimeSinceStartup();
+    engine::Input::injectSwipe(pixel({-5, 0, 10}), pixel({5, 0, 10}), now + 0.005f, 0.04f, 3);
+    eng.step(1.0f / 15.0f);
+    eng.step(1.0f / 15.0f);
+    for (gd::AIManager* b : birds) EXPECT_TRUE(b->_isFlicked) << b->gameObject().name();
+    EXPECT_EQ(score->_currentScore, 3 * 150);
+    EXPECT_EQ(input->_mCurrentState, gd::IDLE);
+}
+
+TEST_F(SuperInputTest, DistanceCountsFromTheFirstTouchOfTheBirdNotFromThePress) {
+    // A bird narrower than the swipe distance (40 px at this width): far away.
+    gd::AIManager* b = bird("Bird1", {0, 0, 60});
+    step();
+    ASSERT_FLOAT_EQ(input->swipeDistance, 40.0f);
+    const Vector2 entry = pixel({-0.95f, 0, 60}), exit = pixel({0.95f, 0, 60});
+    ASSERT_LT(exit.x - entry.x, 30.0f);
+    // Pressed 300 px back: the path crosses the bird and leaves it, less than 40 px from where
+    // it first touched it.
+    press(entry - Vector2{300, 0});
+    moveTo(exit + Vector2{4, 0});
+    EXPECT_TRUE(input->_mIsAITouch);
     EXPECT_FALSE(b->_isFlicked);
-    moveTo(edge + Vector2{41, 0});
+    moveTo(exit + Vector2{30, 0});
     EXPECT_TRUE(b->_isFlicked);
-    EXPECT_EQ(score->_currentScore, 150);
+    EXPECT_EQ(score->_currentScore, 100);
 }
 
 TEST_F(SuperInputTest, AnAlreadyFlickedBirdIsSkippedAndTheSwipeGoesOn) {

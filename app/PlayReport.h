@@ -1,0 +1,49 @@
+// Per-game figures for balancing: watched after every frame from the game's own state, one JSON
+// line per ended game (see docs/balancing.md for the keys).
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Object.h"
+
+namespace gd {
+
+class PowerUpsCreationManager;
+
+class PlayReport {
+public:
+    // Appends to `path`; false when it cannot be opened.
+    bool open(const std::string& path);
+    // After every frame. Writes and flushes a game's line as soon as it ends.
+    void observe();
+    // At the end of the run: a game still in play is written with "ended": false.
+    void close();
+
+private:
+    struct Level {
+        std::string name;
+        double seconds = 0;
+        int thrown = 0, lost = 0;
+    };
+    struct Game {
+        std::vector<Level> levels;
+        std::optional<float> multiplier[3]; // running time at which x2, x3, x4 came first
+        std::optional<float> superFlick, slowMotion, powerUpIcon;
+        int thrownAtStart = 0, flicksAtStart = 0, gamesAtStart = 0;
+        int thrown = 0, eggs = 0;
+        float lastTime = 0;
+        int score = 0;
+    };
+    void finish(const Game& g, bool ended);
+
+    std::ofstream out_;
+    std::optional<Game> game_;
+    engine::Ref<PowerUpsCreationManager> icons_;
+    int gameNumber_ = 0;
+};
+
+} // namespace gd

@@ -1,0 +1,109 @@
+// The game scene at every window shape: the camera keeps the design framing and draws the whole
+// window, the HUD sits in the screen's corners, and a bird in the part of the world that the
+// design frame does not see is still flicked and scored.
+#include "ScreenTestSupport.h"
+
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "framework/gui/Resizing.h"
+#include "game/birds/AIGenerationManager.h"
+#include "game/birds/AIManager.h"
+
+namespace screentest {
+namespace {
+
+struct Shape {
+    int width, height;
+};
+
+std::string shapeName(const ::testing::TestParamInfo<Shape>& info) {
+    return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+}
+
+class WindowShapeTest : public ScreensTest, public ::testing::WithParamInterface<Shape> {
+protected:
+    WindowShapeTest() : ScreensTest(GetParam().width, GetParam().height) {}
+
+    float W() const { return static_cast<float>(GetParam().width); }
+    float H() const { return static_cast<float>(GetParam().height); }
+
+    // Starts a game straight from the home screen, with the launcher held back.
+    void play() {
+        engine::Preferences::setInt("Help", 1);
+        loadGame();
+        press("PlayButton");
+        ASSERT_EQ(gd::RUNNING, state());
+        ASSERT_TRUE(settle()) << "the HUD settles";
+        status()->_aiGenerationManager->_delay = 1e9f;
+    }
+    // A pixel outside the design frame where the shape has room beside or above it, else one
+    // near the frame's left edge; always above the horizon, where a bird 30 units out is clear
+    // of the ground.
+    Vector2 outsideTheFrame(const gd::DesignBox& box) const {
+        if (box.rect.x > 0.02f) return {box.rect.x * W() * 0.5f, H() * 0.7f};
+        if (box.rect.y > 0.02f) return {W() * 0.3f, H() * (1.0f - box.rect.y * 0.5f)};
+        return {W() * 0.1f, H() * 0.7f};
+    }
+};
+
+TEST_P(WindowShapeTest, TheViewFillsTheWindowTheHudHoldsTheCornersAndABirdThereIsFlicked) {
+    play();
+    const gd::DesignBox box = gd::DesignBox::current();
+    engine::Camera* camera = engine::Camera::main();
+    ASSERT_NE(nullptr, camera);
+    EXPECT_EQ(box.rect, camera->rect) << "the viewport keeps the design framing";
+    EXPECT_EQ((engine::Vector4{0, 0, W(), H()}), camera->drawnPixelRect()) << "and the picture covers the window";
+
+    // Score top left, pause top right, power-up bottom right: at their design distance from the
+    // screen's own edges, in pixels of the fitted box.
+    const float boxW = box.rect.z * W(), boxH = box.rect.w * H();
+    const Vector2 score = centreOf("ScorePlate"), pause = centreOf("PauseButton");
+    EXPECT_NEAR(0.166f * boxW, score.x, 1.0f);
+    EXPECT_NEAR(H() - (1 - 0.9309f) * boxH, score.y, 1.0f);
+    EXPECT_NEAR(W() - (1 - 0.9388f) * boxW, pause.x, 1.0f);
+    EXPECT_NEAR(H() - (1 - 0.9309f) * boxH, pause.y, 1.0f);
+    GameObject* icon = GameObject::find("AttemptIcon");
+    ASSERT_NE(nullptr, icon);
+    const Vector2 power = icon->getComponent<engine::Image>()->screenRect(GetParam().width, GetParam().height).center();
+    EXPECT_NEAR(W() - (1 - 0.91f) * boxW, power.x, 1.0f);
+    EXPECT_NEAR(0.13f * boxH, power.y, 1.0f);
+
+    // A bird hanging still 30 units down the ray through a pixel outside the design frame.
+    const Vector2 target = outsideTheFrame(box);
+    GameObject* bird = GameObject::find("Bird1");
+    ASSERT_NE(nullptr, bird);
+    auto* launcher = status()->_aiGenerationManager.get();
+    std::erase_if(launcher->_aiList, [bird](const engine::Ref<GameObject>& r) { return r.get() == bird; });
+    bird->getComponent<gd::AIManager>()->_myGenerationManager = launcher; // in flight, as thrown
+    const engine::Ray ray = camera->screenPointToRay({target.x, target.y, 0});
+    bird->transform().setPosition(ray.origin + ray.direction * 30.0f);
+    auto* body = bird->getComponent<engine::Rigidbody>();
+    body->setKinematic(false);
+    body->setUseGravity(false);
+    body->setVelocity({0.01f, 0, 0});
+    frames(1);
+    const engine::Vector3 seen = camera->worldToScreenPoint(bird->transform().position());
+    EXPECT_NEAR(target.x, seen.x, 1.0f);
+    EXPECT_NEAR(target.y, seen.y, 1.0f);
+
+    const float off = std::max(80.0f, H() * 0.12f); // from beside the bird to beyond it
+    const Vector2 from = target - Vector2{off, 0}, to = target + Vector2{off, 0};
+    engine::Input::injectPointer(engine::PointerPhase::Down, from);
+    frames(1);
+    for (int i = 1; i <= 8; ++i) {
+        engine::Input::injectPointer(engine::PointerPhase::Move, from + (to - from) * (static_cast<float>(i) / 8.0f));
+        frames(1);
+    }
+    engine::Input::injectPointer(engine::PointerPhase::Up, to);
+    frames(2);
+    EXPECT_EQ(1, gd::PlayStats::flicks) << "the bird there is flung";
+    EXPECT_GE(gd::ScoreManager::instance->_currentScore, 100) << "and scored";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, WindowShapeTest,
+                         ::testing::Values(Shape{1280, 720}, Shape{2400, 1080}, Shape{800, 1280}, Shape{1024, 768},
+                                           Shape{640, 480}, Shape{500, 700}),
+                         shapeName);
+
+} // namespace
+} // namespace screentest
