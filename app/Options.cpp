@@ -36,7 +36,10 @@ const char* usageText() {
            "  --stats PATH          append one JSON line of figures per ended game to PATH\n"
            "  --summary             print one JSON line on exit\n"
            "  --verbose             echo the debug log to stderr\n"
-           "  --help                show this text\n";
+           "  --help                show this text\n"
+           "Without a display the game runs headless; with no --frames or --seconds either, it\n"
+           "plays a 60 s autoplay demo, saves its last frame and prints the summary.\n"
+           "Ctrl-C or SIGTERM ends a run cleanly (exit 0, summary and screenshot still written).\n";
 }
 
 namespace {

@@ -1,10 +1,13 @@
 // Per-game figures for balancing, read from the session, the schedule, the score and the power-ups.
 #include "app/PlayReport.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/prefs/Preferences.h"
 #include "game/birds/AIGenerationFrequency.h"
 #include "game/birds/AIGenerationManager.h"
 #include "game/powerups/PowerUpsCreationManager.h"
@@ -41,6 +44,7 @@ void PlayReport::observe() {
         g.gamesAtStart = PlayStats::games;
         g.eggs = eggs;
         g.lastTime = t;
+        g.stock = engine::Preferences::getInt("SuperFlick", 0);
         game_ = std::move(g);
         icons_ = {};
         engine::Engine::current().forEachObject([this](engine::GameObject& o) {
@@ -49,8 +53,9 @@ void PlayReport::observe() {
         });
     }
     Game& g = *game_;
-    int row = schedule->_currentDifficulty;
-    if (row >= 0 && row < static_cast<int>(g.levels.size())) {
+    // Past the end of a short table the launcher keeps the last row's pauses.
+    int row = std::min(schedule->_currentDifficulty, static_cast<int>(g.levels.size()) - 1);
+    if (row >= 0) {
         Level& level = g.levels[static_cast<std::size_t>(row)];
         level.seconds += t - g.lastTime;
         level.thrown += PlayStats::birdsThrown - g.thrown;
@@ -62,6 +67,9 @@ void PlayReport::observe() {
     g.score = score->_currentScore;
     for (int m = 2; m <= 4; ++m)
         if (score->_scoreMultiplier >= m && !g.multiplier[m - 2]) g.multiplier[m - 2] = t;
+    const int stock = engine::Preferences::getInt("SuperFlick", 0);
+    if (stock > g.stock && !g.superFlickEarned) g.superFlickEarned = t;
+    g.stock = stock;
     if (SuperFlickManager* sf = status->_superFlickManager.get(); sf && sf->isActive && !g.superFlick) g.superFlick = t;
     if (SlowMotionManager* sm = SlowMotionManager::instance.get(); sm && sm->mbActive && !g.slowMotion) g.slowMotion = t;
     if (icons_ && icons_->_mLoadedIcon && !g.powerUpIcon) g.powerUpIcon = t;
@@ -99,6 +107,7 @@ void PlayReport::finish(const Game& g, bool ended) {
     j["multiplier2"] = when(g.multiplier[0]);
     j["multiplier3"] = when(g.multiplier[1]);
     j["multiplier4"] = when(g.multiplier[2]);
+    j["superFlickEarned"] = when(g.superFlickEarned);
     j["superFlick"] = when(g.superFlick);
     j["slowMotion"] = when(g.slowMotion);
     j["powerUpIcon"] = when(g.powerUpIcon);

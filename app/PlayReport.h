@@ -32,7 +32,8 @@ private:
     struct Game {
         std::vector<Level> levels;
         std::optional<float> multiplier[3]; // running time at which x2, x3, x4 came first
-        std::optional<float> superFlick, slowMotion, powerUpIcon;
+        std::optional<float> superFlickEarned, superFlick, slowMotion, powerUpIcon;
+        int stock = 0; // super flick attempts in store
         int thrownAtStart = 0, flicksAtStart = 0, gamesAtStart = 0;
         int thrown = 0, eggs = 0;
         float lastTime = 0;

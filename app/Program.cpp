@@ -31,6 +31,9 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/Window.h"
+#ifdef GD_DEV_OVERLAY
+#include "engine/overlay/DevOverlay.h"
+#endif
 #include "engine/ui/UI.h"
 #include "engine/ui/UISystem.h"
 #include "framework/services/DesktopInterfaceHandler.h"
@@ -237,7 +240,8 @@ std::unique_ptr<Program> Program::start(const Options& o, int& exitCode, bool de
     // --render gl asks for every frame.
     p.drawLastFrameOnly_ = renderSystem->mode() == engine::RenderMode::Offscreen && o.render == RenderChoice::Auto;
     engine.addSystem(std::move(render));
-    if (engine::Window* w = renderSystem->window()) w->setEventListener(&engine::Input::handleSdlEvent);
+    engine::Window* window = renderSystem->window();
+    if (window) window->setEventListener(&engine::Input::handleSdlEvent);
     engine::Input::setScreenSize(renderSystem->width(), renderSystem->height());
     engine.addSystem(std::make_unique<engine::InputSystem>());
     if (p.replay_) engine::Input::startPlayback(p.replay_->events);
@@ -249,6 +253,18 @@ std::unique_ptr<Program> Program::start(const Options& o, int& exitCode, bool de
     engine.addSystem(std::make_unique<engine::UISystem>());
     engine::PhysicsWorld::install(engine);
     engine.addSystem(engine::AudioSystem::open({.useDefaultDevice = !headless, .useOpenAL = true}));
+#ifdef GD_DEV_OVERLAY
+    // Last, so that it draws over everything else of the frame.
+    if (window && !window->offscreen()) {
+        auto overlay = std::make_unique<engine::DevOverlay>(*window);
+        overlay->setReadOnly(recording);
+        engine::DevOverlay* ov = overlay.get();
+        window->setEventListener([ov](const SDL_Event& e) {
+            if (!ov->handleEvent(e)) engine::Input::handleSdlEvent(e);
+        });
+        engine.addSystem(std::move(overlay));
+    }
+#endif
     if (o.autoplay) {
         engine::GameObject* player = engine.createGameObject("AutoPlayer");
         auto* autoPlayer = player->addComponent<AutoPlayer>();
@@ -306,10 +322,10 @@ void Program::step(float dt) {
     }
 }
 
-void Program::drawStoppedFrame() {
-    if (!drawLastFrameOnly_ || lastFrameDrawn_ || options_.screenshotPath.empty()) return;
+void Program::drawMissedLastFrame(bool stopped) {
+    if (!drawLastFrameOnly_ || lastFrameDrawn_ || options_.screenshotPath.empty() || !(stopped || frames_ > 0)) return;
     renderSystem_->setDrawing(true);
-    engine_->step(options_.dt ? static_cast<float>(*options_.dt) : 0.0f);
+    engine_->step(fixedStep_.value_or(0.0f));
     lastFrameDrawn_ = true;
 }
 
@@ -327,8 +343,8 @@ int Program::finish() {
     if (!o.recordPath.empty()) {
         engine::Input::setRecorder({});
         record_.frames = frames_;
-        if (std::string err = writeReplayFile(o.recordPath, record_); !err.empty()) {
-            std::cerr << "gobbledorf: " << err << "\n";
+        if (std::string writeErr = writeReplayFile(o.recordPath, record_); !writeErr.empty()) {
+            std::cerr << "gobbledorf: " << writeErr << "\n";
             code = kExitFailure;
         }
     }
@@ -413,11 +429,8 @@ int runProgram(const Options& given) {
         }
         program->step(dt);
     }
-    if (g_stopSignal) {
-        std::cerr << "gobbledorf: stopped by " << (g_stopSignal == SIGINT ? "SIGINT" : "SIGTERM") << "\n";
-        // One more frame, drawn, for the screenshot of where the run was stopped.
-        program->drawStoppedFrame();
-    }
+    if (g_stopSignal) std::cerr << "gobbledorf: stopped by " << (g_stopSignal == SIGINT ? "SIGINT" : "SIGTERM") << "\n";
+    program->drawMissedLastFrame(g_stopSignal != 0);
     return program->finish();
 }
 

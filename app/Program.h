@@ -39,9 +39,9 @@ public:
     bool running() const;
     // One frame of `dt` seconds of real time (ignored when --dt or a recording fixes the step).
     void step(float dt);
-    // After a run cut short (a signal): one more frame, drawn, when only the last frame was to be
-    // drawn for the screenshot and that frame was not reached.
-    void drawStoppedFrame();
+    // After a run that ended where no limit said it would (STOPPED by a signal, --games, a
+    // quit): one more frame, drawn, when only the last frame was to be drawn for the screenshot.
+    void drawMissedLastFrame(bool stopped);
     // Ends the run: the stats file, the application quit message, the screenshot, the recorded
     // replay, the summary line and the replay's verification.
     // Returns the exit code. Call once.

@@ -30,12 +30,16 @@
 #include "game/session/StatusOfGame.h"
 
 // The page's hooks (page.js): the program is running, and the run is over.
+// clang-format off
 EM_JS(void, gd_page_program_start, (), {
     if (Module.onProgramStart) Module.onProgramStart();
 });
+// clang-format on
+// clang-format off
 EM_JS(void, gd_page_program_end, (int code, const char* why), {
     if (Module.onProgramEnd) Module.onProgramEnd(code, UTF8ToString(why));
 });
+// clang-format on
 
 namespace {
 
@@ -92,7 +96,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* gd_web_birds() {
             if (!ai || ai->_isFlicked || ai->isCollided) continue;
             const engine::Vector3 at = cam->worldToScreenPoint(bird->transform().position());
             if (at.z <= 0) continue;
-            birds.push_back({{"x", at.x}, {"y", static_cast<float>(engine::Screen::height()) - at.y},
+            birds.push_back({{"x", at.x},
+                             {"y", static_cast<float>(engine::Screen::height()) - at.y},
                              {"z", bird->transform().position().z}});
         }
     }

@@ -5,6 +5,20 @@
 #include "app/Options.h"
 #include "app/Program.h"
 
+// A sanitizer build of the program reads the suppressions of the GL driver's leaks by itself
+// (LSAN_OPTIONS, when set, still has the last word).
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GD_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define GD_ADDRESS_SANITIZER 1
+#endif
+#ifdef GD_ADDRESS_SANITIZER
+extern "C" const char* __lsan_default_options() { return "suppressions=" GD_LSAN_SUPPRESSIONS; }
+#endif
+
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     gd::ParseResult parsed = gd::parseOptions(args);

@@ -21,12 +21,13 @@ SKILLS = ["novice", "casual", "expert"]
 SKILL_COLOURS = {"novice": "#d62728", "casual": "#1f77b4", "expert": "#2ca02c"}
 VARIANT_STYLES = ["-", "--", ":", "-."]
 MILESTONES = [
-    ("multiplier2", "multiplier x2"),
-    ("multiplier3", "multiplier x3"),
-    ("multiplier4", "multiplier x4"),
-    ("powerUpIcon", "power-up icon shown"),
-    ("superFlick", "super flick used"),
-    ("slowMotion", "slow motion collected"),
+    ("multiplier2", "multiplier\nx2"),
+    ("multiplier3", "multiplier\nx3"),
+    ("multiplier4", "multiplier\nx4"),
+    ("superFlickEarned", "super flick\nearned"),
+    ("powerUpIcon", "power-up\nicon shown"),
+    ("superFlick", "super flick\nused"),
+    ("slowMotion", "slow motion\ncollected"),
 ]
 
 
@@ -88,7 +89,7 @@ def distribution_plot(games, variants, key, title, unit):
         ax.set_xlabel(unit)
         ax.legend(fontsize=8)
     axes[0].set_ylabel("games")
-    fig.suptitle(title)
+    fig.suptitle(title, y=1.03)
     return embed(fig)
 
 

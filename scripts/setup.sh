@@ -10,9 +10,12 @@ PACKAGES=(
   libgl1-mesa-dri libegl-mesa0 libgl-dev libegl-dev libopengl-dev libgles-dev
   libstb-dev libopenal-dev libsndfile1-dev libbullet-dev
   nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libimgui-dev
+  python3-matplotlib
   openjdk-17-jdk-headless
+  clang-14 libclang-rt-14-dev clang-format-14
   xvfb xauth
+  python3
   "$@"
 )
 

@@ -1,21 +1,45 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds the release preset and runs the whole test suite, then the browser
-# build's tests when that build is present.
+# Sets up the machine and runs every check, stopping at the first that fails:
+#   1. the format check (scripts/format.sh --check),
+#   2. the release build, warnings as errors, and the whole test suite,
+#   3. the asan build (AddressSanitizer and UBSan, warnings as errors) and the same suite,
+#   4. each fuzz harness for GD_FUZZ_SECONDS seconds (default 20; 0 skips), when clang is present,
+#   5. the browser build's tests in headless Chromium, when that build exists (scripts/web.sh
+#      --no-serve makes it; a fresh clone has none, so CI skips them with one line).
+# Builds and tests use every core of the machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-cmake --preset release
-cmake --build --preset release
+jobs="$(nproc)"
+fuzz_seconds="${GD_FUZZ_SECONDS:-20}"
+
+scripts/format.sh --check
+
 # Window tests need a display; without one, give the suite a virtual X server.
-if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset release
-else
-  ctest --preset release
+run_suite() {
+  if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset "$1" -j "$jobs"
+  else
+    ctest --preset "$1" -j "$jobs"
+  fi
+}
+
+for preset in release asan; do
+  cmake --preset "$preset"
+  cmake --build --preset "$preset" -j "$jobs"
+  run_suite "$preset"
+done
+
+if [ "$fuzz_seconds" != 0 ]; then
+  if command -v clang++ >/dev/null; then
+    scripts/fuzz.sh "$fuzz_seconds"
+  else
+    echo "test: clang++ not found; the fuzz harnesses were not run" >&2
+  fi
 fi
-# The browser build's tests, in headless Chromium, where that build exists (scripts/web.sh
-# --no-serve makes it; a fresh clone has none, so CI skips them).
 if [ -f build/web/gobbledorf.js ]; then
   bash scripts/web-test.sh
 else
   echo "test: browser tests skipped: no browser build in build/web (scripts/web.sh --no-serve makes one)"
 fi
+echo "test: all checks passed"

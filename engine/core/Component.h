@@ -36,6 +36,9 @@ public:
     virtual void awake() {}
     virtual void start() {}
     virtual void update() {}
+    // Before each fixed physics step (none, one or several per frame), with Time::deltaTime
+    // still the frame's; the step is fixedDeltaTime long.
+    virtual void fixedUpdate() {}
     virtual void lateUpdate() {}
     virtual void onCollisionEnter(const Collision&) {}
     virtual void onTriggerEnter(Collider&) {}

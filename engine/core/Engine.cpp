@@ -3,6 +3,9 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cxxabi.h>
 #include <stdexcept>
 
 #include "engine/core/Log.h"
@@ -36,7 +39,9 @@ Engine::~Engine() {
     };
     killAll(*active_);
     killAll(*persistent_);
-    ownedSystems_.clear();
+    // Newest first: a system may use one added before it (the overlay draws in the window's
+    // GL context).
+    while (!ownedSystems_.empty()) ownedSystems_.pop_back();
     g_current = (saved == this) ? previous_ : saved;
 }
 
@@ -69,45 +74,74 @@ void Engine::step(float realFrameTime) {
     g_current = this;
 
     ++time_.frameCount;
-    for (EngineSystem* s : systems_) s->beginFrame();
+    // CPU time of the frame by system and by stage of the components (the developer overlay).
+    using ProfileClock = std::chrono::steady_clock;
+    const auto frameStart = ProfileClock::now();
+    auto lapStart = frameStart;
+    std::vector<double> systemMs(systems_.size(), 0.0);
+    double stageMs[FrameProfile::kStages] = {};
+    auto lap = [&](double& into) {
+        auto now = ProfileClock::now();
+        into += std::chrono::duration<double, std::milli>(now - lapStart).count();
+        lapStart = now;
+    };
+    auto eachSystem = [&](auto&& hook) {
+        for (std::size_t i = 0; i < systems_.size(); ++i) {
+            hook(systems_[i]);
+            if (i < systemMs.size()) lap(systemMs[i]);
+        }
+    };
+    eachSystem([](EngineSystem* s) { s->beginFrame(); });
 
     time_.unscaledDeltaTime = realFrameTime;
     time_.realtime += realFrameTime;
     time_.deltaTime = std::min(realFrameTime * time_.timeScale, time_.maximumDeltaTime);
     time_.time += time_.deltaTime;
 
+    lapStart = ProfileClock::now();
     runStarts();
+    lap(stageMs[0]);
 
     time_.fixedAccumulator += time_.deltaTime;
     // Small tolerance so 0.02 accumulated from float frame times still steps on time.
     while (time_.fixedDeltaTime > 0 && time_.fixedAccumulator >= time_.fixedDeltaTime * 0.9999f) {
         time_.fixedAccumulator -= time_.fixedDeltaTime;
-        for (EngineSystem* s : systems_) s->fixedStep(time_.fixedDeltaTime);
+        for (std::size_t i = 0; i < components_.size(); ++i) {
+            Component* c = components_[i];
+            if (c && c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
+        }
+        eachSystem([this](EngineSystem* s) { s->fixedStep(time_.fixedDeltaTime); });
     }
     if (time_.fixedAccumulator < 0) time_.fixedAccumulator = 0;
 
+    lapStart = ProfileClock::now();
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i];
         if (c && c->started_ && c->isActiveAndEnabled()) c->update();
     }
+    lap(stageMs[1]);
 
     runInvocations();
     runRoutines(false);
+    lap(stageMs[2]);
 
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i];
         if (c && c->started_ && c->isActiveAndEnabled()) c->lateUpdate();
     }
+    lap(stageMs[3]);
 
-    for (EngineSystem* s : systems_) s->renderScene();
+    eachSystem([](EngineSystem* s) { s->renderScene(); });
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i];
         if (c && c->started_ && c->isActiveAndEnabled()) c->onGUI();
     }
-    for (EngineSystem* s : systems_) s->endGUI();
+    lap(stageMs[4]);
+    eachSystem([](EngineSystem* s) { s->endGUI(); });
 
     runRoutines(true);
-    for (EngineSystem* s : systems_) s->present();
+    lap(stageMs[5]);
+    eachSystem([](EngineSystem* s) { s->present(); });
 
     flushDestroys();
     if (hasPendingScene_) {
@@ -117,7 +151,26 @@ void Engine::step(float realFrameTime) {
         if (!err.empty()) Log::error("scene load failed: " + err);
     }
     std::erase(components_, nullptr);
+    lap(stageMs[5]);
+
+    static const char* const kStageNames[FrameProfile::kStages] = {"start",      "update",   "invoke, routines",
+                                                                   "lateUpdate", "onGUI",    "end of frame"};
+    profile_.entries.resize(std::min(systemMs.size(), systems_.size()) + FrameProfile::kStages);
+    std::size_t n = 0;
+    for (; n + FrameProfile::kStages < profile_.entries.size(); ++n)
+        profile_.entries[n] = {systems_[n]->name(), static_cast<float>(systemMs[n])};
+    for (int k = 0; k < FrameProfile::kStages; ++k) profile_.entries[n + k] = {kStageNames[k], static_cast<float>(stageMs[k])};
+    profile_.totalMs = static_cast<float>(std::chrono::duration<double, std::milli>(ProfileClock::now() - frameStart).count());
     g_current = saved;
+}
+
+std::string EngineSystem::name() const {
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status);
+    std::string n = status == 0 && demangled ? demangled : typeid(*this).name();
+    std::free(demangled);
+    if (n.rfind("engine::", 0) == 0) n.erase(0, 8);
+    return n;
 }
 
 void Engine::runStarts() {
@@ -427,6 +480,7 @@ GameObject* Engine::instantiate(const GameObject& original, Vector3 position, Qu
     std::function<GameObject*(const GameObject&, Transform*)> build = [&](const GameObject& src, Transform* newParent) {
         GameObject* g = target.createGameObject(src.name());
         g->tag_ = src.tag_;
+        g->layer_ = src.layer_;
         g->setActiveFlag(false); // activated below, after every component exists
         if (newParent) {
             g->transform().parent_ = newParent;

@@ -5,7 +5,8 @@
 //  1. systems: beginFrame (input is sampled or taken from the injected queue)
 //  2. time advances: deltaTime = min(real * timeScale, maximumDeltaTime)
 //  3. pending start() calls (components created since they last could run)
-//  4. systems: fixed physics steps of fixedDeltaTime for the accumulated game time
+//  4. fixed steps of fixedDeltaTime for the accumulated game time: fixedUpdate() of every
+//     active, enabled, started component, then systems: fixedStep (physics)
 //  5. update() of every active, enabled, started component, in creation order
 //  6. timed invocations that are due, then routines waiting on a frame, seconds or a condition
 //  7. lateUpdate()
@@ -40,6 +41,20 @@ public:
     virtual void present() {}
     // After a scene's objects are built and awake; before its first frame.
     virtual void sceneLoaded(Scene&) {}
+    // For the frame profile: the class name unless a system says otherwise.
+    virtual std::string name() const;
+};
+
+// CPU time of the last whole frame: each system (all its hooks), then the stages of the
+// components, in milliseconds.
+struct FrameProfile {
+    static constexpr int kStages = 6; // start, update, invoke+routines, lateUpdate, onGUI, end of frame
+    struct Entry {
+        std::string name;
+        float ms = 0;
+    };
+    std::vector<Entry> entries;
+    float totalMs = 0;
 };
 
 // Where scenes come from: the build list (index -> name) and a loader that builds a scene's
@@ -62,6 +77,9 @@ public:
 
     // --- Frame loop ---
     void step(float realFrameTime);
+
+    // The profile of the last frame step() finished.
+    const FrameProfile& lastFrameProfile() const { return profile_; }
 
     // --- Systems (not owned unless added as unique_ptr) ---
     void addSystem(EngineSystem* system);
@@ -146,6 +164,7 @@ private:
     std::vector<EngineSystem*> systems_;
     std::vector<std::unique_ptr<EngineSystem>> ownedSystems_;
     TimeState time_;
+    FrameProfile profile_;
 
     std::vector<Component*> components_;    // creation order; nullptr once gone
     std::vector<Component*> pendingStarts_; // awaiting their start() call

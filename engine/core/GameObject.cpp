@@ -64,6 +64,15 @@ void GameObject::propagateActivation(bool becameActive) {
         if (child->gameObject().activeSelf_) child->gameObject().propagateActivation(becameActive);
 }
 
+void GameObject::setLayer(int layer) {
+    if (layer < 0 || layer >= kLayerCount) {
+        Log::warning("'" + name() + "': layer " + std::to_string(layer) + " is outside 0.." +
+                     std::to_string(kLayerCount - 1) + "; kept " + std::to_string(layer_));
+        return;
+    }
+    layer_ = layer;
+}
+
 void GameObject::dontDestroyOnLoad() { Engine::current().dontDestroyOnLoad(this); }
 
 void GameObject::attach(std::unique_ptr<Component> c) {

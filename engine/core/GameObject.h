@@ -25,6 +25,12 @@ public:
     void setTag(std::string tag) { tag_ = std::move(tag); }
     bool compareTag(const std::string& tag) const { return tag_ == tag; }
 
+    // Physics layer, 0..31 (default 0): which pairs of layers touch is the physics world's
+    // setting. Other values are refused with a warning. Layout key "layer".
+    static constexpr int kLayerCount = 32;
+    int layer() const { return layer_; }
+    void setLayer(int layer);
+
     bool activeSelf() const { return activeSelf_; }
     // Cached: recomputed only after some object's active flag, parent or scene state changed.
     bool activeInHierarchy() const;
@@ -126,6 +132,7 @@ private:
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
     std::string tag_ = "Untagged";
+    int layer_ = 0;
     bool activeSelf_ = true;
     unsigned long long order_ = 0;
     static inline unsigned long long hierarchyEpoch_ = 1;

@@ -51,6 +51,12 @@ std::map<std::string, std::function<void(const nlohmann::json&, LoadContext&)>>&
     return m;
 }
 
+using TemplateCheck = std::function<std::string(const GameObject&, const std::string&)>;
+std::map<std::string, TemplateCheck>& templateChecks() {
+    static std::map<std::string, TemplateCheck> m;
+    return m;
+}
+
 std::map<std::string, Template>& templateCache() {
     static std::map<std::string, Template> c;
     return c;
@@ -154,7 +160,7 @@ private:
     GameObject* buildObject(const nlohmann::json& j, Transform* parent, int depth, bool* rootActive = nullptr) {
         if (depth >= kMaxObjectDepth) fail("objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
         if (!j.is_object()) fail("expected an object, got " + jsonTypeName(j));
-        static const std::set<std::string> keys = {"name", "tag", "active", "position", "rotation", "scale",
+        static const std::set<std::string> keys = {"name", "tag", "layer", "active", "position", "rotation", "scale",
                                                    "components", "children", "template", "set", "comment"};
         for (auto& [k, v] : j.items())
             if (!keys.count(k)) {
@@ -195,6 +201,14 @@ private:
             std::string tag;
             FieldCodec<std::string>::read(j["tag"], *this, tag);
             obj->setTag(tag);
+        }
+        if (j.contains("layer")) {
+            Scope s(*this, "layer");
+            int layer = 0;
+            FieldCodec<int>::read(j["layer"], *this, layer);
+            if (layer < 0 || layer >= GameObject::kLayerCount)
+                fail("layer " + std::to_string(layer) + " is outside 0.." + std::to_string(GameObject::kLayerCount - 1));
+            obj->layer_ = layer;
         }
         if (j.contains("active")) {
             Scope s(*this, "active");
@@ -430,7 +444,9 @@ Template checkedTemplate(std::shared_ptr<TemplateData> data) {
         Engine scratch;
         LayoutBuilder b(data->file, scratch.activeScene());
         bool active = true;
-        b.buildTemplate(*data, nullptr, active);
+        GameObject* root = b.buildTemplate(*data, nullptr, active);
+        for (const auto& [key, check] : templateChecks())
+            if (std::string why = check(*root, data->name); !why.empty()) throw LayoutError(data->file + ": " + why);
     }
     return Template(std::move(data));
 }
@@ -468,6 +484,10 @@ Template parseTemplate(const nlohmann::json& object, const std::string& name) {
 }
 
 void clearTemplateCache() { templateCache().clear(); }
+
+void declareTemplateCheck(const std::string& key, std::function<std::string(const GameObject&, const std::string&)> check) {
+    templateChecks()[key] = std::move(check);
+}
 
 void declareSceneSetting(const std::string& key, std::function<void(const nlohmann::json&, LoadContext&)> check) {
     sceneSettings()[key] = std::move(check);

@@ -1,14 +1,15 @@
 // Layouts: scenes and templates as JSON, built through the registry.
 //
-// An object:  { "name": "Egg", "tag": "Egg", "active": true,
+// An object:  { "name": "Egg", "tag": "Egg", "layer": 0, "active": true,
 //               "position": [0, 0, 5], "rotation": [0, 90, 0], "scale": [1, 1, 1],
 //               "components": [ { "type": "Spinner", "enabled": true, "_speed": 2.5 } ],
 //               "children": [ ... ] }
 // A template instance inside a layout: { "template": "Bird", "name": "Bird1", "position": [...],
 //               "set": [ { "path": "Body", "component": "Flapper", "fields": { "_rate": 3 } } ] }
-//               (name, tag, active and placement override the template root's; "components"
+//               (name, tag, layer, active and placement override the template root's; "components"
 //               and "children" are added; "path" "" or "." is the instance root.)
-// A scene file: { "settings": { "gravity": [0, -9.81, 0] }, "objects": [ ... ] }
+// A scene file: { "settings": { "gravity": [0, -9.81, 0], "ignoreLayerCollisions": [[1, 1]] },
+//               "objects": [ ... ] }
 // A template file (content/templates/NAME.json) is one object.
 // References are object paths: in a scene "Root/Child/Leaf" from one of its roots; in a
 // template relative to the template root ("." is the root itself). A key "comment" is ignored.
@@ -51,6 +52,13 @@ Template loadTemplate(const std::string& name);
 // A template from a document in memory (tests); checked like a file.
 Template parseTemplate(const nlohmann::json& object, const std::string& name);
 void clearTemplateCache();
+
+// Checks a module runs on every template when it loads, after the trial build: `check` gets the
+// built root and the template's name and returns "" or what is wrong, which makes the template
+// (and the layout that asked for it) fail to load. Declared once per key; a second declaration
+// with the same key replaces the first.
+void declareTemplateCheck(const std::string& key,
+                          std::function<std::string(const GameObject& root, const std::string& name)> check);
 
 // Scene settings a system reads ("gravity", "ambientLight"): each key must be declared, with a
 // check of its value that calls ctx.fail on a bad one.

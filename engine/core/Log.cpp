@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <fstream>
 #include <iostream>
 #include <mutex>
@@ -17,6 +18,7 @@ struct LogState {
     bool echoVerbose = false;
     int errors = 0;
     std::vector<LogCapture*> captures;
+    std::deque<LogLine> recent; // the last kRecentLines lines
 };
 
 LogState& state() {
@@ -45,6 +47,8 @@ void logDeliver(LogLevel level, std::string_view text) {
         std::cerr << prefix(level) << text << '\n';
     }
     for (LogCapture* c : s.captures) c->lines_.push_back({level, std::string(text)});
+    s.recent.push_back({level, std::string(text)});
+    if (s.recent.size() > Log::kRecentLines) s.recent.pop_front();
 }
 
 namespace Log {
@@ -52,6 +56,12 @@ void debug(std::string_view text) { logDeliver(LogLevel::Debug, text); }
 void warning(std::string_view text) { logDeliver(LogLevel::Warning, text); }
 void error(std::string_view text) { logDeliver(LogLevel::Error, text); }
 void write(LogLevel level, std::string_view text) { logDeliver(level, text); }
+
+std::vector<LogLine> recentLines() {
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    return {s.recent.begin(), s.recent.end()};
+}
 
 bool openFile(const std::string& path) {
     LogState& s = state();

@@ -24,6 +24,10 @@ void warning(std::string_view text);
 void error(std::string_view text);
 void write(LogLevel level, std::string_view text);
 
+// The last lines written (at most kRecentLines), oldest first; thread-safe.
+inline constexpr std::size_t kRecentLines = 200;
+std::vector<LogLine> recentLines();
+
 // Sends every following line to PATH (truncated first). Returns false and leaves the current
 // file in place if PATH cannot be opened. An empty path closes the file.
 bool openFile(const std::string& path);

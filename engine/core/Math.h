@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace engine {
 
@@ -13,6 +15,11 @@ constexpr float kRad2Deg = 180.0f / kPi;
 
 // |a - b| < max(1e-6 * max(|a|, |b|), 8 * smallest positive normal float)
 bool approximately(float a, float b);
+
+// v + 1, staying at the largest int32 instead of wrapping (stored counters).
+constexpr std::int32_t incrementSaturating(std::int32_t v) {
+    return v < std::numeric_limits<std::int32_t>::max() ? v + 1 : v;
+}
 
 struct Vector2 {
     float x = 0, y = 0;

@@ -25,6 +25,10 @@ namespace engine {
 struct FieldInfo {
     std::string name;
     std::string typeName; // for messages, e.g. "float", "array of Ref<GameObject>"
+    std::type_index type = typeid(void); // the member's C++ type
+    // The member itself, for tools that show and edit live values (the developer overlay); a
+    // T* where T is `type`, valid while the component lives.
+    std::function<void*(Component&)> address;
     std::function<void(Component&, const nlohmann::json&, LoadContext&)> read;
     std::function<void(const Component& from, Component& to, const CloneMap&)> copy;
 };
@@ -58,6 +62,8 @@ public:
         FieldInfo f;
         f.name = name;
         f.typeName = FieldCodec<M>::typeName();
+        f.type = typeid(M);
+        f.address = [member](Component& c) -> void* { return &(static_cast<T&>(c).*member); };
         f.read = [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
             FieldCodec<M>::read(j, ctx, static_cast<T&>(c).*member);
         };

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 
+// clang-format off
 EM_JS(int, gd_browser_open, (const char* address), {
     // Without "noopener", so that a blocked pop-up shows as null; the new tab loses its handle on
     // this page right away.
@@ -13,9 +14,11 @@ EM_JS(int, gd_browser_open, (const char* address), {
     tab.opener = null;
     return 1;
 });
+// clang-format on
 
 // 1 the share sheet was asked for, 2 copied, 0 neither. The share sheet answers later: a refusal
 // is logged to the console, since the player may simply have cancelled it.
+// clang-format off
 EM_JS(int, gd_browser_share, (const char* text), {
     const value = UTF8ToString(text);
     if (navigator.share) {
@@ -48,6 +51,7 @@ EM_JS(int, gd_browser_share, (const char* text), {
     }
     return copied ? 2 : 0;
 });
+// clang-format on
 
 namespace engine::Browser {
 
@@ -59,14 +63,9 @@ bool openUrl(const std::string& address) {
 
 ShareOutcome shareText(const std::string& text) {
     switch (gd_browser_share(text.c_str())) {
-    case 1:
-        Log::debug("share: the browser's share sheet was opened");
-        return ShareOutcome::Shared;
-    case 2:
-        Log::debug("share: copied to the clipboard (this browser has no share sheet)");
-        return ShareOutcome::Copied;
-    default:
-        return ShareOutcome::Failed;
+    case 1: Log::debug("share: the browser's share sheet was opened"); return ShareOutcome::Shared;
+    case 2: Log::debug("share: copied to the clipboard (this browser has no share sheet)"); return ShareOutcome::Copied;
+    default: return ShareOutcome::Failed;
     }
 }
 

@@ -215,6 +215,13 @@ bool getKey(KeyCode key) { return keyFlag(key, &Flags::held); }
 bool getKeyUp(KeyCode key) { return keyFlag(key, &Flags::up); }
 bool backKeyDown() { return getKeyDown(KeyCode::Escape); }
 
+bool useBackKey() {
+    const bool down = backKeyDown();
+    state().keys[static_cast<std::size_t>(KeyCode::Escape)].down = false;
+    state().keys[static_cast<std::size_t>(KeyCode::AndroidBack)].down = false;
+    return down;
+}
+
 void setScreenSize(int width, int height) {
     state().width = std::max(width, 1);
     state().height = std::max(height, 1);

@@ -88,6 +88,10 @@ bool getKey(KeyCode key);
 bool getKeyUp(KeyCode key);
 // Escape or the Android back button went down this frame.
 bool backKeyDown();
+// Uses up this frame's back-key press for one handler (an overlay): returns backKeyDown(), and
+// from then on backKeyDown() and getKeyDown() of Escape and AndroidBack read false until the
+// next frame's input (held and released states are kept).
+bool useBackKey();
 
 // --- Device side (the window and the headless runner)
 // The drawable size in pixels; touch positions are scaled to it and mouse y is flipped with

@@ -100,9 +100,7 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
-int onProgress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return Workers::get().stopping() ? 1 : 0;
-}
+int onProgress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) { return Workers::get().stopping() ? 1 : 0; }
 
 long millis(float seconds) {
     constexpr double kMin = HttpOptions::kMinTimeoutSeconds * 1000.0, kMax = HttpOptions::kMaxTimeoutSeconds * 1000.0;

@@ -15,6 +15,7 @@
 
 // Starts request ID. Ends by calling _gd_http_fetch_done(id, status, body, bodyLength, error), where
 // body and error are malloc'ed (the callee frees them) and error is null on success.
+// clang-format off
 EM_JS(void, gd_http_fetch_start,
       (int id, int isPost, const char* url, const char* body, int bodyLength, const char* contentType,
        double totalMs, double maxBytes, int followRedirects),
@@ -81,6 +82,7 @@ EM_JS(void, gd_http_fetch_start,
               })
               .catch((e) => finish(0, null, why || ("network error: " + (e && e.message ? e.message : e))));
       });
+// clang-format on
 
 namespace engine::detail {
 
@@ -101,8 +103,8 @@ void launchTransfer(std::shared_ptr<HttpState> s) {
     if (!(totalSeconds >= HttpOptions::kMinTimeoutSeconds)) totalSeconds = HttpOptions::kMinTimeoutSeconds; // NaN too
     if (totalSeconds > HttpOptions::kMaxTimeoutSeconds) totalSeconds = HttpOptions::kMaxTimeoutSeconds;
     gd_http_fetch_start(id, s->isPost ? 1 : 0, s->url.c_str(), s->body.data(), static_cast<int>(s->body.size()),
-                        s->contentType.c_str(), totalSeconds * 1000.0,
-                        static_cast<double>(s->options.maxBodyBytes), s->options.maxRedirects > 0 ? 1 : 0);
+                        s->contentType.c_str(), totalSeconds * 1000.0, static_cast<double>(s->options.maxBodyBytes),
+                        s->options.maxRedirects > 0 ? 1 : 0);
 }
 
 int transfersInFlight() { return static_cast<int>(inFlight().size()); }

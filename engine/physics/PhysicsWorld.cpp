@@ -11,6 +11,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -60,6 +61,25 @@ bool sameTransform(const btTransform& a, const btTransform& b) {
            std::fabs(std::fabs(a.getRotation().dot(b.getRotation())) - 1.0f) < 1e-7f;
 }
 
+// [[a, b], ...] with each layer 0..31.
+bool parseLayerPairs(const nlohmann::json& j, std::vector<std::pair<int, int>>& out, std::string& why) {
+    if (!j.is_array()) {
+        why = "expected ignoreLayerCollisions as [[a, b], ...], got " + j.dump();
+        return false;
+    }
+    for (const auto& p : j) {
+        bool ok = p.is_array() && p.size() == 2;
+        for (std::size_t i = 0; ok && i < 2; ++i)
+            ok = p[i].is_number_integer() && p[i].get<long long>() >= 0 && p[i].get<long long>() < GameObject::kLayerCount;
+        if (!ok) {
+            why = "expected a pair of layers 0.." + std::to_string(GameObject::kLayerCount - 1) + ", got " + p.dump();
+            return false;
+        }
+        out.emplace_back(p[0].get<int>(), p[1].get<int>());
+    }
+    return true;
+}
+
 bool parseGravity(const nlohmann::json& j, Vector3& out, std::string& why) {
     if (!j.is_array() || j.size() != 3) {
         why = "expected gravity as [x, y, z], got " + j.dump();
@@ -96,7 +116,11 @@ struct ObjectInfo {
     bool detect = true;
     bool placeholder = false; // a body with no solid collider: touches nothing, never hit
     std::uint64_t ownerId = 0; // body id; 0 for static colliders
+    std::uint8_t layer = 0;    // of the body's object, or the static collider's
 };
+
+// Bit b of entry a: layers a and b do not touch. Kept symmetric.
+using LayerMatrix = std::array<std::uint32_t, GameObject::kLayerCount>;
 
 // Shape parameters as built (box: a = size; sphere: b = radius; capsule: b, c = radius,
 // height, axis).
@@ -115,6 +139,7 @@ struct ColliderEntry {
     std::size_t index = 0; // in Impl::colliders
     BodyEntry* owner = nullptr;
     bool trigger = false; // as simulated
+    int layer = 0;        // static colliders: the object's layer as simulated
     Vector3 center;       // as placed
     ShapeDesc desc;       // as built (desc.scale: lossy scale the pose was last read with)
     std::unique_ptr<btCollisionShape> shape;
@@ -144,6 +169,7 @@ struct BodyEntry {
     ObjectInfo info;
     // Settings as simulated; raw* are the component values they came from.
     bool kinematic = false, detect = true, gravityOn = true;
+    int layer = 0;
     float rawMass = 1, mass = 1, drag = 0, angularDrag = 0;
     float rawDrag = 0, rawAngularDrag = 0; // per second; drag and angularDrag are per step
     Vector3 pushedVelocity, pushedAngular;
@@ -151,8 +177,9 @@ struct BodyEntry {
     std::uint64_t writeBackVersion = kNever;
 };
 
-bool pairAllowed(const ObjectInfo& a, const ObjectInfo& b) {
+bool pairAllowed(const ObjectInfo& a, const ObjectInfo& b, const LayerMatrix& ignored) {
     if (a.placeholder || b.placeholder || !a.detect || !b.detect) return false;
+    if (ignored[a.layer] & (1u << b.layer)) return false;
     if (a.ownerId != 0 && a.ownerId == b.ownerId) return false;
     if (a.kind == SimKind::Dynamic || b.kind == SimKind::Dynamic) return true;
     return (a.trigger || b.trigger) && (a.kind != SimKind::Static || b.kind != SimKind::Static);
@@ -163,10 +190,11 @@ const ObjectInfo* infoOf(const btCollisionObject* o) {
 }
 
 struct PairFilter final : btOverlapFilterCallback {
+    LayerMatrix ignored{};
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         const ObjectInfo* a = infoOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
         const ObjectInfo* b = infoOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
-        return a && b && pairAllowed(*a, *b);
+        return a && b && pairAllowed(*a, *b, ignored);
     }
 };
 
@@ -264,6 +292,16 @@ struct AllRay final : btCollisionWorld::RayResultCallback {
 using namespace detail;
 
 struct PhysicsWorld::Impl {
+    // Bullet's default pools hold 4096 contact manifolds and algorithms (about 4 MB, all of it
+    // touched at start); a scene of a few dozen bodies needs far fewer, and Bullet allocates
+    // beyond a full pool as needed.
+    static btDefaultCollisionConstructionInfo poolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 256;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+        return info;
+    }
+
     explicit Impl(PhysicsWorld& w) : self(w) {
         world.getPairCache()->setOverlapFilterCallback(&filter);
         world.setForceUpdateAllAabbs(false); // static objects are updated when they move
@@ -272,7 +310,7 @@ struct PhysicsWorld::Impl {
     ~Impl() { releaseAll(); }
 
     PhysicsWorld& self;
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{poolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -523,6 +561,7 @@ struct PhysicsWorld::Impl {
             else
                 e.objectDirty = true;
         }
+        if (!b && c.gameObject().layer() != e.layer) e.objectDirty = true;
         if (!(c.center_ == e.center)) {
             if (c.center_.isFinite())
                 e.center = c.center_;
@@ -576,6 +615,10 @@ struct PhysicsWorld::Impl {
             b.detect = r.detectCollisions_;
             b.rebuild = true;
         }
+        if (fresh || r.gameObject().layer() != b.layer) {
+            b.layer = r.gameObject().layer();
+            b.rebuild = true; // pairs are filtered when Bullet makes them
+        }
         if (!(r.mass_ == b.rawMass)) {
             b.rawMass = r.mass_;
             b.mass = sanitizedMass(b);
@@ -611,7 +654,8 @@ struct PhysicsWorld::Impl {
         b.body->setGravity(toBt(bodyGravity(b)));
     }
 
-    void setInfo(ObjectInfo& i, const BodyEntry* b, bool trigger) {
+    void setInfo(ObjectInfo& i, const BodyEntry* b, bool trigger, int layer) {
+        i.layer = static_cast<std::uint8_t>(layer);
         i.body = const_cast<BodyEntry*>(b);
         i.kind = !b ? SimKind::Static : b->kinematic ? SimKind::Kinematic : SimKind::Dynamic;
         i.trigger = trigger;
@@ -636,7 +680,8 @@ struct PhysicsWorld::Impl {
         o.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                             (e.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
         o.forceActivationState(ISLAND_SLEEPING);
-        setInfo(e.info, nullptr, e.trigger);
+        e.layer = e.collider->gameObject().layer();
+        setInfo(e.info, nullptr, e.trigger, e.layer);
         e.info.collider = &e;
         if (e.poseDirty) e.pose = worldPoseOf(*e.collider, e.center);
         e.poseDirty = false;
@@ -688,7 +733,7 @@ struct PhysicsWorld::Impl {
         }
         btRigidBody& body = *b.body;
         body.setCollisionShape(shape);
-        setInfo(b.info, &b, false);
+        setInfo(b.info, &b, false, b.layer);
         b.info.collider = nullptr;
         b.info.placeholder = b.solids.empty();
 
@@ -716,7 +761,7 @@ struct PhysicsWorld::Impl {
             o.setUserPointer(&t->info);
             o.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
             o.forceActivationState(DISABLE_DEACTIVATION);
-            setInfo(t->info, &b, true);
+            setInfo(t->info, &b, true, b.layer);
             t->info.collider = t;
             btTransform tp = pose * t->pose;
             o.setWorldTransform(tp);
@@ -888,13 +933,13 @@ struct PhysicsWorld::Impl {
         Collider* a = p.a.get();
         Collider* b = p.b.get();
         if (!a || !b || !a->entry_ || !b->entry_) return;
-        auto sideOf = [](Collider* self, Collider* other) {
+        auto sideOf = [](Collider* mine, Collider* other) {
             ContactSide s;
-            s.self = self;
+            s.self = mine;
             s.other = other;
-            const ColliderEntry& se = *self->entry_;
+            const ColliderEntry& se = *mine->entry_;
             const ColliderEntry& oe = *other->entry_;
-            s.receiver = Ref<GameObject>(se.owner ? &se.owner->rb->gameObject() : &self->gameObject());
+            s.receiver = Ref<GameObject>(se.owner ? &se.owner->rb->gameObject() : &mine->gameObject());
             s.otherBody = Ref<Rigidbody>(oe.owner ? oe.owner->rb : nullptr);
             return s;
         };
@@ -1007,6 +1052,15 @@ struct PhysicsWorld::Impl {
         return out;
     }
 
+    void setIgnoredLayers(const LayerMatrix& m) {
+        if (m == filter.ignored) return;
+        filter.ignored = m;
+        // Bullet filters a pair when it makes it: put every object back so pairs are made anew.
+        for (auto& b : bodies) b->rebuild = true;
+        for (auto& c : colliders)
+            if (!c->owner) c->objectDirty = true;
+    }
+
     void setGravity(Vector3 g) {
         gravity = g;
         world.setGravity(toBt(g));
@@ -1045,6 +1099,40 @@ void PhysicsWorld::sceneLoaded(Scene& scene) {
         }
     }
     impl_->setGravity(g);
+    LayerMatrix ignored{};
+    if (settings.is_object() && settings.contains("ignoreLayerCollisions")) {
+        std::vector<std::pair<int, int>> pairs;
+        std::string why;
+        if (parseLayerPairs(settings["ignoreLayerCollisions"], pairs, why)) {
+            for (auto [a, b] : pairs) {
+                ignored[static_cast<std::size_t>(a)] |= 1u << b;
+                ignored[static_cast<std::size_t>(b)] |= 1u << a;
+            }
+        } else {
+            Log::warning("scene '" + scene.name() + "': " + why + "; every layer touches every layer");
+        }
+    }
+    impl_->setIgnoredLayers(ignored);
+}
+
+void PhysicsWorld::ignoreLayerCollision(int a, int b, bool ignore) {
+    if (a < 0 || b < 0 || a >= GameObject::kLayerCount || b >= GameObject::kLayerCount) {
+        Log::warning("PhysicsWorld: layers " + std::to_string(a) + " and " + std::to_string(b) + " are not both 0.." +
+                     std::to_string(GameObject::kLayerCount - 1) + "; ignored");
+        return;
+    }
+    LayerMatrix m = impl_->filter.ignored;
+    auto set = [ignore](std::uint32_t& row, int bit) {
+        row = ignore ? (row | (1u << bit)) : (row & ~(1u << bit));
+    };
+    set(m[static_cast<std::size_t>(a)], b);
+    set(m[static_cast<std::size_t>(b)], a);
+    impl_->setIgnoredLayers(m);
+}
+
+bool PhysicsWorld::layerCollisionIgnored(int a, int b) const {
+    if (a < 0 || b < 0 || a >= GameObject::kLayerCount || b >= GameObject::kLayerCount) return false;
+    return (impl_->filter.ignored[static_cast<std::size_t>(a)] >> b) & 1u;
 }
 
 Vector3 PhysicsWorld::gravity() const { return impl_->gravity; }
@@ -1069,6 +1157,34 @@ void PhysicsWorld::syncTransforms() { impl_->sync(); }
 
 int PhysicsWorld::bodyCount() const { return static_cast<int>(impl_->bodies.size()); }
 int PhysicsWorld::colliderCount() const { return static_cast<int>(impl_->colliders.size()); }
+
+namespace {
+class LineCollector final : public btIDebugDraw {
+public:
+    explicit LineCollector(std::vector<PhysicsWorld::DebugLine>& out) : out_(out) {}
+    void drawLine(const btVector3& from, const btVector3& to, const btVector3&) override {
+        out_.push_back({fromBt(from), fromBt(to), false});
+    }
+    void drawContactPoint(const btVector3& at, const btVector3& normal, btScalar, int, const btVector3&) override {
+        out_.push_back({fromBt(at), fromBt(at + normal * 0.5f), true});
+    }
+    void reportErrorWarning(const char* text) override { Log::warning(std::string("physics debug draw: ") + text); }
+    void draw3dText(const btVector3&, const char*) override {}
+    void setDebugMode(int) override {}
+    int getDebugMode() const override { return DBG_DrawWireframe | DBG_DrawContactPoints; }
+
+private:
+    std::vector<PhysicsWorld::DebugLine>& out_;
+};
+} // namespace
+
+void PhysicsWorld::debugLines(std::vector<DebugLine>& out) {
+    out.clear();
+    LineCollector collector(out);
+    impl_->world.setDebugDrawer(&collector);
+    impl_->world.debugDrawWorld();
+    impl_->world.setDebugDrawer(nullptr);
+}
 
 void PhysicsWorld::addBody(Rigidbody& body) { impl_->addBody(body); }
 void PhysicsWorld::removeBody(Rigidbody& body) { impl_->removeBody(body); }
@@ -1109,6 +1225,13 @@ void setGravity(Vector3 g) {
         Log::warning("Physics::setGravity: no PhysicsWorld in the engine; ignored");
 }
 
+void ignoreLayerCollision(int a, int b, bool ignore) {
+    if (PhysicsWorld* w = PhysicsWorld::find())
+        w->ignoreLayerCollision(a, b, ignore);
+    else
+        Log::warning("Physics::ignoreLayerCollision: no PhysicsWorld in the engine; ignored");
+}
+
 } // namespace Physics
 
 void registerPhysicsTypes() {
@@ -1122,6 +1245,11 @@ void registerPhysicsTypes() {
         Vector3 g;
         std::string why;
         if (!parseGravity(j, g, why)) ctx.fail(why);
+    });
+    Layout::declareSceneSetting("ignoreLayerCollisions", [](const nlohmann::json& j, LoadContext& ctx) {
+        std::vector<std::pair<int, int>> pairs;
+        std::string why;
+        if (!parseLayerPairs(j, pairs, why)) ctx.fail(why);
     });
 }
 

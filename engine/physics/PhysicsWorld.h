@@ -16,6 +16,11 @@
 // Ray casts and syncTransforms() see placements set by game code since the last step.
 // Gravity comes from the scene setting "gravity" ([x, y, z], default (0, -9.81, 0)) when a
 // scene loads, or from setGravity.
+// Layers: colliders touch according to their objects' layers (GameObject::layer; a collider on
+// a body goes by the body's object). Every pair of layers touches unless ignored with
+// ignoreLayerCollision or the scene setting "ignoreLayerCollisions" ([[a, b], ...], applied when
+// a scene loads, replacing the previous scene's). Ray casts see every layer. A change of an
+// object's layer takes effect at the next step.
 //
 // Add the world to the engine before creating physics components (install() does). It does
 // not own components; components leave it in onDisable/onDestroy, and a world removed from
@@ -74,6 +79,11 @@ public:
     // Every collider the ray crosses within maxDistance, nearest first.
     std::vector<RaycastHit> raycastAll(const Ray& ray, float maxDistance = kInfiniteDistance);
 
+    // Whether colliders on layers a and b (0..31) touch; out-of-range layers are refused with
+    // a warning.
+    void ignoreLayerCollision(int a, int b, bool ignore = true);
+    bool layerCollisionIgnored(int a, int b) const;
+
     // Applies placements and settings changed by game code now (steps and queries do this
     // themselves).
     void syncTransforms();
@@ -81,6 +91,15 @@ public:
     // Bodies and colliders currently in the simulation (for tests and diagnostics).
     int bodyCount() const;
     int colliderCount() const;
+
+    // World-space lines that show the colliders (wireframes, drawn from the simulation's own
+    // shapes) and the contact points of the last step (a short line along each normal), for
+    // the developer overlay. Replaces the contents of `out`.
+    struct DebugLine {
+        Vector3 from, to;
+        bool contact; // part of a contact point, else of a collider
+    };
+    void debugLines(std::vector<DebugLine>& out);
 
     struct Impl; // internal
 
@@ -102,10 +121,11 @@ bool raycast(const Ray& ray, RaycastHit& hit, float maxDistance = kInfiniteDista
 std::vector<RaycastHit> raycastAll(const Ray& ray, float maxDistance = kInfiniteDistance);
 Vector3 gravity();
 void setGravity(Vector3 g);
+void ignoreLayerCollision(int a, int b, bool ignore = true);
 } // namespace Physics
 
 // Registers Rigidbody, Collider, BoxCollider, SphereCollider and CapsuleCollider and the scene
-// setting "gravity". Idempotent.
+// settings "gravity" and "ignoreLayerCollisions". Idempotent.
 void registerPhysicsTypes();
 
 } // namespace engine

@@ -11,6 +11,7 @@
 #include "engine/prefs/Preferences.h"
 
 // Each returns 1 when local storage took the change, 0 when it refused (blocked, full).
+// clang-format off
 EM_JS(int, gd_storage_set, (const char* key, const char* value), {
     try {
         window.localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
@@ -19,6 +20,8 @@ EM_JS(int, gd_storage_set, (const char* key, const char* value), {
         return 0;
     }
 });
+// clang-format on
+// clang-format off
 EM_JS(int, gd_storage_remove, (const char* key), {
     try {
         window.localStorage.removeItem(UTF8ToString(key));
@@ -27,7 +30,9 @@ EM_JS(int, gd_storage_remove, (const char* key), {
         return 0;
     }
 });
+// clang-format on
 // Removes every entry whose name starts with PREFIX.
+// clang-format off
 EM_JS(int, gd_storage_remove_all, (const char* prefix), {
     try {
         const p = UTF8ToString(prefix);
@@ -42,8 +47,10 @@ EM_JS(int, gd_storage_remove_all, (const char* prefix), {
         return 0;
     }
 });
+// clang-format on
 // "<name without PREFIX>=<value>\n" for each entry of PREFIX, in memory from malloc (the caller
 // frees it), or null without local storage.
+// clang-format off
 EM_JS(char*, gd_storage_load, (const char* prefix), {
     try {
         const p = UTF8ToString(prefix);
@@ -60,6 +67,7 @@ EM_JS(char*, gd_storage_load, (const char* prefix), {
         return 0;
     }
 });
+// clang-format on
 
 namespace engine {
 
@@ -116,8 +124,7 @@ bool decodeInto(MemoryPreferenceStore& values, const std::string& key, std::stri
         values.setString(key, *text);
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -142,7 +149,8 @@ std::unique_ptr<PreferenceStore> WebPreferenceStore::open(const std::string& nam
         if (!key || !decodeInto(s->values_, *key, line.substr(eq + 1))) ++unreadable;
     }
     std::free(all);
-    if (unreadable) Log::warning("prefs: " + std::to_string(unreadable) + " unreadable entries in local storage ignored");
+    if (unreadable)
+        Log::warning("prefs: " + std::to_string(unreadable) + " unreadable entries in local storage ignored");
     Log::debug("prefs: local storage '" + name + "' holds " + std::to_string(s->values_.size()) + " keys");
     return s;
 }

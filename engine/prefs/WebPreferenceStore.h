@@ -14,7 +14,7 @@ namespace engine {
 // value is "i:<int>", "f:<float>" or "s:<the text's bytes in hex>", so keys and texts may hold any
 // bytes. Entries of the same name that cannot be read are ignored (and logged) at open.
 class WebPreferenceStore final : public PreferenceStore {
-  public:
+public:
     // Loads every entry of NAME. Without local storage (blocked, or full) the store keeps its
     // values in memory for this page's life and logs an error saying they will not persist.
     static std::unique_ptr<PreferenceStore> open(const std::string& name);
@@ -31,7 +31,7 @@ class WebPreferenceStore final : public PreferenceStore {
     void deleteKey(std::string_view key) override;
     void deleteAll() override;
 
-  private:
+private:
     explicit WebPreferenceStore(std::string name) : prefix_(std::move(name) + ":") {}
     void store(std::string_view key, const std::string& encoded);
     void failed(const char* what);

@@ -178,6 +178,8 @@ struct GLBackend::Impl {
     int width = 0, height = 0;
     int presentWidth = 0, presentHeight = 0;
     int samples = 0;
+    std::string renderer; // GL_RENDERER
+    bool software = false; // a software rasteriser
     long long frame = 0;
     bool needsResolve = false;
 
@@ -320,6 +322,8 @@ struct GLBackend::Impl {
         const std::size_t row = static_cast<std::size_t>(w) * 4;
         for (int y = 0; y < h; ++y)
             std::copy_n(&t->pixels()[static_cast<std::size_t>(h - 1 - y) * row], row, &flipped[y * row]);
+        // From here the GPU holds the picture; one from a file is decoded again if it is needed.
+        t->releaseDecodedPixels();
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
         glGenerateMipmap(GL_TEXTURE_2D);
@@ -406,10 +410,13 @@ GLBackend::GLBackend(int width, int height, Options options) : impl_(std::make_u
     glUseProgram(d.quadProgram);
     glUniform1i(d.qu.texture, 0);
 
+    if (const GLubyte* r = glGetString(GL_RENDERER)) d.renderer = reinterpret_cast<const char*>(r);
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (d.renderer.find(soft) != std::string::npos) d.software = true;
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     d.samples = d.options.msaaSamples > 1 ? std::min(d.options.msaaSamples, static_cast<int>(maxSamples)) : 0;
-    if (d.samples < 2) d.samples = 0;
+    if (d.samples < 2 || (d.software && !d.options.msaaInSoftware)) d.samples = 0;
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &d.whiteTexture);
@@ -462,6 +469,8 @@ GLBackend::~GLBackend() {
 const char* GLBackend::name() const { return impl_->options.gles ? "OpenGL ES 3" : "OpenGL 3.3"; }
 
 int GLBackend::msaaSamples() const { return impl_->samples; }
+const std::string& GLBackend::rendererName() const { return impl_->renderer; }
+bool GLBackend::softwareRenderer() const { return impl_->software; }
 
 void GLBackend::setPresentSize(int width, int height) {
     impl_->presentWidth = std::max(1, width);
@@ -585,6 +594,10 @@ void GLBackend::endFrame() {
                           d.width == d.presentWidth && d.height == d.presentHeight ? GL_NEAREST : GL_LINEAR);
         d.options.swap();
         glBindFramebuffer(GL_FRAMEBUFFER, d.drawFbo);
+    } else {
+        // Nothing swaps an offscreen frame, so nothing waits for it: without this the driver
+        // queues frame after frame and the memory they hold (hundreds of MB on Mesa's llvmpipe).
+        glFinish();
     }
     d.checkErrors("while presenting");
 }

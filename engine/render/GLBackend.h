@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/render/RenderBackend.h"
 
@@ -23,6 +24,9 @@ public:
     struct Options {
         bool gles = false;   // the context is OpenGL ES 3.0+ rather than desktop GL 3.3 core
         int msaaSamples = 4; // 0 or 1: no multisampling; clamped to what the driver offers
+        // False: no multisampling when the renderer is a software rasteriser (Mesa's llvmpipe,
+        // softpipe, swrast), which cannot afford it at a window's frame rate.
+        bool msaaInSoftware = true;
         // Called by endFrame after the frame is blitted to framebuffer 0 of presentWidth x
         // presentHeight (a window's swap). Empty: the frame stays in the backend's framebuffer.
         std::function<void()> swap;
@@ -46,6 +50,9 @@ public:
     void setPresentSize(int width, int height);
     // The samples actually used (0 without multisampling).
     int msaaSamples() const;
+    // The driver's renderer name (GL_RENDERER) and whether it rasterises in software.
+    const std::string& rendererName() const;
+    bool softwareRenderer() const;
 
 private:
     struct Impl;

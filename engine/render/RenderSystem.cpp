@@ -222,12 +222,16 @@ std::unique_ptr<RenderSystem> createRenderSystem(RenderMode mode, int width, int
         GLBackend::Options bo;
         bo.gles = options.gles || detail::kOnlyGLES;
         bo.msaaSamples = options.msaaSamples;
+        // A window on a software rasteriser keeps its frame rate without multisampling; offscreen
+        // frames (screenshots) are few and keep their smooth edges.
+        bo.msaaInSoftware = offscreen;
         Window* raw = window.get();
         if (!offscreen) bo.swap = [raw] { raw->swap(); };
         int fw = offscreen ? width : raw->drawableWidth();
         int fh = offscreen ? height : raw->drawableHeight();
         auto backend = std::make_unique<GLBackend>(fw, fh, bo);
-        Log::debug(std::string("render: ") + backend->name() + ", " + std::to_string(fw) + "x" + std::to_string(fh) +
+        Log::debug(std::string("render: ") + backend->name() + " on '" + backend->rendererName() + "', " +
+                   std::to_string(fw) + "x" + std::to_string(fh) +
                    (backend->msaaSamples() ? ", " + std::to_string(backend->msaaSamples()) + "x multisampling" : ""));
         return std::make_unique<RenderSystem>(offscreen ? RenderMode::Offscreen : RenderMode::Window, std::move(window),
                                               std::move(backend), fw, fh);

@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/render/GLDriverPin.h"
 
 namespace engine {
 
@@ -44,6 +45,7 @@ Window::Window(const Options& options) : options_(options) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0); // the renderer draws into its own framebuffer
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
 
+    pinGLDriver(); // before SDL loads it for the window
     Uint32 flags = SDL_WINDOW_OPENGL;
     if (options_.offscreen) flags |= SDL_WINDOW_HIDDEN;
     else flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;

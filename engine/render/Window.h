@@ -72,6 +72,8 @@ public:
     void swap();
 
     SDL_Window* sdlWindow() const { return window_; }
+    void* glContext() const { return context_; } // SDL_GLContext
+    bool gles() const { return options_.gles; }
 
 private:
     Options options_;

@@ -54,17 +54,24 @@ void quad(UISystem& s, Rect r, std::shared_ptr<const Texture> texture, Color c) 
     s.emitGuiQuad(std::move(q));
 }
 
-void text(UISystem& s, Rect r, const std::string& str, int fontSize, TextAnchor anchor, Color c) {
+void text(UISystem& s, Rect r, const std::string& str, int fontSize, TextAnchor anchor, Color c,
+          const LabelStyle& style = {}) {
     if (str.empty() || c.a <= 0.0f) return;
     const int column = static_cast<int>(anchor) % 3;
     const TextAlignment align = column == 0 ? TextAlignment::Left : column == 1 ? TextAlignment::Center : TextAlignment::Right;
-    auto raster = TextRaster::get(str, {fontSize, false, 0, align});
+    auto raster = TextRaster::get(str, {fontSize, style.bold, style.outlineWidth, align});
     if (!raster->fill) return;
     const float w = static_cast<float>(raster->width), h = static_cast<float>(raster->height);
     const int row = static_cast<int>(anchor) / 3;
     float x = column == 0 ? r.x : column == 1 ? r.x + (r.width - w) * 0.5f : r.xMax() - w;
     float y = row == 0 ? r.y : row == 1 ? r.y + (r.height - h) * 0.5f : r.yMax() - h;
-    quad(s, {std::round(x), std::round(y), w, h}, raster->fill, c);
+    x = std::round(x);
+    y = std::round(y);
+    if (raster->outline) {
+        const float pad = static_cast<float>(raster->outlinePad);
+        quad(s, {x - pad, y - pad, w + 2 * pad, h + 2 * pad}, raster->outline, times(style.outlineColor, {1, 1, 1, c.a}));
+    }
+    quad(s, {x, y, w, h}, raster->fill, c);
 }
 
 // Whether GUI point p (pointer space) lies in r as drawn under matrix m.
@@ -116,6 +123,22 @@ void drawTexture(Rect r, const std::shared_ptr<Texture>& texture, Color tint) {
 
 void label(Rect r, const std::string& str, int fontSize, TextAnchor anchor) {
     if (UISystem* s = ui()) text(*s, r, str, fontSize, anchor, s->gui().color);
+}
+
+void label(Rect r, const std::string& str, int fontSize, TextAnchor anchor, const LabelStyle& style) {
+    if (UISystem* s = ui()) text(*s, r, str, fontSize, anchor, s->gui().color, style);
+}
+
+bool imageButton(Rect r, const std::shared_ptr<Texture>& normal, const std::shared_ptr<Texture>& pressed) {
+    UISystem* s = ui();
+    if (!s) return false;
+    const UISystem::GuiFrame& g = s->gui();
+    const bool pressedHere = g.pressValid && inside(g.matrix, r, g.pressAt);
+    const bool over = inside(g.matrix, r, g.pointer);
+    const bool down = g.held && pressedHere && over;
+    const std::shared_ptr<Texture>& shown = down && pressed ? pressed : normal;
+    if (shown) quad(*s, r, shown, g.color);
+    return g.up && pressedHere && over;
 }
 
 bool button(Rect r, const std::string& caption, int fontSize) {

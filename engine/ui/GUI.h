@@ -42,10 +42,21 @@ void drawTexture(Rect r, const std::shared_ptr<Texture>& texture, Color tint = C
 
 // Text placed in the rectangle by `anchor` (lines break only at '\n'; nothing is clipped).
 void label(Rect r, const std::string& text, int fontSize = 16, TextAnchor anchor = TextAnchor::UpperLeft);
+// The same in bold and/or with an outline (pixels) drawn under the glyphs in `outlineColor`
+// (times color()).
+struct LabelStyle {
+    bool bold = false;
+    int outlineWidth = 0;
+    Color outlineColor{0, 0, 0, 1};
+};
+void label(Rect r, const std::string& text, int fontSize, TextAnchor anchor, const LabelStyle& style);
 
 // A push button with a centred caption. True in the frame in which the pointer is released
 // inside the rectangle after being pressed inside it (both tested through the matrix).
 bool button(Rect r, const std::string& text, int fontSize = 16);
+// A push button that is a picture: `normal` stretched over the rectangle, `pressed` (when given)
+// while it is held down under the pointer. Clicks as button() does.
+bool imageButton(Rect r, const std::shared_ptr<Texture>& normal, const std::shared_ptr<Texture>& pressed = nullptr);
 
 // The screen point (origin top-left) that GUI point p is drawn at under the current matrix;
 // used to place and test rotated rectangles.

@@ -123,26 +123,36 @@ void blitCoverage(SDL_Surface* line, std::vector<std::uint8_t>& rgba, int boxW, 
     SDL_FreeSurface(conv);
 }
 
-// Renders every line of `lines` with `f` into a white RGBA picture of boxW x boxH; line i is at
-// y = i * lineSkip, x from the alignment within innerW (widths measured without outline).
-std::shared_ptr<Texture> renderLines(TTF_Font* f, const std::vector<std::string>& lines, const std::vector<int>& widths,
-                                     int boxW, int boxH, int lineSkip, TextAlignment align, int innerW) {
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(boxW) * boxH * 4, 0);
-    for (std::size_t i = 0; i < rgba.size(); i += 4) rgba[i] = rgba[i + 1] = rgba[i + 2] = 255;
-    const SDL_Color white{255, 255, 255, 255};
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].empty()) continue;
-        SDL_Surface* s = TTF_RenderUTF8_Blended(f, lines[i].c_str(), white);
-        if (!s) continue;
-        int x = 0;
-        if (align == TextAlignment::Center) x = (innerW - widths[i]) / 2;
-        else if (align == TextAlignment::Right) x = innerW - widths[i];
-        // An outlined line comes out pad pixels larger on every side; the outline picture is
-        // pad larger too, so the line goes at the same offsets as in the fill picture.
-        blitCoverage(s, rgba, boxW, boxH, x, static_cast<int>(i) * lineSkip);
-        SDL_FreeSurface(s);
-    }
-    return std::make_shared<Texture>(boxW, boxH, std::move(rgba));
+// A white RGBA picture of boxW x boxH holding every line of `lines` in the font of (bold, size,
+// outline); line i is at y = i * lineSkip, x from the alignment within innerW (widths measured
+// without outline). The glyphs are rendered when the picture's pixels are first needed.
+std::shared_ptr<Texture> renderLines(bool bold, int size, int outline, std::vector<std::string> lines,
+                                     std::vector<int> widths, int boxW, int boxH, int lineSkip, TextAlignment align,
+                                     int innerW) {
+    return std::make_shared<Texture>(boxW, boxH, [=](std::string& why) {
+        std::vector<std::uint8_t> rgba;
+        TTF_Font* f = font(bold, size, outline);
+        if (!f) {
+            why = "text: the font is no longer available";
+            return rgba;
+        }
+        rgba.assign(static_cast<std::size_t>(boxW) * boxH * 4, 0);
+        for (std::size_t i = 0; i < rgba.size(); i += 4) rgba[i] = rgba[i + 1] = rgba[i + 2] = 255;
+        const SDL_Color white{255, 255, 255, 255};
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].empty()) continue;
+            SDL_Surface* s = TTF_RenderUTF8_Blended(f, lines[i].c_str(), white);
+            if (!s) continue;
+            int x = 0;
+            if (align == TextAlignment::Center) x = (innerW - widths[i]) / 2;
+            else if (align == TextAlignment::Right) x = innerW - widths[i];
+            // An outlined line comes out pad pixels larger on every side; the outline picture
+            // is pad larger too, so the line goes at the same offsets as in the fill picture.
+            blitCoverage(s, rgba, boxW, boxH, x, static_cast<int>(i) * lineSkip);
+            SDL_FreeSurface(s);
+        }
+        return rgba;
+    });
 }
 
 std::shared_ptr<const RasterText> rasterize(const std::string& text, const TextStyle& style) {
@@ -173,13 +183,14 @@ std::shared_ptr<const RasterText> rasterize(const std::string& text, const TextS
     }
     out->width = maxW;
     out->height = boxH;
-    out->fill = renderLines(f, lines, widths, maxW, boxH, lineSkip, style.alignment, maxW);
+    out->fill = renderLines(style.bold, style.fontSize, 0, lines, widths, maxW, boxH, lineSkip, style.alignment, maxW);
 
     if (style.outlineWidth > 0) {
-        if (TTF_Font* fo = font(style.bold, style.fontSize, style.outlineWidth)) {
+        if (font(style.bold, style.fontSize, style.outlineWidth)) {
             const int pad = style.outlineWidth;
             out->outlinePad = pad;
-            out->outline = renderLines(fo, lines, widths, maxW + 2 * pad, boxH + 2 * pad, lineSkip, style.alignment, maxW);
+            out->outline = renderLines(style.bold, style.fontSize, pad, lines, widths, maxW + 2 * pad, boxH + 2 * pad,
+                                       lineSkip, style.alignment, maxW);
         }
     }
     return out;

@@ -1,6 +1,8 @@
 // TextRaster: turns strings into RGBA pictures with SDL2_ttf (DejaVu Sans by default) and keeps
 // them cached by string and style, so a text that does not change is rasterised once and not
-// again every frame. Shared by canvas texts and immediate-GUI labels. Main thread only.
+// again every frame. Shared by canvas texts and immediate-GUI labels. The size of a text is
+// measured at once; its glyphs are rendered only when its picture's pixels are first needed (by
+// a GPU upload), so layout and hit tests cost no rendering. Main thread only.
 #pragma once
 
 #include <filesystem>

@@ -2,6 +2,8 @@
 // frame state.
 #include "engine/ui/UISystem.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/render/RenderSystem.h"
@@ -30,10 +32,40 @@ void UISystem::beginFrame() {
         gui_.pressValid = true;
     }
 
-    handlePointer();
+    handlePointer(handleOverlays());
 }
 
-void UISystem::handlePointer() {
+bool UISystem::handleOverlays() {
+    std::erase_if(overlays_, [](const OpenOverlay& o) { return !o.owner; });
+    if (overlays_.empty()) return false;
+    if (Input::useBackKey()) {
+        // A copy: the handler usually closes its overlay, which removes this entry.
+        std::function<void()> onBack = overlays_.back().onBack;
+        if (onBack) onBack();
+    }
+    return true;
+}
+
+void UISystem::openOverlay(Component& owner, std::function<void()> onBack) {
+    closeOverlay(owner);
+    overlays_.push_back({Ref<Component>(&owner), std::move(onBack)});
+}
+
+void UISystem::closeOverlay(const Component& owner) {
+    std::erase_if(overlays_, [&](const OpenOverlay& o) { return !o.owner || o.owner.get() == &owner; });
+}
+
+bool UISystem::overlayOpen(const Component& owner) const {
+    return std::any_of(overlays_.begin(), overlays_.end(), [&](const OpenOverlay& o) { return o.owner.get() == &owner; });
+}
+
+const Component* UISystem::topmostOverlay() const {
+    for (auto it = overlays_.rbegin(); it != overlays_.rend(); ++it)
+        if (it->owner) return it->owner.get();
+    return nullptr;
+}
+
+void UISystem::handlePointer(bool modal) {
     const Vector3 mp = Input::mousePosition();
     const Vector2 p{mp.x, mp.y};
     pressTaken_ = false;
@@ -43,8 +75,9 @@ void UISystem::handlePointer() {
     }
 
     if (Input::getMouseButtonDown(0)) {
-        CanvasElement* hit = Canvas::elementAt(p);
-        pressTaken_ = hit != nullptr;
+        // Under an overlay a press belongs to the overlay: no element gets it, and it is taken.
+        CanvasElement* hit = modal ? nullptr : Canvas::elementAt(p);
+        pressTaken_ = modal || hit != nullptr;
         pressHeld_ = pressTaken_;
         pressed_ = hit ? Ref<Button>(buttonFor(*hit)) : Ref<Button>();
     }
@@ -52,7 +85,7 @@ void UISystem::handlePointer() {
         Button* b = pressed_.get();
         pressed_.reset();
         heldEndsNow_ = pressHeld_;
-        if (b && b->isActiveAndEnabled() && b->interactable) {
+        if (b && !modal && b->isActiveAndEnabled() && b->interactable) {
             CanvasElement* hit = Canvas::elementAt(p);
             if (hit && buttonFor(*hit) == b) {
                 Log::debug("click: " + b->transform().path());

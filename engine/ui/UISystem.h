@@ -7,7 +7,8 @@
 //
 // beginFrame: the pointer against the canvas as it was last drawn — a press goes to the topmost
 //   element under it, a release on the same Button clicks it (handlers run here, before any
-//   update); the immediate GUI's matrix and colour are reset.
+//   update); while an overlay is open (Overlay.h) presses go to no element and the back key to
+//   the topmost overlay; the immediate GUI's matrix and colour are reset.
 // renderScene: the canvas, in hierarchy order, is queued on the RenderSystem as screen quads
 //   (drawn over the 3D frame). Immediate-GUI draws made during onGUI are queued as they are
 //   made, so they land on top of the canvas; the RenderSystem draws the queue at its endGUI and
@@ -18,6 +19,7 @@
 // same; canvasQuads()/guiQuads() show what would have been drawn.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -57,11 +59,26 @@ public:
         bool pressValid = false;
     };
     GuiFrame& gui() { return gui_; }
+
+    // The overlay stack (see Overlay.h), bottom first.
+    void openOverlay(Component& owner, std::function<void()> onBack);
+    void closeOverlay(const Component& owner);
+    bool overlayOpen(const Component& owner) const;
+    // The topmost overlay's owner still alive, or nullptr.
+    const Component* topmostOverlay() const;
     // Records a GUI quad and queues it on the RenderSystem, if there is one.
     void emitGuiQuad(ScreenQuad q);
 
 private:
-    void handlePointer();
+    void handlePointer(bool modal);
+    // Drops overlays whose owner is gone; then gives a back-key press to the topmost one.
+    bool handleOverlays();
+
+    struct OpenOverlay {
+        Ref<Component> owner;
+        std::function<void()> onBack;
+    };
+    std::vector<OpenOverlay> overlays_;
 
     Ref<Button> pressed_;      // the button the current press went down on
     Ref<Button> shownPressed_;

@@ -4,7 +4,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
 #include "engine/core/Time.h"
 #include "engine/host/HostBridge.h"
 #include "engine/prefs/Preferences.h"
@@ -116,12 +118,23 @@ void ExternalInterfaceHandler::Receiver(const std::string& status) {
     std::vector<std::string> parts = splitUnderscore(status);
     const std::string& head = parts[0];
     bool hasSecond = parts.size() >= 2;
+    using T = eEXTERNAL_REQ_TYPE;
+    const T pending = mePrevRequestedType;
+    if (head == "GoogleSignIn" && pending != T::Show_Score && pending != T::Show_Achievement && pending != T::SignIn &&
+        pending != T::SignOut) {
+        // A sign-in answer (a late one, or the desktop leaderboard's) is not the answer the
+        // pending call-back waits for: dropping it would lose, say, a watched video's reward.
+        engine::Log::debug("host status '" + engine::Json::brief(std::string_view(status)) +
+                           "' ignored: the pending call-back waits for " + toString(pending));
+        return;
+    }
     ReceivedCallBack cb;
     if (head == "Reward" || head == "GoogleSignIn") {
         cb = std::move(OnCallBack);
         OnCallBack = nullptr;
         if (!hasSecond) {
-            engine::Log::warning("host status '" + status + "' has no result part; its call-back is dropped");
+            engine::Log::warning("host status '" + engine::Json::brief(std::string_view(status)) +
+                                 "' has no result part; its call-back is dropped");
             return;
         }
         const std::string& second = parts[1];
@@ -173,7 +186,7 @@ void ExternalInterfaceHandler::Initialise() {
     engine::Host::setKeepScreenAwake(true);
     mIsInitialized = true;
     LoadLoadingOverlay();
-    mLaunchAdsCount = engine::Preferences::getInt("mLaunchAdsCount", 0) + 1;
+    mLaunchAdsCount = engine::incrementSaturating(engine::Preferences::getInt("mLaunchAdsCount", 0));
     mbLaunchCountLoaded = true;
     SendRequest(eEXTERNAL_REQ_TYPE::Hide_Banner_Ads, "");
     if (mLaunchAdsCount > 5) SendRequest(eEXTERNAL_REQ_TYPE::Show_DirectFullScreen_Ads, "1");

@@ -39,11 +39,30 @@ void GUIItemsManager::Init() {
         engine::Log::warning("GUIItemsManager '" + gameObject().name() + "': the screen has no items and will never settle");
     for (const auto& item : _menuItems) {
         const engine::GameObject* obj = item.get();
-        if (!obj->getComponent<MenuItemEntryAnim>() && !obj->getComponent<MenuItemAnim>())
+        if (!HasEntryAnimation(*obj))
             engine::Log::warning("GUIItemsManager '" + gameObject().name() + "': item '" + obj->name() +
                                  "' has no entry animation; the screen will never settle");
     }
     State(eGUI_ITEMS_MANAGER_STATE::Enter);
+}
+
+bool GUIItemsManager::HasEntryAnimation(const engine::GameObject& item) {
+    return item.getComponent<MenuItemEntryAnim>() || item.getComponent<MenuItemAnim>();
+}
+
+bool GUIItemsManager::MovesOutOfTheScreen(const engine::GameObject&) const { return false; }
+
+std::string GUIItemsManager::WhyScreenCannotSettle() const {
+    bool anyItem = false;
+    for (const engine::Transform* child : transform().children()) {
+        const engine::GameObject& item = child->gameObject();
+        if (MovesOutOfTheScreen(item)) continue;
+        anyItem = true;
+        if (!HasEntryAnimation(item))
+            return "item '" + item.name() +
+                   "' has no entry animation (MenuItemEntryAnim or MenuItemAnim); the screen would never settle";
+    }
+    return anyItem ? "" : "the screen has no items and would never settle";
 }
 
 void GUIItemsManager::UpdateState() {

@@ -34,8 +34,9 @@
 //   }
 // Rules:
 //   - The screen settles only when every item has reported the end of its entry animation, so
-//     every direct child needs a MenuItemEntryAnim or a MenuItemAnim (Init logs the ones that
-//     have none). Objects that are not items go below an item, not beside it.
+//     every direct child needs a MenuItemEntryAnim or a MenuItemAnim: a screen template without
+//     items or with a child that has neither fails to load (a screen built in code gets a log
+//     line from Init). Objects that are not items go below an item, not beside it.
 //   - The animations set the item's scale: _StartScale/_EndScale are the item's size (its
 //     layout "scale" x, y), not factors; leaving them at (1, 1) makes it full-screen.
 //   - A text item's colour is its material's: give texts a material (content/materials) and
@@ -103,6 +104,14 @@ public:
 
     // Collects the items and starts their entry animations (state Enter).
     void Init();
+    // Whether `item` has an entry animation (MenuItemEntryAnim or MenuItemAnim) to report with.
+    static bool HasEntryAnimation(const engine::GameObject& item);
+    // "" when this screen can settle: it has items and each has an entry animation (children
+    // that MovesOutOfTheScreen are not items); otherwise what stops it. Screen templates are
+    // checked with it when they load, before anything of theirs has run.
+    std::string WhyScreenCannotSettle() const;
+    // A child that this screen's awake() moves elsewhere, so it is no item; none by default.
+    virtual bool MovesOutOfTheScreen(const engine::GameObject& child) const;
 
     // Completion call-backs handed to the menu item animations, each with the item's object.
     // An entry report settles the screen only while it is entering, an exit report completes it

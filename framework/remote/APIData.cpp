@@ -166,7 +166,7 @@ void APIData::registerLoader() {
     });
 }
 
-std::optional<ServerData> ServerData::parse(const std::string& body, std::string& error) {
+std::optional<ServerData> ServerData::parse(const std::string& body, std::string& error, bool testMode) {
     auto doc = engine::Json::parse(body, &error);
     if (!doc) return std::nullopt;
     if (!doc->is_object()) {
@@ -193,6 +193,19 @@ std::optional<ServerData> ServerData::parse(const std::string& body, std::string
             error = "member '" + key + "' has the wrong type";
             return std::nullopt;
         }
+    }
+    // An empty object or an error object would otherwise decide every service as "NotRegistered"
+    // for good and lose the install's attribution.
+    static const char* const kDecisionMembers[] = {"Time", "SingularAdCount", "AdjustTime", "AdjustAdCount"};
+    static const char* const kTestModeMembers[] = {"TestingTime", "TestingCount"};
+    auto missing = [&](const auto& names) -> const char* {
+        for (const char* name : names)
+            if (!doc->contains(name)) return name;
+        return nullptr;
+    };
+    if (const char* name = testMode ? missing(kTestModeMembers) : missing(kDecisionMembers)) {
+        error = "member '" + std::string(name) + "' is missing";
+        return std::nullopt;
     }
     return d;
 }

@@ -75,8 +75,12 @@ struct ServerData {
     std::int32_t TestingCount = 0, TestingTime = 0;
 
     // Reads a reply body: it must be a JSON object; a known member of the wrong type or an
-    // integer outside 32 bits makes the document unreadable. Returns nothing and sets `error`.
-    static std::optional<ServerData> parse(const std::string& body, std::string& error);
+    // integer outside 32 bits makes the document unreadable. The members that the registration
+    // and start of the two services that are started are decided on must be present: "Time",
+    // "SingularAdCount", "AdjustTime" and "AdjustAdCount", or in test mode, which puts them in
+    // their place, "TestingTime" and "TestingCount". Other members may be absent (0 or empty).
+    // Returns nothing and sets `error`.
+    static std::optional<ServerData> parse(const std::string& body, std::string& error, bool testMode = false);
     // Copies the server's fields into the asset.
     void applyTo(APIData& api) const;
 };

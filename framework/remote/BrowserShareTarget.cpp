@@ -11,7 +11,8 @@ class BrowserShareTarget final : public ShareTarget {
 public:
     bool shareLink(const std::string& link) override {
         last_ = engine::Browser::shareText(link);
-        if (last_ == engine::Browser::ShareOutcome::Copied) engine::Log::debug("share: link copied to the clipboard: " + link);
+        if (last_ == engine::Browser::ShareOutcome::Copied)
+            engine::Log::debug("share: link copied to the clipboard: " + link);
         return last_ != engine::Browser::ShareOutcome::Failed;
     }
     std::string sharedNotice() const override {

@@ -55,14 +55,14 @@ void GameAdsHandler::Fail(const std::string& why) {
 }
 
 void GameAdsHandler::Processjson(const std::string& jsonString) {
-    if (_DebugMode) engine::Log::debug(RemoteText::forLog(jsonString));
+    if (_DebugMode) engine::Log::debug(RemoteText::maskedReply(jsonString));
     if (jsonString != "null") {
         std::string why;
         auto doc = engine::Json::parse(jsonString, &why);
         if (!doc) return Fail(why);
         if (!doc->is_object() || !doc->contains("ads")) return Fail("not a JSON object with an \"ads\" member");
         ParseJSON parsed{engine::Json::asText(doc->at("ads"))};
-        engine::Log::debug(RemoteText::forLog(parsed._GameAds));
+        engine::Log::debug(RemoteText::maskedPart(*doc, parsed._GameAds));
     }
     ExternalInterfaceHandler::Instance()->SendRequest(eEXTERNAL_REQ_TYPE::Initialize, "");
     engine::SceneManager::loadScene(1);

@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
 #include "engine/prefs/Preferences.h"
 #include "framework/remote/Integration.h"
 
@@ -40,7 +41,7 @@ void LevelStats::UpdateLevelPlayed(const std::string& diff, std::int32_t level) 
     std::string key = std::to_string(level) + diff;
     if (P::getInt(key, 0) == 0 && Level_Based_Game) {
         P::setInt(key, 1);
-        levelsPlayed += 1;
+        levelsPlayed = engine::incrementSaturating(levelsPlayed);
         P::setInt("LevelsPlayed", levelsPlayed);
         engine::Log::debug("Levels played   " + std::to_string(levelsPlayed));
         if (integration) integration->OnLevelReached(levelsPlayed);
@@ -48,7 +49,7 @@ void LevelStats::UpdateLevelPlayed(const std::string& diff, std::int32_t level) 
         engine::Log::debug("level completed previously");
     }
     if (Session_Based_Game) {
-        std::int32_t s = P::getInt("SessionsPlayed", 0) + 1;
+        std::int32_t s = engine::incrementSaturating(P::getInt("SessionsPlayed", 0));
         P::setInt("SessionsPlayed", s);
         engine::Log::debug(std::to_string(s));
         if (integration) integration->OnSessionReached(s);

@@ -67,7 +67,7 @@ void PostURL::Processjson(const std::string& body) {
     parseJSON record;
     if (auto it = doc->find("clicked"); it != doc->end()) record.clicked = engine::Json::asText(*it);
     record.installed = engine::Json::asText(doc->at("installed"));
-    engine::Log::debug(RemoteText::forLog(record.installed));
+    engine::Log::debug(RemoteText::maskedPart(*doc, record.installed));
     if (record.installed == "False") {
         engine::Log::debug("Start Update");
         startRoutine(SendDeviceStatus());
@@ -84,7 +84,7 @@ engine::Routine PostURL::SendDeviceStatus() {
         engine::Log::debug("WWW Error: " + r.error);
         co_return;
     }
-    engine::Log::debug("WWW Ok!: " + RemoteText::forLog(r.body));
+    engine::Log::debug("WWW Ok!: " + RemoteText::maskedReply(r.body));
     engine::Preferences::setInt("IdCallUpdate", 1);
 }
 

@@ -45,15 +45,9 @@ void replaceAll(std::string& text, const std::string& what, const std::string& w
     for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
         text.replace(at, what.size(), with);
 }
-} // namespace
 
-std::string maskedServerDocument(const std::string& body) {
-    auto doc = engine::Json::parse(body);
-    if (!doc) return "<" + std::to_string(body.size()) + " bytes, not JSON>";
-    std::vector<std::string> secrets;
-    mask(*doc, secrets);
-    // A secret's text may also stand elsewhere in the document (as another value or a key).
-    std::string text = engine::Json::dump(*doc);
+// `text` for the log with every secret replaced, cut like forLog.
+std::string masked(std::string text, const std::vector<std::string>& secrets) {
     for (const std::string& s : secrets) replaceAll(text, s, "***");
     std::string out = forLog(text);
     // Where the text was cut, a secret's first bytes may end the visible part: drop them.
@@ -69,6 +63,23 @@ std::string maskedServerDocument(const std::string& body) {
         out = head + tail;
     }
     return out;
+}
+} // namespace
+
+std::string maskedReply(const std::string& body) {
+    auto doc = engine::Json::parse(body);
+    if (!doc) return "<" + std::to_string(body.size()) + " bytes, not JSON>";
+    std::vector<std::string> secrets;
+    mask(*doc, secrets);
+    // A secret's text may also stand elsewhere in the document (as another value or a key).
+    return masked(engine::Json::dump(*doc), secrets);
+}
+
+std::string maskedPart(const nlohmann::json& reply, std::string_view text) {
+    nlohmann::json copy = reply;
+    std::vector<std::string> secrets;
+    mask(copy, secrets);
+    return masked(std::string(text), secrets);
 }
 
 } // namespace gd::RemoteText

@@ -1,9 +1,11 @@
 // Helpers for putting outside text (reply bodies) into the debug log: bounded in length, no
-// control characters, and the server document with its secret members masked.
+// control characters, and the secret members of any reply masked.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#include <nlohmann/json.hpp>
 
 namespace gd::RemoteText {
 
@@ -11,9 +13,14 @@ namespace gd::RemoteText {
 // when it was cut.
 std::string forLog(std::string_view text);
 
-// The server document for the log: its compact JSON with the values of "SingularAPIKey" and
-// "SingularSecretKey" (at any depth) replaced by "***", or "<N bytes, not JSON>" when it does
-// not parse, so no part of a secret can reach the log whatever the server sends.
-std::string maskedServerDocument(const std::string& body);
+// A reply body for the log (every reply: a redirect or a misconfigured store may hand any
+// request the server document): its compact JSON with the values of "SingularAPIKey" and
+// "SingularSecretKey" (at any depth) replaced by "***" wherever they stand, cut like forLog, or
+// "<N bytes, not JSON>" when it does not parse, so no part of a secret can reach the log
+// whatever the server sends.
+std::string maskedReply(const std::string& body);
+// A text read out of the parsed reply `reply` (a member's value), for the log the same way:
+// every secret value of the reply masked wherever it stands in `text`.
+std::string maskedPart(const nlohmann::json& reply, std::string_view text);
 
 } // namespace gd::RemoteText

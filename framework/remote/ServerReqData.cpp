@@ -50,9 +50,9 @@ engine::Routine ServerReqData::Fetch() {
 }
 
 bool ServerReqData::Apply(const std::string& body) {
-    engine::Log::debug("json" + RemoteText::maskedServerDocument(body));
+    engine::Log::debug("json" + RemoteText::maskedReply(body));
     std::string why;
-    auto parsed = ServerData::parse(body, why);
+    auto parsed = ServerData::parse(body, why, TestMode);
     if (!parsed) {
         engine::Log::warning("server document ignored: " + why);
         return false;

@@ -7,6 +7,7 @@
 #include "framework/bridge/AndroidInterfaceHandler.h"
 #include "framework/services/AdLayer.h"
 #include "framework/services/LocalLeaderboard.h"
+#include "framework/services/QuitDialog.h"
 
 namespace gd {
 
@@ -26,7 +27,8 @@ bool DesktopInterfaceHandler::SendRequest(eEXTERNAL_REQ_TYPE t, const std::strin
         if (type) Ads::layer().showFullScreen(*type);
         else engine::Log::debug("Full Ads Request : Type Missing");
         AdImpressionsEvent(strData);
-        return true;
+        return type.has_value(); // no ad was shown without a type
+
     }
     case T::Show_Video_Ads: {
         engine::Log::debug(std::string(".....Editor Mode....") + toString(t) + " " + strData);
@@ -49,6 +51,9 @@ bool DesktopInterfaceHandler::SendRequest(eEXTERNAL_REQ_TYPE t, const std::strin
         return ExternalInterfaceHandler::SendRequest(t, strData, std::move(callback));
     case T::Show_Score:
         LocalLeaderboard::Instance()->Open();
+        return ExternalInterfaceHandler::SendRequest(t, strData, std::move(callback));
+    case T::ApplicationQuit:
+        QuitDialog::Instance()->Open();
         return ExternalInterfaceHandler::SendRequest(t, strData, std::move(callback));
     default: return ExternalInterfaceHandler::SendRequest(t, strData, std::move(callback));
     }

@@ -11,7 +11,8 @@ namespace gd {
 
 // Whole seconds; the fraction is dropped.
 std::string toIso8601(engine::Clock::TimePoint t);
-// Exactly the form toIso8601 writes, with a valid date and time; nothing otherwise.
+// Exactly the form toIso8601 writes, with a valid date and time in the years 1970 to 2200;
+// nothing otherwise.
 std::optional<engine::Clock::TimePoint> parseIso8601(const std::string& text);
 
 } // namespace gd

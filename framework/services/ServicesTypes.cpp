@@ -7,6 +7,7 @@
 #include "framework/services/GameOverRequests.h"
 #include "framework/services/LocalLeaderboard.h"
 #include "framework/services/PauseOnAdds.h"
+#include "framework/services/QuitDialog.h"
 #include "framework/services/StandInAds.h"
 #include "framework/services/VideoAddsScript.h"
 
@@ -18,6 +19,7 @@ void registerServicesTypes() {
     engine::Registry::add<PauseOnAdds>("PauseOnAdds");
     engine::Registry::add<StandInAds>("StandInAds");
     engine::Registry::add<LocalLeaderboard>("LocalLeaderboard");
+    engine::Registry::add<QuitDialog>("QuitDialog");
     engine::Registry::add<DesktopInterfaceHandler>("DesktopInterfaceHandler");
     engine::Registry::add<GameOverRequests>("GameOverRequests");
     engine::Registry::add<FreeVideoButton>("FreeVideoButton");

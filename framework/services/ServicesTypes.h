@@ -2,7 +2,7 @@
 #pragma once
 
 namespace gd {
-// Registers VideoAddsScript, PauseOnAdds, StandInAds, LocalLeaderboard, DesktopInterfaceHandler
-// GameOverRequests, FreeVideoButton and LeaderboardButton, and the bridge types. Idempotent.
+// Registers VideoAddsScript, PauseOnAdds, StandInAds, LocalLeaderboard, QuitDialog,
+// DesktopInterfaceHandler, GameOverRequests, FreeVideoButton and LeaderboardButton, and the bridge types. Idempotent.
 void registerServicesTypes();
 } // namespace gd

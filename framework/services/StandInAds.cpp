@@ -5,11 +5,13 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/GUI.h"
+#include "engine/ui/Overlay.h"
 #include "framework/services/PauseOnAdds.h"
 
 namespace gd {
@@ -35,7 +37,7 @@ AdConfig Ads::config() {
 }
 
 int Ads::fullScreenAdClosed() {
-    int count = engine::Preferences::getInt("AdClose", 0) + 1;
+    int count = engine::incrementSaturating(engine::Preferences::getInt("AdClose", 0));
     engine::Preferences::setInt("AdClose", count);
     engine::Log::debug("Ad closed");
     engine::Log::debug(std::to_string(count) + " addcount cclose");
@@ -77,6 +79,10 @@ bool StandInAds::showFullScreen(int type) {
     card_ = Card::FullScreen;
     adType_ = type;
     shownAt_ = engine::Time::realtimeSinceStartup();
+    // The back key does what the close button does, once it is there.
+    engine::Overlay::open(*this, [this] {
+        if (closeButtonShown()) CloseFullScreen();
+    });
     engine::Log::debug("stand-in ads: full-screen house ad shown (type " + std::to_string(type) + ", unit '" +
                        c.interstitialAndroidAdID + "')");
     return true;
@@ -93,6 +99,7 @@ bool StandInAds::showRewarded(std::function<void(bool)> finished) {
     card_ = Card::Video;
     videoDone_ = std::move(finished);
     shownAt_ = engine::Time::realtimeSinceStartup();
+    engine::Overlay::open(*this); // the video has no close button: the back key does nothing
     engine::Log::debug("stand-in ads: rewarded video started (unit '" + c.rewardedAndroidAdID + "')");
     return true;
 }
@@ -100,12 +107,14 @@ bool StandInAds::showRewarded(std::function<void(bool)> finished) {
 void StandInAds::CloseFullScreen() {
     if (card_ != Card::FullScreen) return;
     card_ = Card::None;
+    engine::Overlay::close(*this);
     engine::Log::debug("stand-in ads: full-screen house ad closed");
     Ads::fullScreenAdClosed();
 }
 
 void StandInAds::finishVideo(bool watched) {
     card_ = Card::None;
+    engine::Overlay::close(*this);
     engine::Log::debug(watched ? "stand-in ads: rewarded video watched" : "stand-in ads: rewarded video closed early");
     auto done = std::move(videoDone_);
     videoDone_ = nullptr;
@@ -147,7 +156,8 @@ void StandInAds::onGUI() {
         engine::GUI::label(lower, "Flick the birds. Save the eggs!", big, engine::TextAnchor::MiddleCenter);
         engine::GUI::label(lowest, "House ad - Gobbledorf", small, engine::TextAnchor::MiddleCenter);
         engine::GUI::setColor(saved);
-        if (closeButtonShown() && engine::GUI::button(closeButtonRect(), "X", big)) CloseFullScreen();
+        if (closeButtonShown() && engine::GUI::button(closeButtonRect(), "X", big) && engine::Overlay::isTopmost(*this))
+            CloseFullScreen();
     } else {
         float length = autoClose() > 0 ? autoClose() : videoLength;
         int left = static_cast<int>(std::ceil(std::max(0.0f, length - shownFor())));

@@ -1,7 +1,9 @@
 // StandInAds: the desktop ad layer. A full-screen ad is a house-ad card for the game itself,
 // drawn over everything, whose close button appears after a short delay; a rewarded video is a
 // card with a countdown that then reports the video as watched. Both pause a running game
-// first (PauseOnAdds). Delays are in real seconds, so a paused game clock does not stop them.
+// first (PauseOnAdds). A card is an overlay (engine/ui/Overlay.h): while it is up no press reaches
+// anything under it, and the back key closes the house ad once its close button is shown. Delays
+// are in real seconds, so a paused game clock does not stop them.
 // With the setting "adStandInAutoClose" above 0 (the program's --autoplay) every card closes by
 // itself after that many seconds.
 #pragma once

@@ -2,7 +2,9 @@
 #include "framework/services/VideoAddsScript.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
 #include "engine/prefs/Preferences.h"
 #include "framework/bridge/ExternalInterfaceHandler.h"
 #include "framework/gui/GUIItem.h"
@@ -38,7 +40,11 @@ void VideoAddsScript::update() {
     auto resetAt = parseIso8601(stored);
     if (!resetAt) {
         // A value that does not read back (older form, edited store) is taken as due now.
-        engine::Log::warning("VideoAdsTime '" + stored + "' is not an ISO 8601 time; resetting the free video now");
+        engine::Log::warning("VideoAdsTime '" + engine::Json::brief(std::string_view(stored)) +
+                             "' is not an ISO 8601 time; resetting the free video now");
+    } else if (*resetAt - now > std::chrono::hours(24)) {
+        // Never set this far ahead: written under a wrong clock, it would hold the reset back for years.
+        engine::Log::warning("VideoAdsTime '" + stored + "' is more than a day ahead; resetting the free video now");
     } else if (now <= *resetAt) {
         auto left = std::chrono::duration_cast<std::chrono::seconds>(*resetAt - now).count();
         Timer = std::to_string((left / 3600) % 24) + ":" + std::to_string((left / 60) % 60) + ":" + std::to_string(left % 60);
@@ -61,7 +67,7 @@ void VideoAddsScript::UpdateRecievedStatus(eEXTERNAL_REQ_TYPE reqType, const std
 
 void VideoAddsScript::VideoBtnClicked() {
     i += 1;
-    engine::Preferences::setInt("PressCount", engine::Preferences::getInt("PressCount", 0) + 1);
+    engine::Preferences::setInt("PressCount", engine::incrementSaturating(engine::Preferences::getInt("PressCount", 0)));
     if (engine::GameObject* revive = engine::GameObject::find("Revive(Clone)")) revive->sendMessage("VideoAddsChips");
 }
 

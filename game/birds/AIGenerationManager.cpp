@@ -154,6 +154,12 @@ float ProjectileVelocity::InitialVelocity(Vector3 targetPoint, engine::Transform
         engine::Log::warning("InitialVelocity: no arc at " + std::to_string(angle) + " degrees reaches the target");
         return 0.0f;
     }
+    if (speed > ProjectileVelocity::kMaxSpeed) {
+        // Nearly level with the target: the arc needs a speed no throw should have.
+        engine::Log::warning("InitialVelocity: " + std::to_string(speed) + " units/s at " + std::to_string(angle) +
+                             " degrees; capped to " + std::to_string(ProjectileVelocity::kMaxSpeed));
+        return ProjectileVelocity::kMaxSpeed;
+    }
     return speed;
 }
 

@@ -39,7 +39,10 @@ public:
 // The launch speed of a ballistic throw; a class-level operation.
 class ProjectileVelocity : public engine::Component {
 public:
-    // Turns objectToMove toward the target, tilts it up by `angle` degrees and returns the speed.
+    // Fastest throw, units per second: several times what the field's arcs need.
+    static constexpr float kMaxSpeed = 100.0f;
+    // Turns objectToMove toward the target, tilts it up by `angle` degrees and returns the speed,
+    // at most kMaxSpeed (logged when the arc would need more).
     static float InitialVelocity(engine::Vector3 targetPoint, engine::Transform& objectToMove, float angle);
 };
 

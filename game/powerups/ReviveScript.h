@@ -15,7 +15,7 @@ namespace gd {
 class SuperFlickManager;
 
 // Screen item manager of the template "Revive". Leaving it, either way, shows the HUD and
-// resumes the game. Its per-frame hook does nothing, so the back key is not watched here.
+// resumes the game. The back key on the settled screen does what its back button does.
 class ReviveScript final : public GUIItemsManager {
 public:
     static void describe(engine::Describe<ReviveScript>& d);
@@ -26,9 +26,8 @@ public:
     // sits under the canvas, so a path from the scene root would never find it), the
     // super-flick manager found at "PowerUpsManager/SuperFlick".
     void start() override;
-    void update() override {}
 
-    // The back button: the HUD "PauseButton" and the game resumed.
+    // The back button and the back key: the HUD "PauseButton" and the game resumed.
     void OnBackButton() override;
     // A rewarded video watched to the end: stock + 1 and a super flick in force (the
     // activation takes nothing from the stock), then the HUD and the game resumed.

@@ -9,6 +9,7 @@
 #include "engine/prefs/Preferences.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "framework/bridge/ExternalInterfaceHandler.h"
 #include "framework/gui/GUIItem.h"
 #include "game/session/ScoreManager.h"
 #include "game/session/StatusOfGame.h"
@@ -84,6 +85,10 @@ void MyHomeScreenManager::OnSelectedEvent(GUIItem* item) {
         ScreenSteps::toggleSound(_SoundImage.get(), _SoundImageArr);
     else if (name == "PrivacyButton")
         ScreenSteps::requestScreen(*this, ScreenNames::kPrivacy);
+}
+
+void MyHomeScreenManager::OnBackButton() {
+    ExternalInterfaceHandler::Instance()->SendRequest(eEXTERNAL_REQ_TYPE::ApplicationQuit, "");
 }
 
 void MyHomeScreenManager::OnExitAnimationComplete() {

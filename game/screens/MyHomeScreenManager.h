@@ -38,7 +38,9 @@ public:
     // "MenuItem2", "MenuItem1" (sample screens), "PlayButton", "StatsButton" (nothing),
     // "HelpButton", "SoundButton", "PrivacyButton" (the privacy screen).
     void OnSelectedEvent(GUIItem* item) override;
-    void OnBackButton() override {}
+    // Back key on the settled screen: asks the host whether to quit (ApplicationQuit; on the
+    // desktop a question card, on Android the host's exit pop-up).
+    void OnBackButton() override;
     void OnEntryAnimationComplete() override {}
     // Closing the screen manager on this screen marks the tutorial as no longer wanted.
     void OnExitAnimationComplete() override;

@@ -27,13 +27,13 @@ void showHelp(engine::Image* helpImage, const TextureList& pictures) {
 }
 
 void showSound(engine::Image* soundImage, const TextureList& pictures) {
-    const int stored = engine::Preferences::getInt(ScreenPrefs::kSound, 0);
-    if (stored == 0) {
-        showPicture(soundImage, pictures, 0);
-        engine::AudioListener::setVolume(1.0f);
-    } else if (stored == 1) {
+    // Anything but 1 counts as on, so a stray stored value cannot freeze the button.
+    if (engine::Preferences::getInt(ScreenPrefs::kSound, 0) == 1) {
         showPicture(soundImage, pictures, 1);
         engine::AudioListener::setVolume(0.0f);
+    } else {
+        showPicture(soundImage, pictures, 0);
+        engine::AudioListener::setVolume(1.0f);
     }
 }
 
@@ -48,15 +48,14 @@ void toggleHelp(engine::Image* helpImage, const TextureList& pictures) {
 }
 
 void toggleSound(engine::Image* soundImage, const TextureList& pictures) {
-    const int stored = engine::Preferences::getInt(ScreenPrefs::kSound, 0);
-    if (stored == 0) {
-        showPicture(soundImage, pictures, 1);
-        engine::AudioListener::setVolume(0.0f);
-        engine::Preferences::setInt(ScreenPrefs::kSound, 1);
-    } else if (stored == 1) {
+    if (engine::Preferences::getInt(ScreenPrefs::kSound, 0) == 1) {
         showPicture(soundImage, pictures, 0);
         engine::AudioListener::setVolume(1.0f);
         engine::Preferences::setInt(ScreenPrefs::kSound, 0);
+    } else {
+        showPicture(soundImage, pictures, 1);
+        engine::AudioListener::setVolume(0.0f);
+        engine::Preferences::setInt(ScreenPrefs::kSound, 1);
     }
 }
 

@@ -38,7 +38,7 @@ inline constexpr const char* kGameScene = "Gobbledorf";
 namespace ScreenPrefs {
 // 1: a game starts without the tutorial; 0 (absent): the tutorial comes first.
 inline constexpr const char* kHelp = "Help";
-// 0 (absent): sound on, listener volume 1; 1: muted, volume 0; other values change nothing.
+// 1: muted, listener volume 0; anything else (0, absent): sound on, volume 1.
 inline constexpr const char* kSound = "GobbledorfSounds";
 // Set to 1 when the tutorial has been played through; read by nobody.
 inline constexpr const char* kTutorialDone = "GobbledorfHelp";
@@ -56,12 +56,12 @@ namespace ScreenSteps {
 // The help button shows pictures[1] while "Help" is 1, else pictures[0]. A missing image or
 // picture is skipped.
 void showHelp(engine::Image* helpImage, const TextureList& pictures);
-// Sound on ("GobbledorfSounds" 0): pictures[0] and listener volume 1; muted (1): pictures[1]
-// and volume 0; any other stored value changes neither.
+// Muted ("GobbledorfSounds" 1): pictures[1] and listener volume 0; anything else counts as
+// sound on: pictures[0] and volume 1.
 void showSound(engine::Image* soundImage, const TextureList& pictures);
 // Flips "Help" between 1 and 0 (anything but 1 counts as 0) and shows the new picture.
 void toggleHelp(engine::Image* helpImage, const TextureList& pictures);
-// Flips "GobbledorfSounds" between 0 and 1 with picture and volume; any other value: nothing.
+// Flips "GobbledorfSounds" between 0 and 1 with picture and volume (anything but 1 counts as 0).
 void toggleSound(engine::Image* soundImage, const TextureList& pictures);
 
 // Plays a click: the clip once at the world origin. No clip: nothing.

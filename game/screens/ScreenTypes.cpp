@@ -1,6 +1,7 @@
 // Registers the screens' component types.
 #include "game/Registration.h"
 
+#include "engine/core/Layout.h"
 #include "engine/core/Registry.h"
 #include "game/screens/CounterScreen.h"
 #include "game/screens/MyGameOverScreen.h"
@@ -10,6 +11,7 @@
 #include "game/screens/MyPingPongValue.h"
 #include "game/screens/OptOutManager.h"
 #include "game/screens/SampleScreens.h"
+#include "game/screens/ScreenSteps.h"
 #include "game/screens/ScreenDesignFit.h"
 #include "game/screens/TutorialPages.h"
 
@@ -25,6 +27,15 @@ void registerScreenTypes() {
     Registry::add<MyCreditsScreen>("MyCreditsScreen");
     Registry::add<MyInGameElements>("MyInGameElements");
     Registry::add<CounterScreen>("CounterScreen");
+    // The countdown goes by its screens' names; a template of another name would stop on itself.
+    engine::Layout::declareTemplateCheck("countdown", [](const engine::GameObject& root, const std::string& name) -> std::string {
+        using namespace ScreenNames;
+        if (!root.getComponent<CounterScreen>() || name == kCounter3 || name == kCounter2 || name == kCounter1 ||
+            name == kCounterGo)
+            return "";
+        return "countdown screen '" + name + "' is not named " + kCounter3 + ", " + kCounter2 + ", " + kCounter1 + " or " +
+               kCounterGo;
+    });
     Registry::add<AttemptsManager>("AttemptsManager");
     Registry::add<MyPauseScreen>("MyPauseScreen");
     Registry::add<PauseScreenGUIItemsManager>("PauseScreenGUIItemsManager");

@@ -478,3 +478,58 @@ TEST(Replay, HandWrittenInputPlaysBackAndRecordsAgainUnchanged) {
     std::string rerecorded = readText(again);
     EXPECT_EQ(rerecorded.substr(rerecorded.find("\np ") + 1), events + "end 1500\n");
 }
+
+// A level table from the settings replaces the scene's, and the per-game figures follow it.
+TEST(Program, TheLevelTableSettingIsCheckedAndPlayed) {
+    gdtest::TempFolder dir;
+    auto settings = [&](const std::string& name, const nlohmann::json& rows) {
+        std::string path = dir.file(name);
+        std::ofstream(path) << nlohmann::json{{"levelTable", rows}}.dump();
+        return path;
+    };
+    auto row = [](const char* name, double lo, double hi, double duration) {
+        return nlohmann::json{{"_name", name}, {"_minimumDelay", lo}, {"_maximumDelay", hi}, {"_duration", duration}};
+    };
+    struct Case {
+        nlohmann::json rows;
+        const char* message;
+    };
+    const Case bad[] = {
+        {nlohmann::json::array({row("a", 1, 2, 5), row("b", 1, 2, 5), row("c", 1, 2, 5)}), "at /: expected at least five rows, got 3"},
+        {nlohmann::json::array({row("a", 1, 2, 5), row("b", 1, 2, 5), row("c", 3, 2, 5), row("d", 1, 2, 5), row("e", 1, 2, 5)}),
+         "at /2: expected 0 < _minimumDelay <= _maximumDelay"},
+        {nlohmann::json::array({row("a", 1, 2, 5), row("b", 1, 2, 0), row("c", 1, 2, 5), row("d", 1, 2, 5), row("e", 1, 2, 5)}),
+         "at /1: expected _duration above 0"},
+        {nlohmann::json::array({row("a", 1, 2, 5), 7, row("c", 1, 2, 5), row("d", 1, 2, 5), row("e", 1, 2, 5)}),
+         "at /1: expected an object"},
+        {nlohmann::json::array({{{"_pause", 1}}}), "at /0/_pause: unknown field '_pause'"},
+    };
+    for (const Case& c : bad) {
+        Outcome r = run("--headless --frames 1 --settings " + settings("bad.json", c.rows));
+        EXPECT_EQ(r.code, 2) << r.out;
+        EXPECT_NE(r.out.find("gobbledorf: setting 'levelTable': " + std::string(c.message)), std::string::npos) << r.out;
+    }
+
+    // Five quick rows: a novice game runs through them, and its figures name them.
+    nlohmann::json rows = nlohmann::json::array();
+    for (const char* n : {"R0", "R1", "R2", "R3", "R4"}) rows.push_back(row(n, 0.5, 0.8, 2));
+    const std::string stats = dir.file("stats.jsonl");
+    Outcome r = run("--headless --autoplay-skill novice --seed 3 --dt 0.0166667 --games 1 --seconds 600 --summary --prefs " +
+                    dir.file("prefs.db") + " --stats " + stats + " --settings " + settings("quick.json", rows));
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(lastSummary(r)["games"], 1) << "it stops once the game has ended";
+    std::string line = readText(stats);
+    ASSERT_EQ(lineCount(line), 1) << line;
+    nlohmann::json game = nlohmann::json::parse(line);
+    EXPECT_TRUE(game["ended"].get<bool>());
+    EXPECT_EQ(game["score"], lastSummary(r)["score"]);
+    ASSERT_EQ(game["levels"].size(), 5u);
+    int thrown = 0;
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(game["levels"][i]["name"], "R" + std::to_string(i));
+        thrown += game["levels"][i]["thrown"].get<int>();
+    }
+    EXPECT_EQ(thrown, game["birdsThrown"].get<int>()) << "every throw counts in the row it came in";
+    EXPECT_EQ(game["eggsLost"], 5);
+    EXPECT_GT(game["levels"][4]["seconds"].get<double>(), 0.0) << "the short rows were all played";
+}

@@ -509,7 +509,7 @@ INSTANTIATE_TEST_SUITE_P(
             "RatioOnFixedPitch", true,
             R"({"instruments": {"i": {"layers": [{"wave": "sine", "freq": 100, "ratio": 2}]}}, "sounds": {}})",
             "/instruments/i/layers/0/ratio", "fixed pitch"}),
-    [](const ::testing::TestParamInfo<BadRecipe>& info) { return std::string(info.param.label); });
+    [](const ::testing::TestParamInfo<BadRecipe>& test) { return std::string(test.param.label); });
 
 // ---- writing and the command line ---------------------------------------------------------------
 

@@ -171,12 +171,30 @@ TEST_F(EngineTest, TimeCapsScaledFrameTimeAndCountsRealTime) {
     EXPECT_EQ(Time::frameCount(), 2);
 }
 
+// Each fixed step: fixedUpdate of the started components, then the systems' step.
+class FixedProbe : public Component {
+public:
+    Events* events = nullptr;
+    void fixedUpdate() override { events->push_back("c:fixedUpdate"); }
+};
+
 TEST_F(EngineTest, FixedStepsFollowGameTime) {
     SystemRecorder sys(events);
     eng.addSystem(&sys);
+    auto* probe = eng.createGameObject("fixed")->addComponent<FixedProbe>();
+    probe->events = &events;
     auto steps = [&] { return std::count(events.begin(), events.end(), "sys:fixedStep"); };
     for (int i = 0; i < 6; ++i) eng.step(1.0f / 60.0f); // 0.1 s
     EXPECT_EQ(steps(), 5);
+    auto first = std::find(events.begin(), events.end(), "c:fixedUpdate");
+    ASSERT_TRUE(first != events.end() && first + 1 != events.end());
+    EXPECT_EQ(*(first + 1), "sys:fixedStep");
+    EXPECT_EQ(std::count(events.begin(), events.end(), "c:fixedUpdate"), 5);
+    probe->setEnabled(false);
+    events.clear();
+    eng.step(0.02f);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "c:fixedUpdate"), 0);
+    EXPECT_EQ(steps(), 1);
     events.clear();
     Time::setTimeScale(0.0f);
     frames(10);

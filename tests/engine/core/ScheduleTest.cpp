@@ -71,16 +71,16 @@ TEST_F(EngineTest, RoutineWaitsForFramesSecondsAndConditions) {
     Stamped st;
     bool flag = false;
     AsyncOperation op;
-    r->startRoutine([](Stamped& st, bool& flag, AsyncOperation op) -> Routine {
-        st.add("begin");
+    r->startRoutine([](Stamped& stamps, bool& ready, AsyncOperation operation) -> Routine {
+        stamps.add("begin");
         co_await WaitFrame{};
-        st.add("frame");
+        stamps.add("frame");
         co_await WaitSeconds{0.125f};
-        st.add("seconds");
-        co_await WaitUntil{[&flag] { return flag; }};
-        st.add("until");
-        co_await op;
-        st.add("op");
+        stamps.add("seconds");
+        co_await WaitUntil{[&ready] { return ready; }};
+        stamps.add("until");
+        co_await operation;
+        stamps.add("op");
     }(st, flag, op));
     EXPECT_EQ(st.items.size(), 1u); // ran up to its first wait inside startRoutine
     const float dt = 1.0f / 32;
@@ -98,15 +98,15 @@ TEST_F(EngineTest, RoutineWaitsForFramesSecondsAndConditions) {
 TEST_F(EngineTest, NestedRoutineResumesItsParentWhenItEnds) {
     Recorder* r = make("r");
     Events seq;
-    auto child = [](Events& seq) -> Routine {
-        seq.push_back("child begin");
+    auto child = [](Events& out) -> Routine {
+        out.push_back("child begin");
         co_await WaitFrame{};
-        seq.push_back("child end");
+        out.push_back("child end");
     };
-    r->startRoutine([](Events& seq, auto child) -> Routine {
-        seq.push_back("parent begin");
-        co_await child(seq);
-        seq.push_back("parent end");
+    r->startRoutine([](Events& out, auto nested) -> Routine {
+        out.push_back("parent begin");
+        co_await nested(out);
+        out.push_back("parent end");
     }(seq, child));
     frames(1);
     EXPECT_EQ(seq, (Events{"parent begin", "child begin", "child end", "parent end"}));
@@ -116,9 +116,9 @@ TEST_F(EngineTest, RoutinesStopWithTheirObjectOrOnRequest) {
     GameObject* g = nullptr;
     Recorder* r = make("r", &g);
     int ticks = 0;
-    auto loop = [](int& ticks) -> Routine {
+    auto loop = [](int& count) -> Routine {
         for (;;) {
-            ++ticks;
+            ++count;
             co_await WaitFrame{};
         }
     };
@@ -144,11 +144,11 @@ TEST_F(EngineTest, RoutinesStopWithTheirObjectOrOnRequest) {
 TEST_F(EngineTest, RoutineThatStopsItselfFromInsideIsSafe) {
     Recorder* r = make("r");
     int after = 0;
-    r->startRoutine([](Recorder* r, int& after) -> Routine {
+    r->startRoutine([](Recorder* self, int& count) -> Routine {
         co_await WaitFrame{};
-        r->stopAllRoutines();
+        self->stopAllRoutines();
         co_await WaitFrame{};
-        ++after;
+        ++count;
     }(r, after));
     frames(4);
     EXPECT_EQ(after, 0);
@@ -158,9 +158,9 @@ TEST_F(EngineTest, EndOfFrameWaitResumesAfterGuiInTheSameFrame) {
     Recorder* r = make("r");
     frames(1);
     events.clear();
-    r->startRoutine([](Recorder* r) -> Routine {
+    r->startRoutine([](Recorder* self) -> Routine {
         co_await WaitEndOfFrame{};
-        r->rec("end");
+        self->rec("end");
     }(r));
     frames(1);
     EXPECT_EQ(of("r"), (Events{"update", "lateUpdate", "onGUI", "end"}));

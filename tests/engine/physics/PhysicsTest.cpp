@@ -607,6 +607,51 @@ TEST_F(PhysicsLayoutTest, BadGravityIsALayoutErrorNamingTheSetting) {
     EXPECT_NE(load(badDirection).find("/objects/0/components/0/direction"), std::string::npos);
 }
 
+// Layers from the layout: two balls on layer 1 pass through each other (1 with 1 ignored) and
+// both land on the ground (layer 0); moved to layer 0 by code, the next pair touches again.
+TEST_F(PhysicsLayoutTest, IgnoredLayerPairsDoNotTouchAndTheSettingIsChecked) {
+    auto doc = nlohmann::json::parse(R"({
+        "settings": { "ignoreLayerCollisions": [[1, 1]] },
+        "objects": [
+          { "name": "Ground", "tag": "Ground", "components": [ { "type": "BoxCollider", "size": [20, 1, 20] } ] },
+          { "name": "Low", "tag": "Ball", "layer": 1, "position": [0, 1, 0],
+            "components": [ { "type": "SphereCollider", "radius": 0.5 }, { "type": "Rigidbody" } ] },
+          { "name": "High", "tag": "Ball", "layer": 1, "position": [0, 3, 0],
+            "components": [ { "type": "SphereCollider", "radius": 0.5 }, { "type": "Rigidbody" } ] }
+        ]})");
+    ASSERT_EQ(load(doc), "");
+    EXPECT_TRUE(world->layerCollisionIgnored(1, 1));
+    EXPECT_FALSE(world->layerCollisionIgnored(0, 1));
+    GameObject* high = GameObject::find("High");
+    ContactLog* seen = log(high);
+    frames(100);
+    EXPECT_EQ(seen->lines, (Lines{"collision Ground"})); // never the other ball
+    EXPECT_NEAR(high->transform().position().y, 1.0f, 0.05f);
+    EXPECT_NEAR(GameObject::find("Low")->transform().position().y, 1.0f, 0.05f);
+
+    high->setLayer(0); // now it touches layer 1 again: the two balls push apart
+    high->transform().setPosition({0.2f, 1.5f, 0});
+    frames(5);
+    EXPECT_EQ(seen->lines.back(), "collision Ball");
+
+    // A new scene without the setting: every layer touches every layer again.
+    ASSERT_EQ(load(nlohmann::json::parse(R"({"objects": []})")), "");
+    EXPECT_FALSE(world->layerCollisionIgnored(1, 1));
+
+    const std::pair<const char*, const char*> bad[] = {
+        {R"({"settings": {"ignoreLayerCollisions": [[1, 32]]}, "objects": []})",
+         "scenes/Test.json: at /settings/ignoreLayerCollisions: expected a pair of layers 0..31, got [1,32]"},
+        {R"({"settings": {"ignoreLayerCollisions": [1, 1]}, "objects": []})",
+         "scenes/Test.json: at /settings/ignoreLayerCollisions: expected a pair of layers 0..31, got 1"},
+        {R"({"objects": [ { "name": "X", "layer": -1 } ]})",
+         "scenes/Test.json: at /objects/0/layer: layer -1 is outside 0..31"},
+    };
+    for (auto [layout, message] : bad) {
+        SCOPED_TRACE(layout);
+        EXPECT_EQ(load(nlohmann::json::parse(layout)), message);
+    }
+}
+
 // ---------------------------------------------------------------- hooks that change the world
 
 TEST_F(PhysicsTest, DestroyingObjectsInsideOnCollisionEnterIsSafe) {

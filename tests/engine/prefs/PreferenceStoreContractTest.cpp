@@ -229,6 +229,6 @@ TEST_P(StoreContract, DeletingRemovesOnlyWhatWasAsked) {
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreContract,
                          ::testing::Values(StoreKind{"Memory", false}, StoreKind{"SqliteFile", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace

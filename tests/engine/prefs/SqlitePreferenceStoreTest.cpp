@@ -204,7 +204,7 @@ TEST_P(UnusableFileTest, IsMovedAsideAndTheStoreStartsEmpty) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, UnusableFileTest, ::testing::ValuesIn(unusableFiles()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(SqliteStoreTest, LaterUnusableFilesNeverReplaceEarlierMovedAsideOnes) {
     const std::string first = garbage(2048, 1);
@@ -332,7 +332,7 @@ INSTANTIATE_TEST_SUITE_P(
                                            return (folder / "entry").string();
                                        }},
                       UnusableLocation{"NoPath", [](const fs::path&) { return std::string(); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(SqliteStoreTest, WriteToARemovedFileIsLoggedAndKeptForTheSession) {
     auto store = SqlitePreferenceStore::open(path());

@@ -4,6 +4,7 @@
 
 #include "RenderTestSupport.h"
 #include "engine/core/Layout.h"
+#include "engine/core/Log.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TrailRenderer.h"
 
@@ -75,6 +76,34 @@ TEST_F(MaterialTest, MissingOrBrokenTextureIsALoaderError) {
     roots.dir.write("generated/textures/Broken.png", "not a png at all");
     EXPECT_FALSE(Assets::load<Texture>("Broken", &err));
     EXPECT_NE(err.find("texture 'Broken': cannot decode"), std::string::npos) << err;
+}
+
+TEST_F(MaterialTest, APictureFromAFileIsDecodedOnFirstUseAndMayBeLetGo) {
+    roots.texture("Ring", 2, 1, {255, 0, 0, 255, 0, 0, 255, 128});
+    std::string err;
+    auto t = Assets::load<Texture>("Ring", &err);
+    ASSERT_TRUE(t) << err;
+    EXPECT_EQ(t->width(), 2); // the size is known at once
+    EXPECT_FALSE(t->pixelsInMemory()) << "nothing has used the pixels yet";
+    EXPECT_EQ(t->pixel(1, 0), (Color{0, 0, 1, 128 / 255.0f}));
+    EXPECT_TRUE(t->pixelsInMemory());
+    t->releaseDecodedPixels();
+    EXPECT_FALSE(t->pixelsInMemory());
+    EXPECT_EQ(t->pixel(0, 0), (Color{1, 0, 0, 1})) << "decoded again";
+
+    // The file spoilt between the load and the first use: a transparent picture and one error.
+    t->releaseDecodedPixels();
+    roots.dir.write("generated/textures/Ring.png", "not a png any more");
+    LogCapture log;
+    EXPECT_EQ(t->pixel(0, 0), Color::clear());
+    EXPECT_EQ(t->pixels().size(), 8u);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].text.find("cannot decode the picture"), std::string::npos) << log.lines()[0].text;
+
+    // Pictures given their pixels are kept.
+    Texture made(1, 1, std::vector<std::uint8_t>{1, 2, 3, 4});
+    made.releaseDecodedPixels();
+    EXPECT_TRUE(made.pixelsInMemory());
 }
 
 TEST_F(MaterialTest, ALayoutNamingAMissingTextureFailsToLoad) {

@@ -86,6 +86,6 @@ TEST_P(CanvasDemoTest, LoadsRendersAndHitsWhereItDraws) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, CanvasDemoTest, ::testing::Values(std::pair{1280, 720}, std::pair{800, 1280}),
-                         [](const auto& info) { return std::to_string(info.param.first) + "x" + std::to_string(info.param.second); });
+                         [](const auto& test) { return std::to_string(test.param.first) + "x" + std::to_string(test.param.second); });
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "engine/core/Layout.h"
 #include "engine/core/Log.h"
+#include "engine/ui/Overlay.h"
 
 using namespace engine;
 using namespace uitest;
@@ -92,6 +93,52 @@ TEST_F(CanvasTest, APressReachesTheTopmostShownElement) {
         frame();
         EXPECT_FALSE(Canvas::pressHeldByElement());
     }
+}
+
+// An overlay holds the input: presses reach no element and count as taken, a release over a
+// button pressed before it opened clicks nothing, the back key goes to the topmost overlay only
+// and is used up, and a destroyed owner's overlay closes by itself.
+TEST_F(CanvasTest, AnOverlayHoldsPressesAndTheBackKeyUntilItCloses) {
+    std::vector<std::string> backs;
+    GameObject* lower = e.createGameObject("Lower");
+    GameObject* upper = e.createGameObject("Upper");
+    Component* lowerCard = lower->addComponent<Clicks>();
+    Component* upperCard = upper->addComponent<Clicks>();
+
+    Input::injectPointer(PointerPhase::Down, {420, 300}); // on Front, before any overlay
+    frame();
+    Overlay::open(*lowerCard, [&] { backs.push_back("lower"); });
+    Overlay::open(*upperCard, [&] { backs.push_back("upper"); });
+    EXPECT_TRUE(Overlay::isTopmost(*upperCard));
+    release({420, 300});
+    EXPECT_TRUE(Clicks::calls.empty()) << "the release lands on the overlay";
+
+    Input::injectPointer(PointerPhase::Down, {170, 200}); // on Back
+    frame();
+    EXPECT_TRUE(Canvas::pressTakenThisFrame()) << "so a swipe under the overlay does not start either";
+    release({170, 200});
+    EXPECT_TRUE(Clicks::calls.empty());
+
+    Input::injectKey(KeyCode::Escape, true);
+    frame();
+    EXPECT_EQ(std::vector<std::string>{"upper"}, backs);
+    EXPECT_FALSE(Input::backKeyDown()) << "used up by the overlay";
+    EXPECT_FALSE(Input::getKeyDown(KeyCode::Escape));
+    EXPECT_TRUE(Input::getKey(KeyCode::Escape));
+    Input::injectKey(KeyCode::Escape, false);
+    frame();
+
+    destroy(upper);
+    frame();
+    EXPECT_TRUE(Overlay::isTopmost(*lowerCard)) << "a destroyed owner's overlay is gone";
+    Input::injectKey(KeyCode::AndroidBack, true);
+    frame();
+    EXPECT_EQ((std::vector<std::string>{"upper", "lower"}), backs);
+    Overlay::close(*lowerCard);
+    EXPECT_FALSE(Overlay::anyOpen());
+
+    click({170, 200});
+    EXPECT_EQ((std::vector<std::string>{"Picked Back", "Ping"}), Clicks::calls) << "presses work again";
 }
 
 TEST_F(CanvasTest, ElementAtAnswersForTheSameRectangles) {

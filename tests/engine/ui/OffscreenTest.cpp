@@ -75,6 +75,7 @@ TEST_F(OffscreenTest, TextSizeColourAndMaterialColourChangeThePixels) {
 
     const Frame small = shot();
     ASSERT_GT(small.litPixels(), 50) << "the text is drawn";
+    EXPECT_FALSE(t->raster()->fill->pixelsInMemory()) << "the GPU holds the glyphs; the CPU copy went";
     const auto white = small.inkColour();
     EXPECT_GT(white[2], 150.0);
 

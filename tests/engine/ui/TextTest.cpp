@@ -67,6 +67,23 @@ TEST_F(TextTest, UnchangedTextIsNotRasterisedAgain) {
     EXPECT_EQ(expected, TextRaster::rasterizations());
 }
 
+TEST_F(TextTest, WithNothingDrawingTheGlyphsAreMeasuredButNotRendered) {
+    Text* t = label("Score 100");
+    t->outlineWidth = 2;
+    t->raycastTarget = true;
+    for (int i = 0; i < 3; ++i) frame();
+    auto r = t->raster();
+    EXPECT_GT(r->width, 0);
+    EXPECT_FALSE(t->screenRect(640, 480).empty()) << "laid out for hit tests";
+    EXPECT_FALSE(r->fill->pixelsInMemory());
+    EXPECT_FALSE(r->outline->pixelsInMemory());
+    int ink = 0;
+    const auto& px = r->fill->pixels();
+    for (std::size_t i = 3; i < px.size(); i += 4) ink += px[i] > 128;
+    EXPECT_GT(ink, 20) << "rendered once asked for";
+    EXPECT_TRUE(r->fill->pixelsInMemory());
+}
+
 TEST_F(TextTest, TextsWithTheSameStringAndStyleShareOnePicture) {
     Text* a = label("Pause");
     Text* b = label("Pause", {0.2f, 0.2f});

@@ -97,12 +97,16 @@ TEST_F(HandlerTest, ReceiverParsing) {
         const char* status;
         bool called;
         const char* result;
+        bool keptPending = false;
     } cases[] = {
         {T::Show_Video_Ads, "Reward_1", true, "1"},
         {T::Show_Video_Ads, "Reward_true_extra", true, "true"},
         {T::Show_Video_Ads, "Reward", false, ""},          // no second part: dropped
         {T::Show_Score, "GoogleSignIn", false, ""},
-        {T::ShareScreen, "GoogleSignIn_true", false, ""},  // not a sign-in request: dropped
+        // A sign-in answer is not the answer a call-back of another request waits for: it stays.
+        {T::ShareScreen, "GoogleSignIn_true", false, "", true},
+        {T::Show_Video_Ads, "GoogleSignIn_true", false, "", true},
+        {T::Show_Video_Ads, "GoogleSignIn", false, "", true},
         {T::ShareScreen, "shared_ok", true, "shared_ok"},   // other statuses pass whole
         {T::ShareScreen, "", true, ""},
     };
@@ -113,7 +117,7 @@ TEST_F(HandlerTest, ReceiverParsing) {
         handler().SendRequest(T::StartLoadingScreen, "x", a.callback()); // leaves it pending
         handler().mePrevRequestedType = c.pendingType;
         handler().Receiver(c.status);
-        EXPECT_FALSE(handler().hasPendingCallBack());
+        EXPECT_EQ(handler().hasPendingCallBack(), c.keptPending);
         if (c.called) EXPECT_EQ(a.got, (std::vector<Answer>{{c.pendingType, "x", c.result}}));
         else EXPECT_TRUE(a.got.empty());
     }

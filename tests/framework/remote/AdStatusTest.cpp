@@ -4,6 +4,7 @@
 #include "RemoteFixture.h"
 
 #include "engine/core/GameObject.h"
+#include "framework/remote/GameAdsHandler.h"
 #include "framework/remote/LoadingSceneTest.h"
 
 using gdtest::RestStore;
@@ -52,6 +53,31 @@ TEST_F(AdStatus, RepliesThatCountInitialiseTheBridgeAndRecordTheStatus) {
         EXPECT_EQ(loaded, std::vector<std::string>{"Gobbledorf"});
         if (c.logged) {
             EXPECT_TRUE(cap.contains(c.logged));
+        }
+    }
+}
+
+// An ad-status reply is logged masked like the server document, in debug mode and out of it.
+TEST_F(AdStatus, SecretsInTheReplyNeverReachTheLog) {
+    const std::string key = "KEY-a1b2c3d4", secret = "SECRET-z9y8x7";
+    const std::string replies[] = {
+        R"({"ads": {"SingularAPIKey": "KEY-a1b2c3d4"}})",
+        R"({"ads": "SECRET-z9y8x7", "SingularSecretKey": "SECRET-z9y8x7"})",
+        R"({"ads": true, "doc": {"SingularAPIKey": "KEY-a1b2c3d4", "SingularSecretKey": "SECRET-z9y8x7"}})",
+    };
+    for (bool debug : {false, true}) {
+        for (const std::string& reply : replies) {
+            SCOPED_TRACE(reply);
+            engine::Preferences::reset();
+            newEngine();
+            configure(store.baseUrl() + "ads.json", "", "");
+            store.setCustomReply(200, reply);
+            engine::LogCapture cap;
+            gd::GameAdsHandler::Instance()->_DebugMode = debug;
+            startLoadingScene();
+            EXPECT_TRUE(reached);
+            for (const std::string& line : cap.texts())
+                for (const std::string& s : {key, secret}) EXPECT_EQ(line.find(s.substr(0, 5)), std::string::npos) << line;
         }
     }
 }

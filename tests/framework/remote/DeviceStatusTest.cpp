@@ -54,6 +54,28 @@ TEST_F(DeviceStatus, NotInstalledRecordIsWrittenOnceAndNeverReadAgain) {
     EXPECT_EQ(store.hits().size(), 2u) << "no request at the next start";
 }
 
+// Whatever a record or the write's reply carries, the secrets of the server document never
+// reach the log: the reply line and the "installed" line are masked the same way.
+TEST_F(DeviceStatus, SecretsInRecordsAndRepliesNeverReachTheLog) {
+    const std::string key = "KEY-a1b2c3d4", secret = "SECRET-z9y8x7";
+    const nlohmann::json records[] = {
+        {{"installed", false}, {"SingularAPIKey", key}, {"SingularSecretKey", secret}},
+        {{"installed", false}, {"doc", {{"SingularSecretKey", secret}}}, {"copy", secret}},
+        {{"installed", {{"SingularAPIKey", key}}}},
+        {{"installed", {{"SingularAPIKey", key}, {"again", key}}}, {"clicked", secret}, {"SingularSecretKey", secret}},
+    };
+    for (const nlohmann::json& record : records) {
+        SCOPED_TRACE(record.dump());
+        engine::Preferences::reset();
+        store.put("response/dev42/gobbledorf", record);
+        engine::LogCapture cap;
+        start();
+        for (const std::string& line : cap.texts())
+            for (const std::string& s : {key, secret}) EXPECT_EQ(line.find(s.substr(0, 5)), std::string::npos) << line;
+    }
+    EXPECT_TRUE(store.hitCount("POST") >= 2) << "the write happened and its reply was logged";
+}
+
 TEST_F(DeviceStatus, WriteCompletesWhenTheLoadingSceneIsLeftMeanwhile) {
     store.put("response/dev42/gobbledorf", {{"installed", false}});
     newEngine();

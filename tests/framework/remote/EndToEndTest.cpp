@@ -45,7 +45,7 @@ TEST(EndToEnd, ProgramReachesTheGameRecordsTheInstallAndReportsMilestones) {
     std::ofstream(dir / "settings.json") << settings.dump();
 
     std::string command = "XDG_DATA_HOME='" + dir.string() + "' '" + GD_PROGRAM + "' --headless --size 160x120 --autoplay" +
-                          " --seed 7 --dt 0.0166667 --seconds 150 --summary --log '" + (dir / "run.log").string() +
+                          " --seed 7 --dt 0.0166667 --seconds 300 --summary --log '" + (dir / "run.log").string() +
                           "' --prefs '" + (dir / "prefs.db").string() + "' --settings '" +
                           (dir / "settings.json").string() + "' > '" + (dir / "summary.json").string() + "' 2>&1";
     int rc = std::system(command.c_str());

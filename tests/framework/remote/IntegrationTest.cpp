@@ -4,6 +4,7 @@
 #include "RemoteFixture.h"
 
 #include <ctime>
+#include <limits>
 
 #include "engine/core/GameObject.h"
 #include "framework/remote/Integration.h"
@@ -207,6 +208,19 @@ TEST_F(IntegrationTest, NoIntegrationMeansCountingWithoutMilestones) {
     EXPECT_EQ(P::getInt("LevelsPlayed"), 1);
     EXPECT_EQ(P::getInt("SessionsPlayed"), 1);
     EXPECT_TRUE(services->take().empty());
+}
+
+// Stored counters at the largest int stay there instead of wrapping to negative.
+TEST_F(IntegrationTest, CountersAtTheirLimitSaturate) {
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    P::setInt("LevelsPlayed", kMax);
+    P::setInt("SessionsPlayed", kMax);
+    P::setInt("AdClose", kMax);
+    launch();
+    stats->Level_Based_Game = stats->Session_Based_Game = true;
+    stats->UpdateLevelPlayed("", 0);
+    EXPECT_EQ(gd::Ads::fullScreenAdClosed(), kMax);
+    for (const char* key : {"LevelsPlayed", "SessionsPlayed", "AdClose"}) EXPECT_EQ(P::getInt(key), kMax) << key;
 }
 
 TEST_F(IntegrationTest, SingleInstancesSurviveSceneLoadsAndRefuseCopies) {

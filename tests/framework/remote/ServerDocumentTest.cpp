@@ -44,7 +44,7 @@ protected:
 
 TEST_F(ServerDocument, MembersAreCopiedByNameAndAbsentOnesGiveZero) {
     store.put("config", {{"SingularAPIKey", "k"}, {"SingularSecretKey", "s"}, {"Time", 30}, {"SingularAdCount", 2},
-                         {"AdjustId", "adj"}, {"AdjustTime", 59}, {"Sandbox", 1}, {"URL", "https://share.example/"},
+                         {"AdjustId", "adj"}, {"AdjustTime", 59}, {"AdjustAdCount", 3}, {"URL", "https://share.example/"},
                          {"KochavaTime", 10}, {"TestingCount", 4}, {"TestingTime", 5}, {"unknown", "ignored"}});
     launch(docUrl());
     EXPECT_EQ(api->SingularAPIKey, "k");
@@ -55,6 +55,7 @@ TEST_F(ServerDocument, MembersAreCopiedByNameAndAbsentOnesGiveZero) {
     EXPECT_EQ(api->AdjustTime, 59);
     EXPECT_EQ(api->KochavaTime, 10);
     EXPECT_EQ(api->TenjinTime, 0) << "absent member";
+    EXPECT_EQ(api->Sandbox, 0);
     EXPECT_EQ(api->TenjinId, "");
     EXPECT_EQ(api->shareURL, "https://share.example/");
     EXPECT_EQ(api->TestingAdCount, 4);
@@ -104,6 +105,10 @@ TEST_F(ServerDocument, UnusableRepliesChangeNothingAndStartNothing) {
         {RestStore::Fault::Custom, 200, R"({"URL": null})"},
         {RestStore::Fault::Custom, 200, R"({"Sandbox": true})"},
         {RestStore::Fault::Custom, 200, R"({"Time": 1e400})"},
+        // 200 replies without what the registration is decided on.
+        {RestStore::Fault::Custom, 200, "{}"},
+        {RestStore::Fault::Custom, 200, R"({"error": "Permission denied"})"},
+        {RestStore::Fault::Custom, 200, R"({"Time": 30, "SingularAdCount": 2, "AdjustTime": 5})"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body.substr(0, 30) + " fault " + std::to_string(static_cast<int>(c.fault)));

@@ -18,7 +18,9 @@ TEST(IsoTime, RoundTripsAndRejectsEverythingElse) {
     EXPECT_EQ(gd::toIso8601(t), "2025-12-23T05:57:26Z");
     EXPECT_EQ(gd::parseIso8601("2025-12-23T05:57:26Z"), t);
     for (const char* bad : {"", "12/23/2025 5:57:26 AM", "2025-12-23 05:57:26", "2025-13-01T00:00:00Z",
-                            "2025-02-30T00:00:00Z", "2025-12-23T25:00:00Z", "2025-12-23T05:57:26", "2025-12-23T05:57:26Z "})
+                            "2025-02-30T00:00:00Z", "2025-12-23T25:00:00Z", "2025-12-23T05:57:26", "2025-12-23T05:57:26Z ",
+                            "9999-99-99T99:99:99Z", "9999-12-31T23:59:59Z", "2263-01-01T00:00:00Z", "-001-01-01T00:00:00Z",
+                            "2025-00-10T00:00:00Z", "2025-12-00T00:00:00Z", "2025-12-23T05:60:00Z", "2025-12-23T05:57:60Z"})
         EXPECT_FALSE(gd::parseIso8601(bad)) << bad;
 }
 
@@ -91,6 +93,27 @@ TEST_F(VideoTest, StoredTimeThatDoesNotReadBackIsDueNowRewrittenAndLoggedOnce) {
     int warnings = 0;
     for (auto& t : cap.texts()) warnings += t.find("is not an ISO 8601 time") != std::string::npos;
     EXPECT_EQ(warnings, 1);
+}
+
+// Stored reset times that must not hold the free video back: each is taken as due now.
+TEST_F(VideoTest, StoredTimeFarAheadOrOutOfRangeIsDueNow) {
+    const std::string cases[] = {gd::toIso8601(now + 24h + 1s), gd::toIso8601(now + 24h * 3650), "9999-99-99T99:99:99Z",
+                                 "2999-12-31T23:59:59Z", "0000-00-00T00:00:00Z", "-999-12-31T23:59:59Z"};
+    for (const std::string& stored : cases) {
+        engine::Preferences::setString("FirstTime1", "false");
+        engine::Preferences::setString("VideoAdsTime", stored);
+        engine::Preferences::setInt("PressCount", 4);
+        startVideoScript();
+        EXPECT_EQ(engine::Preferences::getInt("PressCount"), 0) << stored;
+        EXPECT_EQ(engine::Preferences::getString("VideoAdsTime"), gd::toIso8601(now + 24h)) << stored;
+        engine::destroy(&video->gameObject());
+        engine->step(0.02f);
+    }
+    // A day ahead exactly is the normal countdown.
+    engine::Preferences::setString("VideoAdsTime", gd::toIso8601(now + 24h));
+    engine::Preferences::setInt("PressCount", 4);
+    startVideoScript();
+    EXPECT_EQ(engine::Preferences::getInt("PressCount"), 4);
 }
 
 TEST_F(VideoTest, OnlyAWatchedVideoWithTextOneCountsAndRewards) {
@@ -191,8 +214,14 @@ TEST_F(AdsTest, DesktopVariantShowsPacedFullScreenAdsThroughTheAdLayer) {
     ads->CloseFullScreen();
     handler().SendRequest(T::Show_FullScreen_Ads, "1"); // 2.5 s later: paced out
     EXPECT_FALSE(ads->isShowing());
-    handler().SendRequest(T::Show_DirectFullScreen_Ads, "1");
+    EXPECT_TRUE(handler().SendRequest(T::Show_DirectFullScreen_Ads, "1"));
     EXPECT_TRUE(ads->isShowing());
+    ads->CloseFullScreen();
+    // Without a type no ad is shown, and the result says so.
+    for (const char* bad : {"big", "", "1.5", "99999999999"}) {
+        EXPECT_FALSE(handler().SendRequest(T::Show_DirectFullScreen_Ads, bad)) << bad;
+        EXPECT_FALSE(ads->isShowing()) << bad;
+    }
 }
 
 TEST_F(AdsTest, DesktopVariantAnswersOtherRequestsAsTheBaseDoes) {
@@ -226,6 +255,18 @@ TEST_F(AdsTest, LeaderboardKeepsTheTenBestWithTheirDatesBestFirst) {
     EXPECT_EQ(list[3].date, gd::toIso8601(now - 24h * 8));
 }
 
+// A game that scored nothing is no best score: not kept, and not listed from an older store.
+TEST_F(AdsTest, LeaderboardLeavesOutGamesThatScoredNothing) {
+    engine::Preferences::setString("LocalBestScores",
+                                   R"([{"score": 400, "date": "2026-01-02T00:00:00Z"},
+                                       {"score": 0, "date": "2026-01-01T00:00:00Z"}])");
+    for (const char* s : {"0", "1_0", "-50", "0.0"}) handler().SendRequest(T::Send_Score, s);
+    handler().SendRequest(T::Send_Score, "150");
+    std::vector<double> got;
+    for (auto& e : gd::LocalLeaderboard::entries()) got.push_back(e.score);
+    EXPECT_EQ(got, (std::vector<double>{400, 150}));
+}
+
 TEST_F(AdsTest, ShowScoreOpensTheLeaderboardCardAndDamagedStoreStartsEmpty) {
     engine::Preferences::setString("LocalBestScores", "{not json");
     engine::LogCapture cap;
@@ -241,6 +282,22 @@ TEST_F(AdsTest, ShowScoreOpensTheLeaderboardCardAndDamagedStoreStartsEmpty) {
 } // namespace
 
 namespace {
+
+// The leaderboard opened, or a late sign-in answer arriving, while the video plays: the video's
+// call-back stays and the watched video still rewards.
+TEST_F(AdsTest, LeaderboardOrSignInAnswerDuringTheVideoKeepsItsReward) {
+    for (bool leaderboard : {true, false}) {
+        newProcess();
+        gdtest::Answers video;
+        handler().SendRequest(T::Show_Video_Ads, "1", [&](T t, const std::string& d, const std::string& r) { video.push(t, d, r); });
+        if (leaderboard)
+            handler().SendRequest(T::Show_Score);
+        else
+            handler().Receiver("GoogleSignIn_true");
+        frames(21);
+        EXPECT_EQ(video.got, std::vector<std::string>{"Show_Video_Ads 1 true"}) << leaderboard;
+    }
+}
 
 TEST_F(AdsTest, SecondVideoRequestWhileOneIsPlayingKeepsTheFirstReward) {
     gdtest::Answers first, second;

@@ -116,7 +116,7 @@ TEST_P(MuteTest, StoredSwitchAndToggle) {
 INSTANTIATE_TEST_SUITE_P(Values, MuteTest,
                          ::testing::Values(MuteCase{"absent", -1, false, true}, MuteCase{"zero", 0, false, true},
                                            MuteCase{"one", 1, true, false}, MuteCase{"two", 2, false, true}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& test) { return std::string(test.param.label); });
 
 TEST_F(PlayerTest, ToggleMusicPausesAndPlaysTheSource) {
     auto* music = player<gd::MusicPlayer>("MusicBox", {tone("theme")});

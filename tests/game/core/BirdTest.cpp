@@ -52,10 +52,10 @@ TEST_F(BirdTest, ABirdThatReachesAnEggCracksItAndGoesBackToThePool) {
     ASSERT_NE(nullptr, cracked);
     expectNear(red->transform().position(), cracked->transform().position(), 1e-5f, "in the egg's place");
     expectNear({0, 45, 0}, cracked->transform().eulerAngles(), 1e-3f, "with the template's rotation");
-    GameObject* burst = first("TestBurst(Clone)");
-    ASSERT_NE(nullptr, burst);
-    EXPECT_EQ(burst, m->_mgo.get());
-    expectNear(red->transform().position(), burst->transform().position(), 1e-5f, "the burst shows at the egg");
+    GameObject* shown = first("TestBurst(Clone)");
+    ASSERT_NE(nullptr, shown);
+    EXPECT_EQ(shown, m->_mgo.get());
+    expectNear(red->transform().position(), shown->transform().position(), 1e-5f, "the burst shows at the egg");
 }
 
 TEST_F(BirdTest, ACrackedEggPicksItsTemplateByTheEggsName) {
@@ -241,10 +241,10 @@ TEST_F(BirdTest, ABirdLandingOnTheGroundIsRecycledWithABurstWhereItLanded) {
     EXPECT_FALSE(ai(b)->_isFlicked);
     EXPECT_TRUE(body(b)->isKinematic());
     EXPECT_EQ((Vector3{0, -30, -40}), b->transform().position());
-    GameObject* burst = first("TestBurst(Clone)");
-    ASSERT_NE(nullptr, burst);
-    EXPECT_NEAR(-4.5f + 0.95f, burst->transform().position().y, 0.35f) << "on the ground, not at the parking place";
-    EXPECT_NEAR(10.0f, burst->transform().position().z, 1e-3f);
+    GameObject* shown = first("TestBurst(Clone)");
+    ASSERT_NE(nullptr, shown);
+    EXPECT_NEAR(-4.5f + 0.95f, shown->transform().position().y, 0.35f) << "on the ground, not at the parking place";
+    EXPECT_NEAR(10.0f, shown->transform().position().z, 1e-3f);
 }
 
 TEST_F(BirdTest, AParkedBirdTouchingTheGroundDoesNothing) {

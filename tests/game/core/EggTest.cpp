@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SplashTest,
                                            SplashCase{"halfOpaque_paused", 0.5f, gd::PAUSED, 101},
                                            SplashCase{"halfOpaque_gameOver", 0.5f, gd::GAMEOVER, 101},
                                            SplashCase{"halfOpaque_notStarted", 0.5f, gd::NOT_STARTED, 101}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(EggTest, TheSplashOpacityFollowsItsFade) {
     GameObject* s = engine::instantiate(splash(0.5f), {0.5f, 0.5f, 0}, engine::Quaternion::identity());

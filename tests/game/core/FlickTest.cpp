@@ -232,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, QuickFlickTest,
                                            QuickCase{"missesTheBird_60fps", 60, "below", 0.025f, false},
                                            QuickCase{"tapOnTheBird_15fps", 15, "tap", 0.02f, false},
                                            QuickCase{"tapOnTheBird_60fps", 60, "tap", 0.02f, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 struct ScoreCase {
     const char* name;
@@ -277,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ScoreCase{"otherBlackBird", 40, 2, "Black2", 200, "Score200", "flick_black"},
                       ScoreCase{"justPastTheEggs", 2, 1, "Bird", 150, "Score150", "flick"},
                       ScoreCase{"atTheEggs_noScore", 1.5f, 1, "Bird", 0, nullptr, nullptr}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(FlickTest, ABirdThatHasJustCrackedAnEggIsNeitherFlungNorScored) {
     GameObject* b = hovering("Bird", {0, 0, 5});

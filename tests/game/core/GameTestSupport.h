@@ -257,8 +257,8 @@ protected:
     }
 
     // --- Pointer, one frame per event ---
-    Vector2 screenOf(Vector3 world) const {
-        Vector3 s = camera->worldToScreenPoint(world);
+    Vector2 screenOf(Vector3 at) const {
+        Vector3 s = camera->worldToScreenPoint(at);
         return {s.x, s.y};
     }
     void pointer(engine::PointerPhase phase, Vector2 at) {

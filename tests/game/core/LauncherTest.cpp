@@ -154,7 +154,7 @@ TEST_P(AllInFlightTest, NoThrowUntilABirdReturnsThenOnceThePauseHasPassed) {
 INSTANTIATE_TEST_SUITE_P(Cases, AllInFlightTest,
                          ::testing::Values(AllInFlightCase{"pausePassed_throwAtOnce", 0.5f, 2.0f},
                                            AllInFlightCase{"pauseStillRunning_waits", 4.0f, 1.0f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(LauncherTest, NoThrowWhilePausedAndAtOnceAfterALongPause) {
     schedule->_aiGenerationLevels = {{"fixed", 3.0f, 3.0f, 1000.0f}};
@@ -280,6 +280,22 @@ TEST_F(LauncherTest, NoArcAtTheTargetsOwnElevationGivesSpeedZeroAndAWarning) {
     EXPECT_EQ(0.0f, v);
     EXPECT_TRUE(log.containsPart("no arc"));
     EXPECT_EQ(engine::LogLevel::Warning, log.lines().back().level);
+}
+
+// Nearly level with the target the arc needs tens of thousands of units/s: capped and logged.
+TEST_F(LauncherTest, ThrowsNearlyLevelWithTheTargetAreCappedAndLogged) {
+    struct Case {
+        Vector3 target;
+        float angle;
+    };
+    const Case cases[] = {{{0, 0, 20}, 0.0001f}, {{0, 0, 20}, -0.0001f}, {{0, 0, 20}, 179.9999f}, {{0, 1, 20}, 2.8624f}};
+    for (const Case& c : cases) {
+        engine::LogCapture log;
+        GameObject* p = e.createGameObject("Point");
+        float v = gd::ProjectileVelocity::InitialVelocity(c.target, p->transform(), c.angle);
+        EXPECT_EQ(gd::ProjectileVelocity::kMaxSpeed, v) << c.angle;
+        EXPECT_TRUE(log.containsPart("capped to")) << c.angle;
+    }
 }
 
 TEST_F(LauncherTest, ANormalBirdThrownByTheLauncherReachesItsEgg) {

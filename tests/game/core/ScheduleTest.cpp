@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScoreCapTest,
                                            CapCase{"capFromTheStart", 0.0f, 5},
                                            CapCase{"capOnlyAtLevel7", 75.0f, 7},
                                            CapCase{"noCap_lastRow", -1.0f, 9}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ScheduleTest, AScoreOfExactly49999IsNoCap) {
     makeSession();

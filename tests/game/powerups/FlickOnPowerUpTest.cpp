@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Birds, BirdRuleTest,
                          ::testing::Values(BirdCase{"close", 10, 0, true, 150}, BirdCase{"far", 40, 0, true, 100},
                                            BirdCase{"counterTwo", 10, 2, false, 0},
                                            BirdCase{"atTheEggs", 1.5f, 0, false, 0}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& test) { return std::string(test.param.label); });
 
 TEST_F(SuperInputTest, AReleaseDuringAPauseStillEndsTheSwipe) {
     gd::AIManager* b = bird("Bird1", {0, 0, 10});

@@ -185,7 +185,7 @@ TEST_P(SlowMotionEndTest, EndsAtOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, SlowMotionEndTest, ::testing::Values(EndCase{"gameOver", true}, EndCase{"restart", false}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& test) { return std::string(test.param.label); });
 
 TEST_F(SlowMotionTest, TheMusicPlaysAtHalfPitchWhileTheGameIsSlowed) {
     engine::GameObject* sound = engine::instantiate(engine::Layout::loadTemplate("SoundManager"));

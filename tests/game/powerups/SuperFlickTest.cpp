@@ -251,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DoubleTapTest,
                                            TapCase{"tooSlow", 2, 12, false, false},
                                            TapCase{"noStock", 0, 3, false, false},
                                            TapCase{"swipeEnds", 2, 0, true, false}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& test) { return std::string(test.param.label); });
 
 TEST_F(SuperFlickTest, TheDoubleTapIsOffWhileNotRunning) {
     SuperFlickManager::setStock(2);
@@ -274,7 +274,10 @@ protected:
         sm->setActive(false);
         screens = sm->addComponent<gd::ScreenManager>();
         // Small stand-ins for the HUD and the revive screen: the manager and the stock label.
-        nlohmann::json hud = {{"name", "PauseButton"}, {"components", {{{"type", "MyInGameElements"}}}}};
+        nlohmann::json hud = {
+            {"name", "PauseButton"},
+            {"components", {{{"type", "MyInGameElements"}}}},
+            {"children", {{{"name", "ScorePlate"}, {"components", {{{"type", "MenuItemEntryAnim"}, {"_InitialStartDelay", 0}, {"_duration", 0.1}}}}}}}};
         nlohmann::json revive = {
             {"name", "Revive"},
             {"components", {{{"type", "ReviveScript"}}}},

@@ -54,7 +54,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BackCase{"TutorialPage2", NOT_STARTED, 0, "PauseButton", RUNNING},
                       BackCase{"TutorialPage2", PAUSED, 0, "CounterScreen3", PAUSED},
                       BackCase{"GameOverScreen2", GAMEOVER, 0, "GameOverScreen2", GAMEOVER},
-                      BackCase{"PrivacyScreen", NOT_STARTED, 0, "MyMainPage", NOT_STARTED}));
+                      BackCase{"PrivacyScreen", NOT_STARTED, 0, "MyMainPage", NOT_STARTED},
+                      // The revive screen's back button, as the back key.
+                      BackCase{"Revive", PAUSED, 1, "PauseButton", RUNNING}));
 
 TEST_F(ScreensTest, TheBackKeyDuringAnEntryDoesNothingButLeavesThePrivacyScreen) {
     loadGame();

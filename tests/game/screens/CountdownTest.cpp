@@ -22,6 +22,22 @@ protected:
     }
 };
 
+// A countdown screen goes by its own name: one of another name would stop on itself, so it is
+// refused when its template loads.
+TEST_F(CountdownTest, ACountdownTemplateOfAnotherNameIsRefusedAtLoad) {
+    nlohmann::json step = {{"components", {{{"type", "CounterScreen"}}}},
+                           {"children", {{{"name", "Number"}, {"components", {{{"type", "MenuItemEntryAnim"}}}}}}}};
+    EXPECT_TRUE(engine::Layout::parseTemplate(step, "CounterScreen2"));
+    for (const char* name : {"CounterScreen4", "counterscreen3", "CounterScreen3(Clone)"}) {
+        try {
+            engine::Layout::parseTemplate(step, name);
+            ADD_FAILURE() << name << " was accepted";
+        } catch (const engine::LayoutError& err) {
+            EXPECT_NE(std::string(err.what()).find("is not named CounterScreen3"), std::string::npos) << err.what();
+        }
+    }
+}
+
 TEST_F(CountdownTest, StepsFollowEachOtherAfterTheirDisplayTimes) {
     pausedGame();
     engine::LogCapture log;

@@ -1,7 +1,7 @@
 // The help and sound switches on every screen that has them: each press flips the stored value,
 // the picture and (for sound) the listener volume; every screen shows the stored values when it
-// is created, also after the game scene is loaded again; an unknown stored sound value is left
-// alone.
+// is created, also after the game scene is loaded again; an unknown stored sound value counts
+// as sound on.
 #include "ScreenTestSupport.h"
 
 namespace screentest {
@@ -68,16 +68,19 @@ TEST_P(SwitchTest, ShowsTheStoredValuesWhenCreated) {
     }
 }
 
-TEST_P(SwitchTest, AnUnknownStoredSoundValueIsLeftAlone) {
-    engine::Preferences::setInt("GobbledorfSounds", 2);
-    loadGame();
-    engine::AudioListener::setVolume(0.5f);
-    open(GetParam());
-    EXPECT_EQ(0.5f, engine::AudioListener::volume());
-    EXPECT_EQ("btn_sound_on", shownTextureName("SoundButton")) << "the layout's picture stays";
-    press("SoundButton");
-    EXPECT_EQ(2, engine::Preferences::getInt("GobbledorfSounds", -1));
-    EXPECT_EQ(0.5f, engine::AudioListener::volume());
+TEST_P(SwitchTest, AnUnknownStoredSoundValueCountsAsOnAndThePressMutes) {
+    for (int stored : {2, -1, 2147483647}) {
+        engine::Preferences::setInt("GobbledorfSounds", stored);
+        loadGame();
+        engine::AudioListener::setVolume(0.5f);
+        open(GetParam());
+        EXPECT_EQ(1.0f, engine::AudioListener::volume()) << stored;
+        EXPECT_EQ("btn_sound_on", shownTextureName("SoundButton")) << stored;
+        press("SoundButton");
+        EXPECT_EQ(1, engine::Preferences::getInt("GobbledorfSounds", -1)) << stored;
+        EXPECT_EQ(0.0f, engine::AudioListener::volume()) << stored;
+        EXPECT_EQ("btn_sound_off", shownTextureName("SoundButton")) << stored;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, SwitchTest,

@@ -1,0 +1,301 @@
+// The game benchmark: every figure that scripts/bench.sh compares with the peer engine, in one
+// run, printed as one JSON object on stdout.
+//   peer scene   the peer's bird scene (PeerScene.json + PeerBird) at 20 and 1 000 birds: CPU
+//                of the whole process per frame over frames 600-3600, 1/60 s of game time each
+//   bare Bullet  the same bodies, launches and recycling in a btDiscreteDynamicsWorld
+//   game         the real program (GD_GAME_BINARY), headless under the autoplay with a fixed
+//                seed: CPU per frame and frames per second with the null renderer, ms per frame
+//                with offscreen GL at 1280x720, start-up to the first frame, peak memory
+// Usage: bench_game [--runs N]   (median of N runs of each game figure; default 3)
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <spawn.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+#include <nlohmann/json.hpp>
+
+#include "bench/game/PeerBird.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Layout.h"
+#include "engine/core/Random.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/RenderTypes.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kFrames = 3600;      // as the peer: frames 1..3600 at 1/60 s of game time
+constexpr int kMeasureFrom = 600;  // first frame of the measured window
+constexpr float kFrameTime = 1.0f / 60.0f;
+constexpr unsigned kPeerSeed = 20240601;
+
+double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+nlohmann::json readJson(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    return nlohmann::json::parse(in);
+}
+
+// ------------------------------------------------------------------ the peer scene, ours
+
+struct SceneFigures {
+    double cpuPerFrameUs = 0;
+    long long contacts = 0, relaunches = 0;
+};
+
+SceneFigures peerSceneInOurEngine(int birds) {
+    engine::Engine eng;
+    eng.addSystem(engine::createRenderSystem(engine::RenderMode::Null, 1280, 720));
+    engine::PhysicsWorld::install(eng);
+    const std::filesystem::path dir = GD_BENCH_GAME_DIR;
+    eng.setSceneSource({{}, [](const std::string& name, engine::Scene& into) {
+                            try {
+                                engine::Layout::loadSceneFile(name, into);
+                            } catch (const std::exception& e) {
+                                return std::string(e.what());
+                            }
+                            return std::string();
+                        }});
+    if (std::string err = eng.loadSceneNow((dir / "PeerScene.json").string()); !err.empty()) {
+        std::fprintf(stderr, "bench_game: %s\n", err.c_str());
+        std::exit(1);
+    }
+    engine::Template bird = engine::Layout::parseTemplate(readJson(dir / "PeerBird.json"), "PeerBird");
+    engine::Transform* parent = &engine::GameObject::find("Birds")->transform();
+    engine::Random::seed(kPeerSeed);
+    gdbench::PeerBird::counts = {};
+    for (int i = 0; i < birds; ++i) engine::instantiate(bird, parent);
+
+    double cpuAtStart = 0;
+    for (int frame = 1; frame <= kFrames; ++frame) {
+        if (frame == kMeasureFrom) cpuAtStart = processCpuSeconds();
+        eng.step(kFrameTime);
+    }
+    SceneFigures f;
+    f.cpuPerFrameUs = (processCpuSeconds() - cpuAtStart) * 1e6 / (kFrames - kMeasureFrom);
+    f.contacts = gdbench::PeerBird::counts.contacts;
+    f.relaunches = gdbench::PeerBird::counts.relaunches;
+    return f;
+}
+
+// ------------------------------------------------------------------ the same bodies, bare Bullet
+
+SceneFigures peerSceneInBareBullet(int birds) {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
+    world.setGravity({0, -9.8f, 0});
+    constexpr int kStatic = 1, kBird = 2; // birds touch statics, not each other
+
+    btBoxShape groundShape({15, 0.5f, 30});
+    btCollisionObject ground;
+    ground.setCollisionShape(&groundShape);
+    ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), {0, -0.5f, 20}));
+    world.addCollisionObject(&ground, kStatic, kBird);
+    const float eggX[] = {-8, -4, 0, 4, 8};
+    btCapsuleShape eggShape(0.8f, 0.8f); // radius, straight part: 2.4 m tall
+    std::vector<btCollisionObject> eggs(5);
+    for (int i = 0; i < 5; ++i) {
+        eggs[i].setCollisionShape(&eggShape);
+        eggs[i].setWorldTransform(btTransform(btQuaternion::getIdentity(), {eggX[i], 1.2f, 0}));
+        world.addCollisionObject(&eggs[i], kStatic, kBird);
+    }
+    btSphereShape birdShape(0.5f);
+    btVector3 inertia;
+    birdShape.calculateLocalInertia(1.0f, inertia);
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    std::vector<float> flight(static_cast<std::size_t>(birds), 0.0f);
+    auto launch = [&](int i) {
+        using engine::Random::range;
+        btVector3 from(range(-10.0f, 10.0f), range(1.5f, 4.0f), 40.0f + range(-2.0f, 2.0f));
+        float x = eggX[range(0, 5)];
+        btVector3 to(x + range(-1.5f, 1.5f), range(0.5f, 2.5f), 0);
+        float t = range(1.2f, 2.0f);
+        btRigidBody& b = *bodies[static_cast<std::size_t>(i)];
+        b.setWorldTransform(btTransform(btQuaternion::getIdentity(), from));
+        b.setLinearVelocity({(to.x() - from.x()) / t, (to.y() - from.y() + 0.5f * 9.8f * t * t) / t, (to.z() - from.z()) / t});
+        b.setAngularVelocity({0, 0, 0});
+        flight[static_cast<std::size_t>(i)] = 0;
+    };
+    engine::Random::seed(kPeerSeed);
+    for (int i = 0; i < birds; ++i) {
+        btRigidBody::btRigidBodyConstructionInfo ci(1.0f, nullptr, &birdShape, inertia);
+        ci.m_restitution = 0.2f;
+        bodies.push_back(std::make_unique<btRigidBody>(ci));
+        bodies.back()->forceActivationState(DISABLE_DEACTIVATION);
+        world.addRigidBody(bodies.back().get(), kBird, kStatic);
+        launch(i);
+    }
+
+    SceneFigures f;
+    std::vector<const btPersistentManifold*> touching, now;
+    float accumulator = 0;
+    double cpuAtStart = 0;
+    for (int frame = 1; frame <= kFrames; ++frame) {
+        if (frame == kMeasureFrom) cpuAtStart = processCpuSeconds();
+        accumulator += kFrameTime;
+        while (accumulator >= 0.02f * 0.9999f) {
+            accumulator -= 0.02f;
+            for (int i = 0; i < birds; ++i) {
+                flight[static_cast<std::size_t>(i)] += 0.02f;
+                const btVector3& p = bodies[static_cast<std::size_t>(i)]->getWorldTransform().getOrigin();
+                if (p.z() < -4 || p.y() < -3 || flight[static_cast<std::size_t>(i)] > 5) {
+                    ++f.relaunches;
+                    launch(i);
+                }
+            }
+            world.stepSimulation(0.02f, 0, 0.02f);
+            // Contacts that began in this step: manifolds with points that had none before.
+            now.clear();
+            for (int m = 0; m < dispatcher.getNumManifolds(); ++m) {
+                const btPersistentManifold* man = dispatcher.getManifoldByIndexInternal(m);
+                if (man->getNumContacts() > 0) now.push_back(man);
+            }
+            std::sort(now.begin(), now.end());
+            for (const btPersistentManifold* man : now)
+                if (!std::binary_search(touching.begin(), touching.end(), man)) ++f.contacts;
+            touching.swap(now);
+        }
+    }
+    f.cpuPerFrameUs = (processCpuSeconds() - cpuAtStart) * 1e6 / (kFrames - kMeasureFrom);
+    for (auto& b : bodies) world.removeRigidBody(b.get());
+    for (auto& e : eggs) world.removeCollisionObject(&e);
+    world.removeCollisionObject(&ground);
+    return f;
+}
+
+// ------------------------------------------------------------------ the real game
+
+struct ProcessFigures {
+    double wallS = 0, cpuS = 0, rssMiB = 0;
+    int status = -1;
+};
+
+// Runs the game binary with `args`, its output thrown away; wall time, CPU and peak memory of
+// the whole process. Each run gets a fresh preference store, so runs replay alike.
+ProcessFigures runGame(const std::vector<std::string>& args) {
+    static int runIndex = 0;
+    std::filesystem::path prefs =
+        std::filesystem::temp_directory_path() / ("bench_game_" + std::to_string(getpid()) + "_" + std::to_string(runIndex++) + ".db");
+    std::vector<std::string> all = {GD_GAME_BINARY, "--prefs", prefs.string()};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    ProcessFigures f;
+    auto t0 = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+        std::fprintf(stderr, "bench_game: cannot start %s\n", argv[0]);
+        std::exit(1);
+    }
+    int status = 0;
+    rusage use{};
+    wait4(pid, &status, 0, &use);
+    f.wallS = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    posix_spawn_file_actions_destroy(&actions);
+    f.cpuS = static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+             static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) * 1e-6;
+    f.rssMiB = static_cast<double>(use.ru_maxrss) / 1024.0;
+    f.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::error_code ec;
+    std::filesystem::remove(prefs, ec);
+    if (f.status != 0) {
+        std::fprintf(stderr, "bench_game: the game exited with %d\n", f.status);
+        std::exit(1);
+    }
+    return f;
+}
+
+std::vector<std::string> autoplay(const std::string& render, long long frames) {
+    return {"--headless", "--render", render, "--size", "1280x720", "--autoplay", "--seed", "5",
+            "--dt", "0.0166667", "--frames", std::to_string(frames)};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int runs = 3;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--runs" && i + 1 < argc) {
+            runs = std::max(1, std::atoi(argv[++i]));
+        } else {
+            std::fprintf(stderr, "usage: bench_game [--runs N]\n");
+            return 2;
+        }
+    }
+    engine::registerPhysicsTypes();
+    engine::registerRenderTypes();
+    engine::Registry::add<gdbench::PeerBird>("PeerBird");
+
+    nlohmann::json out;
+    for (int birds : {20, 1000}) {
+        SceneFigures ours = peerSceneInOurEngine(birds);
+        SceneFigures bare = peerSceneInBareBullet(birds);
+        std::string k = "birds" + std::to_string(birds);
+        out[k + "_cpu_per_frame_us"] = ours.cpuPerFrameUs;
+        out[k + "_bare_bullet_cpu_per_frame_us"] = bare.cpuPerFrameUs;
+        out[k + "_contacts"] = ours.contacts;
+        out[k + "_relaunches"] = ours.relaunches;
+        out[k + "_bare_bullet_contacts"] = bare.contacts;
+        out[k + "_bare_bullet_relaunches"] = bare.relaunches;
+    }
+
+    // The game mid-game: the difference of a long and a short run of the same seed, so start-up
+    // and the first 600 frames fall out.
+    constexpr long long kShort = 600, kLong = 6600, kGlShort = 60, kGlLong = 300;
+    std::vector<double> cpu, fps, rss, glMs, glRss, startup;
+    for (int r = 0; r < runs; ++r) {
+        ProcessFigures a = runGame(autoplay("null", kShort)), b = runGame(autoplay("null", kLong));
+        cpu.push_back((b.cpuS - a.cpuS) * 1e6 / (kLong - kShort));
+        fps.push_back((kLong - kShort) / std::max(1e-9, b.wallS - a.wallS));
+        rss.push_back(b.rssMiB);
+        ProcessFigures g = runGame(autoplay("gl", kGlShort)), h = runGame(autoplay("gl", kGlLong));
+        glMs.push_back((h.wallS - g.wallS) * 1e3 / (kGlLong - kGlShort));
+        glRss.push_back(h.rssMiB);
+    }
+    for (int r = 0; r < std::max(runs, 5); ++r)
+        startup.push_back(runGame({"--headless", "--render", "null", "--frames", "1"}).wallS * 1e3);
+    out["game_null_cpu_per_frame_us"] = median(cpu);
+    out["game_null_frames_per_second"] = median(fps);
+    out["game_null_rss_mib"] = median(rss);
+    out["game_gl_ms_per_frame"] = median(glMs);
+    out["game_gl_rss_mib"] = median(glRss);
+    out["startup_to_first_frame_ms"] = median(startup);
+    out["runs"] = runs;
+    std::printf("%s\n", out.dump().c_str());
+    return 0;
+}

@@ -1,0 +1,36 @@
+// Overlays: the stack kept by the current UISystem.
+#include "engine/ui/Overlay.h"
+
+#include "engine/core/Engine.h"
+#include "engine/ui/UISystem.h"
+
+namespace engine::Overlay {
+
+namespace {
+UISystem* ui() { return Engine::hasCurrent() ? Engine::current().system<UISystem>() : nullptr; }
+} // namespace
+
+void open(Component& owner, std::function<void()> onBack) {
+    if (UISystem* s = ui()) s->openOverlay(owner, std::move(onBack));
+}
+
+void close(const Component& owner) {
+    if (UISystem* s = ui()) s->closeOverlay(owner);
+}
+
+bool isOpen(const Component& owner) {
+    const UISystem* s = ui();
+    return s && s->overlayOpen(owner);
+}
+
+bool isTopmost(const Component& owner) {
+    const UISystem* s = ui();
+    return s && s->topmostOverlay() == &owner;
+}
+
+bool anyOpen() {
+    const UISystem* s = ui();
+    return s && s->topmostOverlay() != nullptr;
+}
+
+} // namespace engine::Overlay

@@ -1,0 +1,29 @@
+// Overlays: modal layers that a component draws with the immediate GUI over everything (a
+// leaderboard card, an ad card, a question). While any overlay is open it holds the input: a
+// press reaches no canvas element and counts as taken (Canvas::pressTakenThisFrame), so neither
+// a button nor a swipe under the overlay sees it; only the immediate GUI (the overlay's own
+// buttons) reacts. The back key goes to the topmost overlay first: its onBack runs at the start
+// of the frame and the key is used up (Input::useBackKey), so nothing under the overlay sees it.
+//
+// The overlays live in the current engine's UISystem; without one, open() does nothing (logged
+// once by the GUI) and anyOpen() is false. An overlay whose owner is destroyed is closed. Main
+// thread only.
+#pragma once
+
+#include <functional>
+
+#include "engine/core/Component.h"
+
+namespace engine::Overlay {
+
+// Opens an overlay for `owner` on top of the others (an open one moves to the top). `onBack`
+// runs when the back key goes down while it is the topmost; empty: the key is only used up.
+// Does not own the owner.
+void open(Component& owner, std::function<void()> onBack = {});
+// Closes the owner's overlay, wherever it is in the stack; nothing when it has none.
+void close(const Component& owner);
+bool isOpen(const Component& owner);
+bool isTopmost(const Component& owner);
+bool anyOpen();
+
+} // namespace engine::Overlay
