@@ -12,8 +12,6 @@
 #include <iostream>
 #include <thread>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/anim/Animation.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSystem.h"
@@ -29,7 +27,6 @@
 #include "engine/net/Http.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/Preferences.h"
-#include "engine/prefs/SqlitePreferenceStore.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/ScreenCapture.h"
@@ -89,12 +86,6 @@ void installStopHandlers() {
     sigaction(SIGTERM, &sa, nullptr);
 }
 
-bool hasDisplay() {
-    const char* x = std::getenv("DISPLAY");
-    const char* wl = std::getenv("WAYLAND_DISPLAY");
-    return (x && *x) || (wl && *wl);
-}
-
 // The score of the game at the end of the run, if a game scene is loaded.
 std::optional<long long> currentScore() {
     if (ScoreManager* score = ScoreManager::instance.get()) return score->_currentScore;
@@ -111,11 +102,16 @@ void useRecordedClock(std::int64_t startMs) {
     });
 }
 
-void printSummary(engine::Engine& e) {
+} // namespace
+
+Program::Program(const Options& options) : options_(options) {}
+Program::~Program() = default;
+
+nlohmann::json Program::summary() const {
     nlohmann::json s;
     s["frames"] = engine::Time::frameCount();
     s["seconds"] = engine::Time::realtimeSinceStartup();
-    s["scene"] = e.activeScene().name();
+    s["scene"] = engine_->activeScene().name();
     if (StatusOfGame* status = StatusOfGame::instance.get()) {
         s["state"] = static_cast<int>(status->_currentState);
         if (auto* launcher = status->_aiGenerationManager.get()) s["eggsLeft"] = launcher->_targetList.size();
@@ -125,66 +121,27 @@ void printSummary(engine::Engine& e) {
     s["birdsThrown"] = PlayStats::birdsThrown;
     s["flicks"] = PlayStats::flicks;
     s["games"] = PlayStats::games;
-    std::cout << s.dump() << std::endl;
+    return s;
 }
 
-} // namespace
-
-int runProgram(const Options& given) {
-    g_stopSignal = 0;
-    installStopHandlers();
-    // A replay brings the options of the run it recorded.
-    Options o = given;
-    std::optional<Replay> replay;
-    if (!o.replayPath.empty()) {
-        ReplayRead read = readReplayFile(o.replayPath);
-        if (!read.error.empty()) {
-            std::cerr << "gobbledorf: " << read.error << "\n";
-            return kExitBadInput;
-        }
-        replay = std::move(read.replay);
-        o.headless = true;
-        o.width = replay->width;
-        o.height = replay->height;
-        o.seed = replay->seed;
-        o.dt = replay->step;
-        o.firstScene = replay->firstScene;
-        o.frames = replay->frames;
-    }
-    // Without a display and without a limit, a run would play unseen for ever: play a short
-    // autoplay demo instead and keep its last frame. Options given on the command line win.
-    bool headless = o.headless || o.render == RenderChoice::Null;
-    bool demo = false;
-    if (!headless && !hasDisplay()) {
-        headless = true;
-        demo = !o.frames && !o.seconds;
-        if (demo) {
-            o.autoplay = true;
-            o.summary = true;
-            o.seconds = kDemoSeconds;
-            if (!o.dt) o.dt = kDemoFrameTime;
-            if (o.screenshotPath.empty()) {
-                std::filesystem::path folder = engine::userDataFolder();
-                if (folder.empty()) folder = std::filesystem::temp_directory_path();
-                std::error_code ec;
-                std::filesystem::create_directories(folder, ec);
-                o.screenshotPath = (folder / "demo.png").string();
-            }
-            std::cerr << "gobbledorf: no display found; playing a " << kDemoSeconds
-                      << " s autoplay demo headless instead, then saving its last frame to " << o.screenshotPath
-                      << " (give --frames or --seconds to run otherwise)\n";
-        } else {
-            std::cerr << "gobbledorf: no display found; running headless\n";
-        }
-    }
+std::unique_ptr<Program> Program::start(const Options& o, int& exitCode, bool demo, std::optional<Replay> replay) {
+    exitCode = kExitOk;
+    auto fail = [&exitCode](int code, const std::string& line) {
+        std::cerr << "gobbledorf: " << line << "\n";
+        exitCode = code;
+        return std::unique_ptr<Program>();
+    };
+    std::unique_ptr<Program> program(new Program(o));
+    Program& p = *program;
+    p.demo_ = demo;
+    p.replay_ = std::move(replay);
+    const bool headless = o.headless || o.render == RenderChoice::Null || !engine::Window::displayAvailable();
     const bool recording = !o.recordPath.empty();
-    const bool autoplayEffects = o.autoplay || (replay && replay->autoplay);
+    const bool autoplayEffects = o.autoplay || (p.replay_ && p.replay_->autoplay);
 
     engine::Log::setEcho(true, o.verbose);
-    if (!o.logPath.empty() && !engine::Log::openFile(o.logPath)) {
-        std::cerr << "gobbledorf: cannot write the log file '" << o.logPath << "'\n";
-        return kExitBadInput;
-    }
+    if (!o.logPath.empty() && !engine::Log::openFile(o.logPath))
+        return fail(kExitBadInput, "cannot write the log file '" + o.logPath + "'");
 
     engine::Assets::setContentRoot(GD_CONTENT_DIR);
     engine::Assets::setGeneratedRoot(GD_ASSETS_DIR);
@@ -193,28 +150,19 @@ int runProgram(const Options& given) {
     std::string err = engine::Settings::load(engine::Assets::contentRoot() / "settings.json", o.settingsPath, warnings);
     for (auto& w : warnings) std::cerr << "gobbledorf: " << w << "\n";
     if (err.empty()) err = engine::HttpOptions::checkSettings();
-    if (!err.empty()) {
-        std::cerr << "gobbledorf: " << err << "\n";
-        return kExitBadInput;
-    }
+    if (!err.empty()) return fail(kExitBadInput, err);
 
     std::vector<AIGenerationTimeSets> levelRows;
-    if (std::string levelErr = levelTableSetting(levelRows); !levelErr.empty()) {
-        std::cerr << "gobbledorf: " << levelErr << "\n";
-        return kExitBadInput;
-    }
-    PlayReport report;
-    if (!o.statsPath.empty() && !report.open(o.statsPath)) {
-        std::cerr << "gobbledorf: cannot write the stats file '" << o.statsPath << "'\n";
-        return kExitBadInput;
-    }
+    if (std::string levelErr = levelTableSetting(levelRows); !levelErr.empty()) return fail(kExitBadInput, levelErr);
+    if (!o.statsPath.empty() && !p.report_.open(o.statsPath))
+        return fail(kExitBadInput, "cannot write the stats file '" + o.statsPath + "'");
 
     // Unattended runs close the stand-in ad cards by themselves.
     if (autoplayEffects && engine::Settings::getFloat("adStandInAutoClose") <= 0) engine::Settings::set("adStandInAutoClose", 0.5);
 
     // Recorded and replayed runs start from fresh preferences, so that a replay does not depend
     // on what the recording machine had stored.
-    if (recording || replay) {
+    if (recording || p.replay_) {
         engine::Preferences::reset();
     } else if (demo && o.prefsPath.empty()) {
         // The demo's robot player keeps its scores to itself: the player's store is not touched.
@@ -223,7 +171,7 @@ int runProgram(const Options& given) {
     } else {
         std::string prefsPath = !o.prefsPath.empty() ? o.prefsPath : engine::Settings::getString("prefsPath");
         if (prefsPath.empty()) prefsPath = engine::defaultPreferencesPath();
-        engine::Preferences::install(engine::SqlitePreferenceStore::open(prefsPath));
+        engine::Preferences::install(engine::openPlatformPreferenceStore(prefsPath));
     }
 
     engine::Assets::registerCoreLoaders();
@@ -236,41 +184,39 @@ int runProgram(const Options& given) {
     // On the desktop the host requests are answered by local stand-ins (ads, video, leaderboard).
     installDesktopVariant();
 
-    Replay record;
-    if (recording || replay) {
+    Options& opts = p.options_; // the seed may be chosen here for a recording
+    Replay& record = p.record_;
+    if (recording || p.replay_) {
         std::string digest = contentDigest(engine::Assets::contentRoot(), engine::Settings::all());
-        if (replay) {
-            if (replay->program != GD_VERSION) {
-                std::cerr << "gobbledorf: replay does not verify: it was recorded by version " << replay->program
-                          << ", this is " << GD_VERSION << "\n";
-                return kExitNotVerified;
-            }
-            if (replay->contentDigest != digest) {
-                std::cerr << "gobbledorf: replay does not verify: it was recorded with other content or settings\n";
-                return kExitNotVerified;
-            }
-            useRecordedClock(replay->clockStartMs);
+        if (p.replay_) {
+            if (p.replay_->program != GD_VERSION)
+                return fail(kExitNotVerified, "replay does not verify: it was recorded by version " +
+                                                  p.replay_->program + ", this is " + GD_VERSION);
+            if (p.replay_->contentDigest != digest)
+                return fail(kExitNotVerified, "replay does not verify: it was recorded with other content or settings");
+            useRecordedClock(p.replay_->clockStartMs);
         }
         // Recording a replay while playing one back writes what it applied: the same run again.
         record.program = GD_VERSION;
         record.contentDigest = digest;
-        record.seed = o.seed ? *o.seed : (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
-        record.step = static_cast<float>(o.dt.value_or(1.0 / 60.0));
+        record.seed = opts.seed ? *opts.seed : (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
+        record.step = static_cast<float>(opts.dt.value_or(1.0 / 60.0));
         record.autoplay = autoplayEffects;
-        record.clockStartMs = replay ? replay->clockStartMs
-                                     : std::chrono::duration_cast<std::chrono::milliseconds>(
-                                           std::chrono::system_clock::now().time_since_epoch())
-                                           .count();
-        o.seed = record.seed;
-        if (!replay) useRecordedClock(record.clockStartMs);
+        record.clockStartMs = p.replay_ ? p.replay_->clockStartMs
+                                        : std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              std::chrono::system_clock::now().time_since_epoch())
+                                              .count();
+        opts.seed = record.seed;
+        if (!p.replay_) useRecordedClock(record.clockStartMs);
     }
     // Unattended runs play on when the window loses focus.
     if (autoplayEffects) engine::Settings::set("pauseWhenAway", false);
 
-    if (o.seed) engine::Random::seed(*o.seed);
+    if (opts.seed) engine::Random::seed(*opts.seed);
     PlayStats::reset();
 
-    engine::Engine engine;
+    p.engine_ = std::make_unique<engine::Engine>();
+    engine::Engine& engine = *p.engine_;
     // Systems in frame order: host messages are delivered, the render system pumps window events,
     // input latches them, the canvas reads the latched pointer; physics steps; the canvas draws
     // after the 3D scene.
@@ -289,15 +235,16 @@ int runProgram(const Options& given) {
     engine.addSystem(std::make_unique<engine::HostSystem>());
     auto render = engine::createRenderSystem(renderMode, o.width, o.height, renderOptions);
     engine::RenderSystem* renderSystem = render.get();
+    p.renderSystem_ = renderSystem;
     // A headless screenshot shows the last frame only, so only the last frame is drawn, unless
     // --render gl asks for every frame.
-    const bool drawLastFrameOnly = renderSystem->mode() == engine::RenderMode::Offscreen && o.render == RenderChoice::Auto;
+    p.drawLastFrameOnly_ = renderSystem->mode() == engine::RenderMode::Offscreen && o.render == RenderChoice::Auto;
     engine.addSystem(std::move(render));
     engine::Window* window = renderSystem->window();
     if (window) window->setEventListener(&engine::Input::handleSdlEvent);
     engine::Input::setScreenSize(renderSystem->width(), renderSystem->height());
     engine.addSystem(std::make_unique<engine::InputSystem>());
-    if (replay) engine::Input::startPlayback(replay->events);
+    if (p.replay_) engine::Input::startPlayback(p.replay_->events);
     if (recording) {
         record.width = renderSystem->width();
         record.height = renderSystem->height();
@@ -323,95 +270,85 @@ int runProgram(const Options& given) {
         auto* autoPlayer = player->addComponent<AutoPlayer>();
         if (const AutoPlaySkill* skill = findAutoPlaySkill(o.autoplaySkill)) autoPlayer->useSkill(*skill);
         // Its own sequence, from the run's seed, never the game's.
-        autoPlayer->seed(o.seed.value_or(0) ^ 0x9e3779b97f4a7c15ull);
+        autoPlayer->seed(opts.seed.value_or(0) ^ 0x9e3779b97f4a7c15ull);
         player->dontDestroyOnLoad();
     }
     std::vector<std::string> buildList = engine::Settings::getStringList("buildScenes");
     // The start-up path loads the game at build index 1: a shorter list would never get there.
-    if (std::string listErr = engine::Layout::checkBuildList(buildList, 2); !listErr.empty()) {
-        std::cerr << "gobbledorf: " << listErr << "\n";
-        return kExitBadInput;
-    }
+    if (std::string listErr = engine::Layout::checkBuildList(buildList, 2); !listErr.empty())
+        return fail(kExitBadInput, listErr);
     engine.setSceneSource(engine::Layout::sceneSource(buildList));
 
     std::string first = !o.firstScene.empty() ? o.firstScene : engine::Settings::getString("firstScene");
     record.firstScene = first;
-    if (std::string loadErr = engine.loadSceneNow(first); !loadErr.empty()) {
-        std::cerr << "gobbledorf: " << loadErr << "\n";
-        return kExitBadInput;
-    }
+    if (std::string loadErr = engine.loadSceneNow(first); !loadErr.empty()) return fail(kExitBadInput, loadErr);
     engine::Log::debug("scene '" + first + "' loaded");
 
-    // Simulated time: each frame advances by --dt, as fast as the machine goes. Real time:
-    // frames follow the clock, paced to the target frame rate; a recorded run is paced the same
-    // way but advances by its fixed step.
-    using clock = std::chrono::steady_clock;
-    const bool paced = !o.dt;
-    std::optional<float> fixedStep;
-    if (o.dt) fixedStep = static_cast<float>(*o.dt);
-    if (recording) fixedStep = record.step;
-    auto last = clock::now();
-    long long frames = 0;
-    bool lastFrameDrawn = false;
-    double elapsed = 0; // the same sum in double: it ends runs long past where the float clock stalls
-    bool resizeWarned = false;
-    for (;;) {
-        if (g_stopSignal) break;
-        if (o.frames && frames >= *o.frames) break;
-        if (o.seconds && (engine::Time::realtimeSinceStartup() >= *o.seconds - 1e-9 || elapsed > *o.seconds + 1.0))
-            break;
-        if (engine::Application::quitRequested()) break;
-        float dt = fixedStep.value_or(0.0f);
-        if (paced) {
-            int fps = engine::Application::targetFrameRate();
-            auto frameBudget = std::chrono::duration<double>(1.0 / (fps > 0 ? fps : 60));
-            auto next = last + std::chrono::duration_cast<clock::duration>(frameBudget);
-            if (frames > 0) std::this_thread::sleep_until(next); // the first frame comes at once
-            auto now = clock::now();
-            if (!fixedStep) dt = std::chrono::duration<float>(now - last).count();
-            last = now;
-        }
-        if (drawLastFrameOnly) {
-            // The same float sum the engine makes, so the frame that reaches the limit is known.
-            const float timeAfter = engine::Time::realtimeSinceStartup() + dt;
-            lastFrameDrawn = (o.frames && frames + 1 >= *o.frames) || (o.seconds && timeAfter >= *o.seconds - 1e-9);
-            renderSystem->setDrawing(lastFrameDrawn);
-        }
-        engine.step(dt);
-        elapsed += dt;
-        ++frames;
-        if (!o.statsPath.empty()) report.observe();
-        if (o.games && PlayStats::games >= *o.games) break;
-        if (recording && !resizeWarned && (renderSystem->width() != record.width || renderSystem->height() != record.height)) {
-            engine::Log::warning("the window was resized while recording: the replay plays at the first size and may differ");
-            resizeWarned = true;
-        }
+    // A recorded run advances by its fixed step, whatever the clock says.
+    if (opts.dt) p.fixedStep_ = static_cast<float>(*opts.dt);
+    if (recording) p.fixedStep_ = record.step;
+    return program;
+}
+
+engine::Window* Program::window() const { return renderSystem_->window(); }
+
+bool Program::running() const {
+    const Options& o = options_;
+    if (o.frames && frames_ >= *o.frames) return false;
+    // elapsed_ is the same sum in double: it ends runs long past where the float clock stalls.
+    if (o.seconds && (engine::Time::realtimeSinceStartup() >= *o.seconds - 1e-9 || elapsed_ > *o.seconds + 1.0))
+        return false;
+    if (o.games && PlayStats::games >= *o.games) return false;
+    return !engine::Application::quitRequested();
+}
+
+void Program::step(float dt) {
+    const Options& o = options_;
+    if (fixedStep_) dt = *fixedStep_;
+    if (drawLastFrameOnly_) {
+        // The same float sum the engine makes, so the frame that reaches the limit is known.
+        const float timeAfter = engine::Time::realtimeSinceStartup() + dt;
+        lastFrameDrawn_ = (o.frames && frames_ + 1 >= *o.frames) || (o.seconds && timeAfter >= *o.seconds - 1e-9);
+        renderSystem_->setDrawing(lastFrameDrawn_);
     }
-    if (g_stopSignal) std::cerr << "gobbledorf: stopped by " << (g_stopSignal == SIGINT ? "SIGINT" : "SIGTERM") << "\n";
-    if (drawLastFrameOnly && !lastFrameDrawn && !o.screenshotPath.empty() && (g_stopSignal || frames > 0)) {
-        // The run ended where no limit said it would (a signal, --games, a quit): one more
-        // frame, drawn, for the screenshot.
-        renderSystem->setDrawing(true);
-        engine.step(fixedStep.value_or(0.0f));
+    engine_->step(dt);
+    elapsed_ += dt;
+    ++frames_;
+    if (!o.statsPath.empty()) report_.observe();
+    if (!o.recordPath.empty() && !resizeWarned_ &&
+        (renderSystem_->width() != record_.width || renderSystem_->height() != record_.height)) {
+        engine::Log::warning("the window was resized while recording: the replay plays at the first size and may differ");
+        resizeWarned_ = true;
     }
-    report.close();
+}
+
+void Program::drawMissedLastFrame(bool stopped) {
+    if (!drawLastFrameOnly_ || lastFrameDrawn_ || options_.screenshotPath.empty() || !(stopped || frames_ > 0)) return;
+    renderSystem_->setDrawing(true);
+    engine_->step(fixedStep_.value_or(0.0f));
+    lastFrameDrawn_ = true;
+}
+
+int Program::finish() {
+    const Options& o = options_;
+    report_.close();
     // Closing the window has told the components already.
-    if (!(renderSystem->window() && renderSystem->window()->quitSent())) engine.sendApplicationQuit();
+    if (!(renderSystem_->window() && renderSystem_->window()->quitSent())) engine_->sendApplicationQuit();
     int code = kExitOk;
     if (!o.screenshotPath.empty() && !engine::ScreenCapture::writePng(o.screenshotPath)) {
         std::cerr << "gobbledorf: could not write the screenshot '" << o.screenshotPath << "'\n";
         code = kExitFailure;
     }
-    if (demo && code == kExitOk) std::cerr << "gobbledorf: the demo's last frame is in " << o.screenshotPath << "\n";
-    if (recording) {
+    if (demo_ && code == kExitOk) std::cerr << "gobbledorf: the demo's last frame is in " << o.screenshotPath << "\n";
+    if (!o.recordPath.empty()) {
         engine::Input::setRecorder({});
-        record.frames = frames;
-        if (std::string writeErr = writeReplayFile(o.recordPath, record); !writeErr.empty()) {
+        record_.frames = frames_;
+        if (std::string writeErr = writeReplayFile(o.recordPath, record_); !writeErr.empty()) {
             std::cerr << "gobbledorf: " << writeErr << "\n";
             code = kExitFailure;
         }
     }
-    if (o.summary) printSummary(engine);
+    if (o.summary) std::cout << summary().dump() << std::endl;
     if (o.verify) {
         std::optional<long long> score = currentScore();
         if (score != o.expectScore) {
@@ -423,6 +360,80 @@ int runProgram(const Options& given) {
         std::cout << "gobbledorf: replay verified: final score " << *score << "\n";
     }
     return code;
+}
+
+int runProgram(const Options& given) {
+    g_stopSignal = 0;
+    installStopHandlers();
+    // A replay brings the options of the run it recorded.
+    Options o = given;
+    std::optional<Replay> replay;
+    if (!o.replayPath.empty()) {
+        ReplayRead read = readReplayFile(o.replayPath);
+        if (!read.error.empty()) {
+            std::cerr << "gobbledorf: " << read.error << "\n";
+            return kExitBadInput;
+        }
+        replay = std::move(read.replay);
+        o.headless = true;
+        o.width = replay->width;
+        o.height = replay->height;
+        o.seed = replay->seed;
+        o.dt = replay->step;
+        o.firstScene = replay->firstScene;
+        o.frames = replay->frames;
+    }
+    // Without a display and without a limit, a run would play unseen for ever: play a short
+    // autoplay demo instead and keep its last frame. Options given on the command line win.
+    bool demo = false;
+    if (!o.headless && o.render != RenderChoice::Null && !engine::Window::displayAvailable()) {
+        demo = !o.frames && !o.seconds;
+        if (demo) {
+            o.autoplay = true;
+            o.summary = true;
+            o.seconds = kDemoSeconds;
+            if (!o.dt) o.dt = kDemoFrameTime;
+            if (o.screenshotPath.empty()) {
+                std::filesystem::path folder = engine::userDataFolder();
+                if (folder.empty()) folder = std::filesystem::temp_directory_path();
+                std::error_code ec;
+                std::filesystem::create_directories(folder, ec);
+                o.screenshotPath = (folder / "demo.png").string();
+            }
+            std::cerr << "gobbledorf: no display found; playing a " << kDemoSeconds
+                      << " s autoplay demo headless instead, then saving its last frame to " << o.screenshotPath
+                      << " (give --frames or --seconds to run otherwise)\n";
+        } else {
+            std::cerr << "gobbledorf: no display found; running headless\n";
+        }
+    }
+
+    int code = kExitOk;
+    std::unique_ptr<Program> program = Program::start(o, code, demo, std::move(replay));
+    if (!program) return code;
+    // Simulated time: each frame advances by --dt, as fast as the machine goes. Real time:
+    // frames follow the clock, paced to the target frame rate; a recorded run is paced the same
+    // way but advances by its fixed step.
+    using clock = std::chrono::steady_clock;
+    auto last = clock::now();
+    bool first = true;
+    while (!g_stopSignal && program->running()) {
+        float dt = 0;
+        if (!o.dt) {
+            int fps = engine::Application::targetFrameRate();
+            auto frameBudget = std::chrono::duration<double>(1.0 / (fps > 0 ? fps : 60));
+            auto next = last + std::chrono::duration_cast<clock::duration>(frameBudget);
+            if (!first) std::this_thread::sleep_until(next); // the first frame comes at once
+            first = false;
+            auto now = clock::now();
+            dt = std::chrono::duration<float>(now - last).count();
+            last = now;
+        }
+        program->step(dt);
+    }
+    if (g_stopSignal) std::cerr << "gobbledorf: stopped by " << (g_stopSignal == SIGINT ? "SIGINT" : "SIGTERM") << "\n";
+    program->drawMissedLastFrame(g_stopSignal != 0);
+    return program->finish();
 }
 
 } // namespace gd

@@ -1,13 +1,78 @@
-// The desktop program: sets up the engine services from the options and settings, opens the
-// first scene and runs the frame loop until a limit or a quit.
+// The program: sets up the engine services from the options and settings, opens the first scene
+// and runs the frame loop until a limit or a quit. The desktop drives the frames from its own
+// loop (runProgram); the browser calls Program::step from its animation frames.
 #pragma once
 
+#include <memory>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
 #include "app/Options.h"
+#include "app/PlayReport.h"
+#include "app/Replay.h"
+
+namespace engine {
+class Engine;
+class RenderSystem;
+class Window;
+} // namespace engine
 
 namespace gd {
 
 // Exit codes: 0 normal end, 2 bad command line, layout, settings or replay file, 3 a replay that
 // does not verify (another score, another version, other content), 1 any other failure.
+// Ctrl-C and SIGTERM end the desktop loop as after its last frame.
+class Program {
+public:
+    // Sets everything up and loads the first scene. On failure returns nullptr with the exit code
+    // in `exitCode` and one line on stderr. A demo (the desktop's run without a display) keeps
+    // its preferences in memory unless --prefs names a store. REPLAY is the replay file read for
+    // --replay or --verify (its options already applied to OPTIONS).
+    static std::unique_ptr<Program> start(const Options& options, int& exitCode, bool demo = false,
+                                          std::optional<Replay> replay = std::nullopt);
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // True while the run goes on: no frame, time or game limit reached and no quit asked.
+    bool running() const;
+    // One frame of `dt` seconds of real time (ignored when --dt or a recording fixes the step).
+    void step(float dt);
+    // After a run that ended where no limit said it would (STOPPED by a signal, --games, a
+    // quit): one more frame, drawn, when only the last frame was to be drawn for the screenshot.
+    void drawMissedLastFrame(bool stopped);
+    // Ends the run: the stats file, the application quit message, the screenshot, the recorded
+    // replay, the summary line and the replay's verification.
+    // Returns the exit code. Call once.
+    int finish();
+
+    // The --summary object: frames, seconds, scene and the game's keys once they exist.
+    nlohmann::json summary() const;
+    const Options& options() const { return options_; }
+    // The window the program draws in, or nullptr when it draws none.
+    engine::Window* window() const;
+
+private:
+    explicit Program(const Options& options);
+
+    Options options_;
+    std::unique_ptr<engine::Engine> engine_;
+    engine::RenderSystem* renderSystem_ = nullptr; // owned by the engine
+    bool demo_ = false;
+    std::optional<Replay> replay_; // the run played back
+    Replay record_;                // the run being recorded (with --record)
+    PlayReport report_;            // --stats
+    std::optional<float> fixedStep_;
+    bool resizeWarned_ = false;
+    bool drawLastFrameOnly_ = false; // a headless screenshot run draws its last frame only
+    bool lastFrameDrawn_ = false;
+    long long frames_ = 0;
+    double elapsed_ = 0; // seconds stepped, summed in double
+};
+
+// The desktop loop: frames paced to the target frame rate (or as fast as the machine goes with
+// --dt). Returns the exit code.
 int runProgram(const Options& options);
 
 } // namespace gd

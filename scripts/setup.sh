@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs to build, run and test. Idempotent:
 # packages already present are left alone and the package index is refreshed at most once.
+# Package names given as arguments are installed too (scripts/web.sh adds the browser build's).
 set -euo pipefail
 
 PACKAGES=(
@@ -16,6 +17,7 @@ PACKAGES=(
   xvfb xauth
   python3
   sqlite3
+  "$@"
 )
 
 SUDO=""

@@ -3,7 +3,9 @@
 #   1. the format check (scripts/format.sh --check),
 #   2. the release build, warnings as errors, and the whole test suite,
 #   3. the asan build (AddressSanitizer and UBSan, warnings as errors) and the same suite,
-#   4. each fuzz harness for GD_FUZZ_SECONDS seconds (default 20; 0 skips), when clang is present.
+#   4. each fuzz harness for GD_FUZZ_SECONDS seconds (default 20; 0 skips), when clang is present,
+#   5. the browser build's tests in headless Chromium, when that build exists (scripts/web.sh
+#      --no-serve makes it; a fresh clone has none, so CI skips them with one line).
 # Builds and tests use every core of the machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -34,5 +36,10 @@ if [ "$fuzz_seconds" != 0 ]; then
   else
     echo "test: clang++ not found; the fuzz harnesses were not run" >&2
   fi
+fi
+if [ -f build/web/gobbledorf.js ]; then
+  bash scripts/web-test.sh
+else
+  echo "test: browser tests skipped: no browser build in build/web (scripts/web.sh --no-serve makes one)"
 fi
 echo "test: all checks passed"

@@ -323,8 +323,10 @@ private:
             const TypeInfo* ti = Registry::find(typeName);
             Component* comp = nullptr;
             if (ti)
-                for (auto& c : target->components_)
-                    if (std::type_index(typeid(*c)) == ti->type) comp = c.get();
+                for (auto& c : target->components_) {
+                    const Component& each = *c;
+                    if (std::type_index(typeid(each)) == ti->type) comp = c.get();
+                }
             if (!comp) {
                 Scope s(*this, "component");
                 fail("object '" + target->name() + "' has no " + typeName + " component");

@@ -275,7 +275,7 @@ void handleSdlEvent(const SDL_Event& ev) {
         return;
     }
     case SDL_WINDOWEVENT:
-        if (ev.window.event != SDL_WINDOWEVENT_FOCUS_LOST) return;
+        if (ev.window.event != SDL_WINDOWEVENT_FOCUS_LOST && ev.window.event != SDL_WINDOWEVENT_HIDDEN) return;
         [[fallthrough]];
     case SDL_APP_WILLENTERBACKGROUND:
         s.fingerTracked = false;

@@ -1,5 +1,7 @@
 // HTTP client: GET and POST of a byte body on libcurl, each request on its own worker thread so
-// the frame loop never blocks. A routine waits for a request with `co_await request.wait()`.
+// the frame loop never blocks (in the browser build: the browser's fetch, ending through the
+// event loop; see HttpFetch.cpp for what it cannot bound). A routine waits for a request with
+// `co_await request.wait()`.
 //
 //   engine::HttpRequest r = engine::Http::get(url);
 //   co_await r.wait();
@@ -61,6 +63,7 @@ public:
     // An awaitable for routines: resumes the routine in the first frame after the request ends.
     WaitUntil wait() const;
     // Blocks the calling thread until the request ends or the timeout passes (tests, shutdown).
+    // In the browser a request can only end between frames, so this only says whether it has.
     bool waitFor(std::chrono::milliseconds timeout) const;
 
 private:
@@ -83,7 +86,8 @@ std::string urlEncode(std::string_view text);
 
 // Requests started and not yet finished.
 int inFlight();
-// Blocks until no request is in flight or the timeout passes; true when idle (tests).
+// Blocks until no request is in flight or the timeout passes; true when idle (tests). In the
+// browser it only says whether none is.
 bool waitIdle(std::chrono::milliseconds timeout);
 
 } // namespace Http

@@ -18,6 +18,11 @@ std::string userDataFolder();
 // userDataFolder()/prefs.db, or empty with it.
 std::string defaultPreferencesPath();
 
+// The platform's persistent store for PATH: the SQLite file on the desktop
+// (SqlitePreferenceStore::open), the browser's local storage on the web (WebPreferenceStore,
+// with PATH naming the store). Always usable; falls back to memory with an error in the log.
+std::unique_ptr<PreferenceStore> openPlatformPreferenceStore(const std::string& path);
+
 // The process-wide store. The program installs an SqlitePreferenceStore at start-up; tests
 // install a MemoryPreferenceStore or call reset(). Until something is installed an empty
 // in-memory store serves, so store() is always usable. install() and reset() belong to the

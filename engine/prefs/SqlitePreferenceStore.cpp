@@ -3,6 +3,7 @@
 #include "engine/prefs/SqlitePreferenceStore.h"
 
 #include "engine/core/Log.h"
+#include "engine/prefs/Preferences.h"
 
 #include <sqlite3.h>
 
@@ -523,6 +524,10 @@ void SqlitePreferenceStore::finish(sqlite3_stmt* statement, int bindRc, std::str
     line += " in " + path_ + " (" + message + "); the change lasts only until the program quits";
     if (failedWrites_ == kLoggedFailures) line += "; further failures are not logged until a write succeeds";
     Log::error(line);
+}
+
+std::unique_ptr<PreferenceStore> openPlatformPreferenceStore(const std::string& path) {
+    return SqlitePreferenceStore::open(path);
 }
 
 } // namespace engine

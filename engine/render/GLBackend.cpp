@@ -1,9 +1,8 @@
 // The OpenGL renderer: shaders, the frame's framebuffers, GPU copies of meshes and textures,
 // pass drawing, screen quads and read-back.
-#define GL_GLEXT_PROTOTYPES
 #include "engine/render/GLBackend.h"
 
-#include <GL/glcorearb.h>
+#include "engine/render/detail/GLApi.h"
 
 #include <algorithm>
 #include <cstddef>

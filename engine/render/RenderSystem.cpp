@@ -21,6 +21,7 @@
 #include "engine/render/TrailRenderer.h"
 #include "engine/render/Window.h"
 #include "engine/render/detail/EnabledList.h"
+#include "engine/render/detail/GLApi.h"
 
 namespace engine {
 
@@ -231,10 +232,10 @@ std::unique_ptr<RenderSystem> createRenderSystem(RenderMode mode, int width, int
         wo.title = options.title;
         wo.offscreen = offscreen;
         wo.vsync = options.vsync;
-        wo.gles = options.gles;
+        wo.gles = options.gles || detail::kOnlyGLES;
         auto window = std::make_unique<Window>(wo);
         GLBackend::Options bo;
-        bo.gles = options.gles;
+        bo.gles = options.gles || detail::kOnlyGLES;
         bo.msaaSamples = options.msaaSamples;
         // A window on a software rasteriser keeps its frame rate without multisampling; offscreen
         // frames (screenshots) are few and keep their smooth edges.

@@ -36,7 +36,7 @@ struct RenderOptions {
     std::string title = "Gobbledorf";
     bool vsync = true;
     int msaaSamples = 4;
-    bool gles = false; // draw through an OpenGL ES 3.0 context
+    bool gles = false; // draw through an OpenGL ES 3.0 context (always so in the browser)
 };
 
 struct FrameStats {

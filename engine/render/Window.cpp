@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "engine/core/Engine.h"
@@ -69,6 +70,16 @@ Window::Window(const Options& options) : options_(options) {
                std::to_string(drawableWidth()) + "x" + std::to_string(drawableHeight()) + " on the SDL video driver '" + driver + "'");
 }
 
+bool Window::displayAvailable() {
+#if defined(__EMSCRIPTEN__)
+    return true;
+#else
+    const char* x = std::getenv("DISPLAY");
+    const char* wl = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wl && *wl);
+#endif
+}
+
 Window::~Window() {
     SDL_GL_DeleteContext(context_);
     SDL_DestroyWindow(window_);
@@ -89,7 +100,9 @@ void Window::handleEvent(const SDL_Event& e) {
     auto set = [this](bool& flag, bool value) {
         const bool wasAway = away();
         flag = value;
-        if (away() != wasAway && Engine::hasCurrent()) Engine::current().sendApplicationPause(away());
+        if (away() == wasAway) return;
+        Log::debug(away() ? "window: the player left; the application pauses" : "window: the player is back; the application resumes");
+        if (Engine::hasCurrent()) Engine::current().sendApplicationPause(away());
     };
     auto close = [this] {
         if (quitSent_ || !Engine::hasCurrent()) return;
@@ -114,7 +127,9 @@ void Window::handleEvent(const SDL_Event& e) {
         switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST: set(focused_, false); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: set(focused_, true); break;
-        case SDL_WINDOWEVENT_MINIMIZED: set(minimized_, true); break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN: set(minimized_, true); break;
+        case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED: set(minimized_, false); break;
         case SDL_WINDOWEVENT_CLOSE: close(); break;

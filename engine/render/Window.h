@@ -8,7 +8,8 @@
 // being minimised, or the application going to the background — sends the application pause to
 // the engine's components, once; coming back (focused, not minimised, in the foreground) sends
 // the resume; closing the window (or SDL_QUIT) sends the application quit and asks the program
-// to quit (Application::quit), once.
+// to quit (Application::quit), once. Hiding the window (a browser tab going to the background)
+// counts as minimising it.
 //
 // Threading: main thread only. One window per process at a time (SDL's video driver is
 // process-wide).
@@ -37,6 +38,9 @@ public:
     // reason when the video driver, the window or the context cannot be had.
     explicit Window(const Options& options);
     ~Window();
+    // True when a visible window can be had: an X11 or Wayland display on the desktop (DISPLAY
+    // or WAYLAND_DISPLAY set), always in the browser (the page's canvas).
+    static bool displayAvailable();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 

@@ -75,7 +75,7 @@ void StandInFirebase::checkAndFixDependencies(std::function<void(bool)> done) {
     engine::Log::debug("Firebase (stand-in): check dependencies");
     ServiceEvents::append("Firebase", "checkAndFixDependencies", "");
     if (checker_.joinable()) checker_.join();
-    checker_ = std::thread([done = std::move(done)] {
+    checker_ = engine::BackgroundTask([done = std::move(done)] {
         if (done) done(true);
     });
 }

@@ -6,8 +6,8 @@
 
 #include <mutex>
 #include <string>
-#include <thread>
 
+#include "engine/core/BackgroundTask.h"
 #include "framework/remote/AnalyticsServices.h"
 
 namespace gd {
@@ -23,11 +23,12 @@ class StandInFirebase final : public FirebaseService {
 public:
     ~StandInFirebase() override;
     void logEvent(const std::string& name) override;
-    // Answers "available" from a worker thread, as the real library does.
+    // Answers "available" from a background task (a worker thread on the desktop), as the real
+    // library does.
     void checkAndFixDependencies(std::function<void(bool available)> done) override;
 
 private:
-    std::thread checker_;
+    engine::BackgroundTask checker_;
 };
 
 class StandInSingular final : public SingularService {

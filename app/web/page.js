@@ -1,0 +1,191 @@
+// The page's side of the browser build: checks WebGL 2, turns the query into the program's
+// command line, shows download progress, keeps the user data folder in IndexedDB, handles the
+// fullscreen button and the back gesture, and offers the test hooks (window.gobbledorf).
+"use strict";
+
+(function () {
+  const canvas = document.getElementById("canvas");
+  const loading = document.getElementById("loading");
+  const bar = document.querySelector("#bar > div");
+  const statusLine = document.getElementById("status");
+  const message = document.getElementById("message");
+  const fullscreenButton = document.getElementById("fullscreen");
+
+  // The folder userDataFolder() names (XDG_DATA_HOME/gobbledorf): the device identifier and the
+  // service events file live there, kept in IndexedDB across reloads.
+  const dataRoot = "/data";
+
+  function fail(text) {
+    loading.style.display = "flex";
+    document.getElementById("bar").style.display = "none";
+    statusLine.textContent = "";
+    message.style.display = "block";
+    message.textContent = text;
+  }
+
+  const hooks = {
+    started: false,
+    ended: false,
+    exitCode: null,
+    error: "",
+    // The same object as the desktop's --summary line.
+    summary() {
+      if (!hooks.started) return null;
+      return JSON.parse(Module.ccall("gd_web_summary", "string", [], []));
+    },
+    // The birds that can be flicked now, in CSS pixels from the page's top-left corner, nearest
+    // (smallest z) first: [{ x, y, z }].
+    birds() {
+      if (!hooks.started) return [];
+      const scale = canvas.width / canvas.clientWidth || 1;
+      return JSON.parse(Module.ccall("gd_web_birds", "string", [], []))
+        .map((b) => ({ x: b.x / scale, y: b.y / scale, z: b.z }))
+        .sort((a, b) => a.z - b.z);
+    },
+  };
+  window.gobbledorf = hooks;
+
+  const probe = document.createElement("canvas");
+  if (!probe.getContext("webgl2")) {
+    fail("Gobbledorf needs WebGL 2, which this browser does not offer or has turned off. " +
+         "Try a current Chrome, Edge, Firefox or Safari, and check that hardware acceleration is on.");
+    hooks.error = "no WebGL 2";
+    return;
+  }
+
+  // Query -> command line: ?autoplay&seed=7&seconds=30
+  const query = new URLSearchParams(location.search);
+  const args = [];
+  if (query.has("autoplay") && query.get("autoplay") !== "0") args.push("--autoplay");
+  for (const name of ["seed", "seconds"]) {
+    if (query.has(name)) args.push("--" + name, query.get(name));
+  }
+  if (query.has("verbose")) args.push("--verbose");
+  // Tests (which control the page before it loads) may override settings, as --settings does on
+  // the desktop. Nothing in an address can: only a script already running in this page.
+  const testSettings = window.gobbledorfTestSettings;
+  const testSettingsPath = "/test-settings.json";
+  if (testSettings && typeof testSettings === "object") args.push("--settings", testSettingsPath);
+
+  // The user data folder goes to IndexedDB shortly after each file in it is written, renamed or
+  // removed (one save at a time; a change during a save brings another).
+  let syncing = false;
+  let dirty = false;
+  let saveTimer = 0;
+  function saveData() {
+    saveTimer = 0;
+    if (!dirty) return;
+    if (syncing) {
+      saveTimer = setTimeout(saveData, 100);
+      return;
+    }
+    dirty = false;
+    syncing = true;
+    FS.syncfs(false, (err) => {
+      syncing = false;
+      if (err) console.warn("gobbledorf: the user data folder could not be saved: " + err);
+    });
+  }
+  function dataChanged(p) {
+    if (typeof p !== "string" || !p.startsWith(dataRoot + "/")) return;
+    dirty = true;
+    if (!saveTimer) saveTimer = setTimeout(saveData, 50);
+  }
+  function watchDataFolder() {
+    for (const name of ["close", "rename", "unlink"]) {
+      const original = FS[name];
+      FS[name] = function (...a) {
+        const result = original.apply(this, a);
+        if (name === "close") dataChanged(a[0] && a[0].path);
+        else for (const p of a) dataChanged(p);
+        return result;
+      };
+    }
+  }
+
+  window.Module = {
+    canvas: canvas,
+    arguments: args,
+    preRun: [() => {
+      if (testSettings && typeof testSettings === "object") FS.writeFile(testSettingsPath, JSON.stringify(testSettings));
+      ENV.XDG_DATA_HOME = dataRoot;
+      FS.mkdir(dataRoot);
+      FS.mount(IDBFS, {}, dataRoot);
+      watchDataFolder();
+      addRunDependency("gd-user-data");
+      FS.syncfs(true, (err) => {
+        if (err) console.warn("gobbledorf: the saved user data could not be read (" + err + "); starting without it");
+        removeRunDependency("gd-user-data");
+      });
+    }],
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+    setStatus: (text) => {
+      // "Downloading data... (loaded/total)" while the packed files arrive.
+      const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text);
+      if (m) {
+        bar.style.width = Math.min(100, (100 * Number(m[1])) / Number(m[2])).toFixed(1) + "%";
+        statusLine.textContent = "Downloading… " + (Number(m[2]) / 1048576).toFixed(1) + " MB";
+      } else if (text) {
+        statusLine.textContent = text.replace("...", "…");
+      }
+    },
+    onProgramStart: () => {
+      hooks.started = true;
+      bar.style.width = "100%";
+      loading.style.display = "none";
+      fullscreenButton.style.display = document.fullscreenEnabled ? "block" : "none";
+      canvas.focus();
+    },
+    onProgramEnd: (code, why) => {
+      hooks.ended = true;
+      hooks.exitCode = code;
+      hooks.error = why;
+      if (code !== 0) fail("The game stopped: " + (why || "exit code " + code) + ". Reload the page to play again.");
+    },
+    onAbort: (what) => {
+      hooks.ended = true;
+      hooks.error = String(what);
+      fail("The game stopped: " + what + ". Reload the page to play again.");
+    },
+  };
+
+
+  // No page scroll, zoom or context menu under the finger or the mouse.
+  for (const type of ["touchstart", "touchmove", "touchend", "gesturestart", "dblclick"]) {
+    canvas.addEventListener(type, (e) => e.preventDefault(), { passive: false });
+  }
+  canvas.addEventListener("contextmenu", (e) => e.preventDefault());
+
+  // Hiding the page counts as losing focus: the game hears of it at once.
+  document.addEventListener("visibilitychange", () => {
+    if (document.hidden && hooks.started && !hooks.ended) Module.ccall("gd_web_hidden", null, [], []);
+  });
+
+  fullscreenButton.addEventListener("click", () => {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else document.documentElement.requestFullscreen().catch((e) => console.warn("fullscreen refused: " + e));
+    canvas.focus();
+  });
+
+  // The back gesture: one history entry stands in front of the page; going back from it is the
+  // game's back key. It is put back only after the player touches the game again, so two backs
+  // in a row always leave the page.
+  let backArmed = false;
+  function armBack() {
+    if (backArmed) return;
+    history.pushState({ gobbledorf: true }, "");
+    backArmed = true;
+  }
+  window.addEventListener("popstate", () => {
+    if (!backArmed) return;
+    backArmed = false;
+    if (hooks.started && !hooks.ended) Module.ccall("gd_web_back", null, [], []);
+  });
+  canvas.addEventListener("pointerdown", armBack);
+
+  const script = document.createElement("script");
+  script.src = "gobbledorf.js";
+  script.onerror = () => fail("The game's files could not be downloaded. Check the connection and reload the page.");
+  document.body.appendChild(script);
+})();

@@ -1,0 +1,59 @@
+// Screenshots and figures of the browser build in headless Chromium: the home screen, mid-game
+// and game over at 1280x720 (mouse) and 390x844 (touch, 2x), the time to the home screen, the
+// frame rate mid-game, and the download size as served (gzip).
+// Usage: node tests/web/shots.mjs [folder for the PNGs, default build/web-shots]
+import fs from "node:fs";
+import path from "node:path";
+import zlib from "node:zlib";
+import { launch, openPage, serveBuild, waitForSummary, webBuild } from "./browser.mjs";
+
+const out = path.resolve(process.argv[2] || path.join(webBuild, "..", "web-shots"));
+fs.mkdirSync(out, { recursive: true });
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+const sizes = {};
+let total = 0;
+for (const f of ["index.html", "page.js", "gobbledorf.js", "gobbledorf.wasm", "gobbledorf.data"]) {
+  const bytes = fs.readFileSync(path.join(webBuild, f));
+  const gz = zlib.gzipSync(bytes, { level: 9 }).length;
+  sizes[f] = { bytes: bytes.length, gzip: gz };
+  total += gz;
+}
+console.log("download (gzip -9, as served):", (total / 1048576).toFixed(2), "MiB", JSON.stringify(sizes));
+
+const site = await serveBuild();
+const browser = await launch();
+try {
+  for (const device of [
+    { name: "1280x720", width: 1280, height: 720 },
+    { name: "390x844-touch", width: 390, height: 844, touch: true, deviceScaleFactor: 2 },
+  ]) {
+    const context = await browser.createBrowserContext();
+    const page = await openPage(context, device);
+    const began = Date.now();
+    await page.goto(site.url);
+    await waitForSummary(page, (s) => s.scene === "Gobbledorf" && s.state === 0, 60000);
+    const homeMs = Date.now() - began;
+    await sleep(2500);
+    await page.screenshot({ path: path.join(out, `${device.name}-home.png`) });
+
+    await page.goto(site.url + "?autoplay&seed=7");
+    await waitForSummary(page, (s) => s.state === 1 && s.birdsThrown >= 4, 120000);
+    const a = await page.evaluate(() => gobbledorf.summary());
+    const t = Date.now();
+    await sleep(5000);
+    const b = await page.evaluate(() => gobbledorf.summary());
+    const fps = (b.frames - a.frames) / ((Date.now() - t) / 1000);
+    await page.screenshot({ path: path.join(out, `${device.name}-mid-game.png`) });
+    await waitForSummary(page, (s) => s.state === 4, 300000, "game over");
+    // The game-over card fades in; the autoplay player waits 2 s before it plays again.
+    await sleep(1300);
+    await page.screenshot({ path: path.join(out, `${device.name}-game-over.png`) });
+    console.log(`${device.name}: home screen after ${homeMs} ms; mid-game ${fps.toFixed(1)} frames/s`);
+    await context.close();
+  }
+} finally {
+  await browser.close();
+  site.server.close();
+}
+console.log("screenshots in", out);
