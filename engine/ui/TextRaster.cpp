@@ -19,6 +19,8 @@ namespace engine {
 
 namespace {
 
+constexpr std::size_t kMaxOpenFonts = 16;
+
 struct FontKey {
     bool bold;
     int size;
@@ -37,6 +39,7 @@ struct State {
     bool ttfReady = false;
     bool ttfFailed = false;
     std::map<FontKey, TTF_Font*> fonts;
+    std::map<FontKey, long long> fontUsed; // the frame each open font was last asked for
     std::set<std::string> reportedFiles; // files whose open failure was logged
     std::unordered_map<std::string, Entry> cache;
     long long frame = 0;
@@ -47,6 +50,7 @@ struct State {
         for (auto& [k, f] : fonts)
             if (f) TTF_CloseFont(f);
         fonts.clear();
+        fontUsed.clear();
     }
 };
 
@@ -73,8 +77,19 @@ TTF_Font* font(bool bold, int size, int outline) {
     if (!ensureTtf()) return nullptr;
     State& s = state();
     FontKey key{bold, size, outline};
+    s.fontUsed[key] = s.frame;
     auto it = s.fonts.find(key);
     if (it != s.fonts.end()) return it->second;
+    // A text whose size is animated asks for a new size every frame: keep the open fonts few,
+    // closing the one asked for longest ago (a font is only used within the call that got it).
+    if (s.fonts.size() >= kMaxOpenFonts) {
+        auto oldest = s.fonts.begin();
+        for (auto f = s.fonts.begin(); f != s.fonts.end(); ++f)
+            if (s.fontUsed[f->first] < s.fontUsed[oldest->first]) oldest = f;
+        if (oldest->second) TTF_CloseFont(oldest->second);
+        s.fontUsed.erase(oldest->first);
+        s.fonts.erase(oldest);
+    }
     const std::filesystem::path& file = bold ? s.bold : s.regular;
     TTF_Font* f = TTF_OpenFont(file.string().c_str(), size);
     if (!f) {
@@ -236,6 +251,7 @@ void endFrame() {
 
 int rasterizations() { return state().rasterizations; }
 int cachedCount() { return static_cast<int>(state().cache.size()); }
+int openFontCount() { return static_cast<int>(state().fonts.size()); }
 
 void setFontFiles(std::filesystem::path regular, std::filesystem::path bold) {
     State& s = state();

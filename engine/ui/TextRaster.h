@@ -54,6 +54,8 @@ void endFrame();
 // Rasterisations done since start or the last reset (a test counts them).
 int rasterizations();
 int cachedCount();
+// Fonts open now, one per (boldness, size, outline) in recent use; a handful at most.
+int openFontCount();
 
 // The font files (defaults: /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf and
 // DejaVuSans-Bold.ttf). A file that cannot be opened is logged once; its texts draw nothing.

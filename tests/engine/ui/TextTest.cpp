@@ -84,6 +84,29 @@ TEST_F(TextTest, WithNothingDrawingTheGlyphsAreMeasuredButNotRendered) {
     EXPECT_TRUE(r->fill->pixelsInMemory());
 }
 
+TEST_F(TextTest, ATextGrowingFrameByFrameKeepsFewFontsOpenAndDrawsEverySize) {
+    // A pop-up whose font size grows every frame: each size is measured and rendered right,
+    // while the fonts of sizes long gone are closed.
+    Text* t = label("x2");
+    int lastWidth = 0;
+    for (int size = 10; size < 130; ++size) {
+        t->fontSize = size;
+        frame();
+        auto r = t->raster();
+        EXPECT_GE(r->width, lastWidth) << size;
+        lastWidth = r->width;
+        EXPECT_LE(TextRaster::openFontCount(), 16);
+    }
+    // A picture measured long ago (its font closed since) still renders.
+    t->fontSize = 10;
+    frame();
+    auto first = t->raster();
+    int ink = 0;
+    const auto& px = first->fill->pixels();
+    for (std::size_t i = 3; i < px.size(); i += 4) ink += px[i] > 128;
+    EXPECT_GT(ink, 5);
+}
+
 TEST_F(TextTest, TextsWithTheSameStringAndStyleShareOnePicture) {
     Text* a = label("Pause");
     Text* b = label("Pause", {0.2f, 0.2f});
