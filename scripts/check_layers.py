@@ -8,8 +8,10 @@ as a whole (game/ holds its registration files at its top). A `module` line may 
 of a folder that builds its own library (framework/actions/PlatformColorActions: the files whose
 path starts so). A file may include headers of its own module and of the modules its module's
 line names; a name may hold * as a wildcard (framework/* is every framework module). An include
-that breaks that must be named by an `exception` line. The check prints one line per broken include, per exception that
-no longer matches any include, and per table line it cannot read, and exits 1 when it printed any.
+that breaks that must be named by an `exception` line.
+
+The check prints one line per broken include, per exception no longer needed, per file whose
+module has no line and per table line it cannot read, and exits 1 when it printed any.
 """
 
 import fnmatch
