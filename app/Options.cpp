@@ -17,7 +17,7 @@ const char* usageText() {
            "  --size WxH            screen size when headless (default 1280x720)\n"
            "  --seconds S           stop after S seconds of simulated time\n"
            "  --frames N            stop after N frames\n"
-            "  --games N             stop once N games have ended\n"
+           "  --games N             stop once N games have ended\n"
            "  --dt S                fixed simulated frame time, 0.0001 to 1 s (runs as fast as it can)\n"
            "  --seed N              seed of the random generator (replays a game exactly)\n"
            "  --autoplay            a built-in player swipes the birds\n"
@@ -77,11 +77,16 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             return true;
         };
         std::string v;
-        if (a == "--headless") o.headless = true;
-        else if (a == "--autoplay") o.autoplay = true;
-        else if (a == "--summary") o.summary = true;
-        else if (a == "--help" || a == "-h") o.help = true;
-        else if (a == "--verbose") o.verbose = true;
+        if (a == "--headless")
+            o.headless = true;
+        else if (a == "--autoplay")
+            o.autoplay = true;
+        else if (a == "--summary")
+            o.summary = true;
+        else if (a == "--help" || a == "-h")
+            o.help = true;
+        else if (a == "--verbose")
+            o.verbose = true;
         else if (a == "--render") {
             if (!value(v) || (v != "gl" && v != "null")) return fail("--render: expected gl or null");
             o.render = v == "gl" ? RenderChoice::GL : RenderChoice::Null;
@@ -150,12 +155,18 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     if (o.verify != o.expectScore.has_value()) return fail("--verify and --expect-score go together");
     if (!o.replayPath.empty()) {
         // A replay brings its own run: anything that would change it is refused.
-        for (auto [given, name] : {std::pair{o.seed.has_value(), "--seed"}, {o.dt.has_value(), "--dt"},
-                                   {o.autoplay, "--autoplay"}, {!o.firstScene.empty(), "--first-scene"},
-                                   {o.sizeGiven, "--size"}, {o.frames.has_value(), "--frames"},
-                                   {o.seconds.has_value(), "--seconds"}, {o.games.has_value(), "--games"},
+        for (auto [given, name] : {std::pair{o.seed.has_value(), "--seed"},
+                                   {o.dt.has_value(), "--dt"},
+                                   {o.autoplay, "--autoplay"},
+                                   {!o.firstScene.empty(), "--first-scene"},
+                                   {o.sizeGiven, "--size"},
+                                   {o.frames.has_value(), "--frames"},
+                                   {o.seconds.has_value(), "--seconds"},
+                                   {o.games.has_value(), "--games"},
                                    {!o.prefsPath.empty(), "--prefs"}})
-            if (given) return fail(std::string(name) + " cannot be combined with --replay or --verify: the replay file decides it");
+            if (given)
+                return fail(std::string(name) +
+                            " cannot be combined with --replay or --verify: the replay file decides it");
     }
     if (!o.recordPath.empty() && !o.prefsPath.empty())
         return fail("--prefs cannot be combined with --record: a recorded run starts from fresh preferences");

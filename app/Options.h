@@ -16,7 +16,7 @@ struct Options {
     RenderChoice render = RenderChoice::Auto;
     int width = 1280, height = 720; // screen size when headless
     bool sizeGiven = false;
-    std::optional<double> seconds;  // stop after this much simulated (real-clock) time
+    std::optional<double> seconds; // stop after this much simulated (real-clock) time
     std::optional<long long> frames;
     std::optional<long long> games; // stop once this many games have ended
     std::optional<double> dt;       // fixed simulated frame time
@@ -24,10 +24,10 @@ struct Options {
     bool autoplay = false;
     std::string autoplaySkill = "casual"; // a preset of game/autoplay
     std::string prefsPath, settingsPath, firstScene, screenshotPath, logPath;
-    std::string statsPath;   // --stats: one JSON line per ended game
-    std::string recordPath;  // --record: write a replay of this run
-    std::string replayPath;  // --replay or --verify: play a replay file back
-    bool verify = false;     // --verify: headless, and the final score must be expectScore
+    std::string statsPath;  // --stats: one JSON line per ended game
+    std::string recordPath; // --record: write a replay of this run
+    std::string replayPath; // --replay or --verify: play a replay file back
+    bool verify = false;    // --verify: headless, and the final score must be expectScore
     std::optional<long long> expectScore;
     bool summary = false;
     bool help = false;

@@ -71,7 +71,8 @@ void PlayReport::observe() {
     if (stock > g.stock && !g.superFlickEarned) g.superFlickEarned = t;
     g.stock = stock;
     if (SuperFlickManager* sf = status->_superFlickManager.get(); sf && sf->isActive && !g.superFlick) g.superFlick = t;
-    if (SlowMotionManager* sm = SlowMotionManager::instance.get(); sm && sm->mbActive && !g.slowMotion) g.slowMotion = t;
+    if (SlowMotionManager* sm = SlowMotionManager::instance.get(); sm && sm->mbActive && !g.slowMotion)
+        g.slowMotion = t;
     if (icons_ && icons_->_mLoadedIcon && !g.powerUpIcon) g.powerUpIcon = t;
 
     if (PlayStats::games > g.gamesAtStart) {
@@ -100,7 +101,8 @@ void PlayReport::finish(const Game& g, bool ended) {
     for (std::size_t i = 0; i < g.levels.size(); ++i) {
         const Level& l = g.levels[i];
         lost += l.lost;
-        levels.push_back({{"row", i}, {"name", l.name}, {"seconds", l.seconds}, {"thrown", l.thrown}, {"lost", l.lost}});
+        levels.push_back(
+            {{"row", i}, {"name", l.name}, {"seconds", l.seconds}, {"thrown", l.thrown}, {"lost", l.lost}});
     }
     j["eggsLost"] = lost;
     j["levels"] = std::move(levels);

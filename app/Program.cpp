@@ -1,15 +1,15 @@
 // Program start-up and the main loop.
-#include "app/PlayReport.h"
 #include "app/Program.h"
+#include "app/PlayReport.h"
 #include "app/Replay.h"
 
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
-#include <random>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <random>
 #include <thread>
 
 #include "engine/anim/Animation.h"
@@ -158,7 +158,8 @@ std::unique_ptr<Program> Program::start(const Options& o, int& exitCode, bool de
         return fail(kExitBadInput, "cannot write the stats file '" + o.statsPath + "'");
 
     // Unattended runs close the stand-in ad cards by themselves.
-    if (autoplayEffects && engine::Settings::getFloat("adStandInAutoClose") <= 0) engine::Settings::set("adStandInAutoClose", 0.5);
+    if (autoplayEffects && engine::Settings::getFloat("adStandInAutoClose") <= 0)
+        engine::Settings::set("adStandInAutoClose", 0.5);
 
     // Recorded and replayed runs start from fresh preferences, so that a replay does not depend
     // on what the recording machine had stored.
@@ -223,7 +224,7 @@ std::unique_ptr<Program> Program::start(const Options& o, int& exitCode, bool de
     // A window always draws with GL; a headless run draws only when pictures are asked for.
     const bool drawHeadless =
         o.render == RenderChoice::GL || (o.render == RenderChoice::Auto && !o.screenshotPath.empty());
-    const engine::RenderMode renderMode = !headless   ? engine::RenderMode::Window
+    const engine::RenderMode renderMode = !headless      ? engine::RenderMode::Window
                                           : drawHeadless ? engine::RenderMode::Offscreen
                                                          : engine::RenderMode::Null;
     if (renderMode == engine::RenderMode::Null && !o.screenshotPath.empty())
@@ -317,7 +318,8 @@ void Program::step(float dt) {
     if (!o.statsPath.empty()) report_.observe();
     if (!o.recordPath.empty() && !resizeWarned_ &&
         (renderSystem_->width() != record_.width || renderSystem_->height() != record_.height)) {
-        engine::Log::warning("the window was resized while recording: the replay plays at the first size and may differ");
+        engine::Log::warning(
+            "the window was resized while recording: the replay plays at the first size and may differ");
         resizeWarned_ = true;
     }
 }

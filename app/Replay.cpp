@@ -92,7 +92,8 @@ bool printable(std::string_view s) {
 }
 
 bool isHexDigest(std::string_view s) {
-    return s.size() == 64 && std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    return s.size() == 64 &&
+           std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 // Splits into lines; the text must end with a newline (a missing one means a cut-off file).
@@ -144,9 +145,7 @@ std::string writeReplay(const Replay& r) {
             o << "k " << e.frame << ' ' << sourceLetter(e.source) << ' ' << static_cast<int>(e.key) << ' '
               << (e.keyDown ? 1 : 0) << '\n';
             break;
-        case InputEvent::Kind::PointerCancel:
-            o << "c " << e.frame << ' ' << sourceLetter(e.source) << '\n';
-            break;
+        case InputEvent::Kind::PointerCancel: o << "c " << e.frame << ' ' << sourceLetter(e.source) << '\n'; break;
         }
     }
     o << "end " << r.frames << '\n';
@@ -265,7 +264,8 @@ ReplayRead readReplayFile(const std::filesystem::path& path) {
         return out;
     }
     if (size > kMaxReplayBytes) {
-        out.error = path.string() + ": not a replay: the file is larger than " + std::to_string(kMaxReplayBytes >> 20) + " MiB";
+        out.error =
+            path.string() + ": not a replay: the file is larger than " + std::to_string(kMaxReplayBytes >> 20) + " MiB";
         return out;
     }
     std::string bytes(static_cast<std::size_t>(size), '\0');

@@ -24,8 +24,8 @@ struct Replay {
     float step = 0;            // fixed frame time, seconds (0 < step <= 1)
     int width = 0, height = 0; // screen size in pixels at the start
     std::string firstScene;
-    std::int64_t clockStartMs = 0; // wall-clock date at the start, ms since 1970 (UTC)
-    bool autoplay = false;         // recorded with the built-in player (its input is in `events`)
+    std::int64_t clockStartMs = 0;          // wall-clock date at the start, ms since 1970 (UTC)
+    bool autoplay = false;                  // recorded with the built-in player (its input is in `events`)
     std::vector<engine::InputEvent> events; // in the order applied, frames non-decreasing
     std::int64_t frames = 0;                // frames the run lasted
 };

@@ -9,9 +9,9 @@
 //                preference store, and the first start of all), peak memory
 // Usage: bench_game [--runs N]   (median of N runs of each game figure; default 3)
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <spawn.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,8 +40,8 @@ extern char** environ;
 
 namespace {
 
-constexpr int kFrames = 3600;      // as the peer: frames 1..3600 at 1/60 s of game time
-constexpr int kMeasureFrom = 600;  // first frame of the measured window
+constexpr int kFrames = 3600;     // as the peer: frames 1..3600 at 1/60 s of game time
+constexpr int kMeasureFrom = 600; // first frame of the measured window
 constexpr float kFrameTime = 1.0f / 60.0f;
 constexpr unsigned kPeerSeed = 20240601;
 
@@ -142,7 +142,8 @@ SceneFigures peerSceneInBareBullet(int birds) {
         float t = range(1.2f, 2.0f);
         btRigidBody& b = *bodies[static_cast<std::size_t>(i)];
         b.setWorldTransform(btTransform(btQuaternion::getIdentity(), from));
-        b.setLinearVelocity({(to.x() - from.x()) / t, (to.y() - from.y() + 0.5f * 9.8f * t * t) / t, (to.z() - from.z()) / t});
+        b.setLinearVelocity(
+            {(to.x() - from.x()) / t, (to.y() - from.y() + 0.5f * 9.8f * t * t) / t, (to.z() - from.z()) / t});
         b.setAngularVelocity({0, 0, 0});
         flight[static_cast<std::size_t>(i)] = 0;
     };
@@ -204,10 +205,11 @@ struct ProcessFigures {
 // the whole process. Each run gets a fresh preference store, so runs replay alike.
 ProcessFigures runGame(const std::vector<std::string>& args) {
     static int runIndex = 0;
-    std::filesystem::path prefs =
-        std::filesystem::temp_directory_path() / ("bench_game_" + std::to_string(getpid()) + "_" + std::to_string(runIndex++) + ".db");
+    std::filesystem::path prefs = std::filesystem::temp_directory_path() /
+                                  ("bench_game_" + std::to_string(getpid()) + "_" + std::to_string(runIndex++) + ".db");
     std::vector<std::string> all = {GD_GAME_BINARY};
-    if (std::find(args.begin(), args.end(), "--prefs") == args.end()) all.insert(all.end(), {"--prefs", prefs.string()});
+    if (std::find(args.begin(), args.end(), "--prefs") == args.end())
+        all.insert(all.end(), {"--prefs", prefs.string()});
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : all) argv.push_back(a.data());
@@ -242,8 +244,8 @@ ProcessFigures runGame(const std::vector<std::string>& args) {
 }
 
 std::vector<std::string> autoplay(const std::string& render, long long frames) {
-    return {"--headless", "--render", render, "--size", "1280x720", "--autoplay", "--seed", "5",
-            "--dt", "0.0166667", "--frames", std::to_string(frames)};
+    return {"--headless", "--render", render, "--size",    "1280x720", "--autoplay",
+            "--seed",     "5",        "--dt", "0.0166667", "--frames", std::to_string(frames)};
 }
 
 } // namespace
@@ -293,7 +295,8 @@ int main(int argc, char** argv) {
     // writes the first-open keys, each durably; that start is reported on its own).
     const std::filesystem::path prefs =
         std::filesystem::temp_directory_path() / ("bench_game_" + std::to_string(getpid()) + "_startup.db");
-    const std::vector<std::string> firstFrame = {"--prefs", prefs.string(), "--headless", "--render", "null", "--frames", "1"};
+    const std::vector<std::string> firstFrame = {"--prefs", prefs.string(), "--headless", "--render",
+                                                 "null",    "--frames",     "1"};
     std::vector<double> firstStart;
     for (int r = 0; r < std::max(runs, 5); ++r) {
         std::filesystem::remove(prefs);

@@ -24,7 +24,9 @@ constexpr int kBodies = 20;
 constexpr float kDt = 0.02f;
 constexpr int kRelaunchEvery = 100; // steps; bodies are put back and thrown again
 
-engine::Vector3 startPosition(int i) { return {static_cast<float>(i % 5) * 2.0f - 4.0f, 2.0f + static_cast<float>(i / 5), 0}; }
+engine::Vector3 startPosition(int i) {
+    return {static_cast<float>(i % 5) * 2.0f - 4.0f, 2.0f + static_cast<float>(i / 5), 0};
+}
 engine::Vector3 launchVelocity(int i) {
     float a = static_cast<float>(i);
     return {std::sin(a) * 3.0f, 6.0f + static_cast<float>(i % 3), std::cos(a) * 3.0f};
@@ -71,7 +73,8 @@ void BM_StepBareBullet(benchmark::State& state) {
     sphere.calculateLocalInertia(1.0f, inertia);
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     for (int i = 0; i < kBodies; ++i) {
-        auto b = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(1.0f, nullptr, &sphere, inertia));
+        auto b =
+            std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(1.0f, nullptr, &sphere, inertia));
         b->setDamping(0, 1.0f - std::exp(-0.05f)); // the layer's default angular drag
         b->forceActivationState(DISABLE_DEACTIVATION);
         world.addRigidBody(b.get());

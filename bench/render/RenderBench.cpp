@@ -31,8 +31,11 @@ void buildScene(Engine& e) {
     sun->transform().setEulerAngles({50, -30, 0});
     sun->addComponent<Light>()->intensity = 0.8f;
     const PrimitiveMesh kinds[] = {PrimitiveMesh::Box, PrimitiveMesh::Sphere, PrimitiveMesh::Egg};
-    const Color colours[] = {{0.9f, 0.3f, 0.3f, 1}, {0.3f, 0.5f, 0.9f, 1}, {0.95f, 0.95f, 0.9f, 1},
-                             {0.3f, 0.8f, 0.4f, 1}, {0.95f, 0.55f, 0.75f, 1}};
+    const Color colours[] = {{0.9f, 0.3f, 0.3f, 1},
+                             {0.3f, 0.5f, 0.9f, 1},
+                             {0.95f, 0.95f, 0.9f, 1},
+                             {0.3f, 0.8f, 0.4f, 1},
+                             {0.95f, 0.55f, 0.75f, 1}};
     for (int i = 0; i < 200; ++i) {
         GameObject* o = e.createGameObject("Shape");
         o->transform().setPosition({-9.5f + static_cast<float>(i % 20), 0.5f, static_cast<float>(i / 20) * 1.5f});

@@ -18,11 +18,11 @@ struct AnimationTrack {
             .field("frequency", &AnimationTrack::frequency)
             .field("phase", &AnimationTrack::phase);
     }
-    Ref<GameObject> target;   // the part that moves (a child of the animated object)
-    Vector3 axis{0, 0, 1};    // local axis of the swing
-    float amplitude = 30.0f;  // degrees either side of the rest pose
-    float frequency = 4.0f;   // swings per second
-    float phase = 0.0f;       // degrees
+    Ref<GameObject> target;  // the part that moves (a child of the animated object)
+    Vector3 axis{0, 0, 1};   // local axis of the swing
+    float amplitude = 30.0f; // degrees either side of the rest pose
+    float frequency = 4.0f;  // swings per second
+    float phase = 0.0f;      // degrees
 };
 
 class Animation : public Component {

@@ -34,8 +34,8 @@ struct SndFileCloser {
 AudioClip::AudioClip(std::vector<std::int16_t> pcm, int channels, int frequency)
     : pcm_(std::move(pcm)), channels_(channels), frequency_(frequency) {}
 
-std::shared_ptr<AudioClip> AudioClip::fromSamples(std::string name, const std::vector<float>& interleaved,
-                                                  int channels, int frequency) {
+std::shared_ptr<AudioClip> AudioClip::fromSamples(std::string name, const std::vector<float>& interleaved, int channels,
+                                                  int frequency) {
     if (channels < 1 || channels > 2)
         throw std::invalid_argument("audio clip '" + name + "': " + std::to_string(channels) +
                                     " channels (1 or 2 are supported)");
@@ -45,9 +45,9 @@ std::shared_ptr<AudioClip> AudioClip::fromSamples(std::string name, const std::v
     if (interleaved.empty()) throw std::invalid_argument("audio clip '" + name + "': no samples");
     if (interleaved.size() % static_cast<std::size_t>(channels) != 0)
         throw std::invalid_argument("audio clip '" + name + "': " + std::to_string(interleaved.size()) +
-                                    " samples is not a whole number of " + std::to_string(channels) + "-channel frames");
-    if (interleaved.size() > maxTotalSamples)
-        throw std::invalid_argument("audio clip '" + name + "': too long");
+                                    " samples is not a whole number of " + std::to_string(channels) +
+                                    "-channel frames");
+    if (interleaved.size() > maxTotalSamples) throw std::invalid_argument("audio clip '" + name + "': too long");
     std::vector<std::int16_t> pcm(interleaved.size());
     std::transform(interleaved.begin(), interleaved.end(), pcm.begin(), toPcm16);
     std::shared_ptr<AudioClip> clip(new AudioClip(std::move(pcm), channels, frequency));
@@ -101,7 +101,8 @@ std::shared_ptr<AudioClip> AudioClip::decodeFile(const std::filesystem::path& fi
 }
 
 std::shared_ptr<Asset> AudioClip::loadByName(const std::string& name, std::string& error) {
-    if (name.empty() || name.find("..") != std::string::npos || name[0] == '/' || name.find('\\') != std::string::npos) {
+    if (name.empty() || name.find("..") != std::string::npos || name[0] == '/' ||
+        name.find('\\') != std::string::npos) {
         error = "bad audio clip name '" + name + "'";
         return nullptr;
     }
@@ -112,8 +113,8 @@ std::shared_ptr<Asset> AudioClip::loadByName(const std::string& name, std::strin
         if (!std::filesystem::is_regular_file(file, ec)) continue;
         return decodeFile(file, error);
     }
-    error = "no audio clip named '" + name + "' in " + folder.string() + " (looked for " + name + ".wav and " +
-            name + ".ogg)";
+    error = "no audio clip named '" + name + "' in " + folder.string() + " (looked for " + name + ".wav and " + name +
+            ".ogg)";
     return nullptr;
 }
 

@@ -18,8 +18,8 @@ public:
     // A clip made in code. `interleaved` holds frames of `channels` samples in -1..1 (values
     // outside are clipped). Throws std::invalid_argument for no samples, a channel count other
     // than 1 or 2, a size that is not a whole number of frames, or a rate outside 1..384000 Hz.
-    static std::shared_ptr<AudioClip> fromSamples(std::string name, const std::vector<float>& interleaved,
-                                                  int channels, int frequency);
+    static std::shared_ptr<AudioClip> fromSamples(std::string name, const std::vector<float>& interleaved, int channels,
+                                                  int frequency);
 
     // Decodes a WAV or OGG file. Returns nullptr and sets `error` (naming the file and what is
     // wrong) when it cannot be read or holds no usable sound.
@@ -30,7 +30,7 @@ public:
     static std::shared_ptr<Asset> loadByName(const std::string& name, std::string& error);
 
     int channels() const { return channels_; }
-    int frequency() const { return frequency_; }                       // frames per second
+    int frequency() const { return frequency_; }                              // frames per second
     int samples() const { return static_cast<int>(pcm_.size()) / channels_; } // frames
     float length() const { return static_cast<float>(samples()) / static_cast<float>(frequency_); }
     // Interleaved 16-bit samples, samples() * channels() of them.

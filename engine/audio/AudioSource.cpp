@@ -218,8 +218,7 @@ AudioSource* AudioSource::playClipAtPoint(const std::shared_ptr<AudioClip>& clip
 // ---------------------------------------------------------------- hooks
 
 void AudioSource::update() {
-    if (destroyWhenDone_ && !gameObject().destroyPending() &&
-        !(voice_ && voice_->state() != VoiceState::Stopped))
+    if (destroyWhenDone_ && !gameObject().destroyPending() && !(voice_ && voice_->state() != VoiceState::Stopped))
         destroy(&gameObject());
 }
 

@@ -31,7 +31,7 @@ public:
     float volume() const { return volume_; }
     void setVolume(float volume); // clamped to 0..1; non-finite values are ignored
     float pitch() const { return pitch_; }
-    void setPitch(float pitch);   // playback rate, clamped to >= 0 (0 holds the position)
+    void setPitch(float pitch); // playback rate, clamped to >= 0 (0 holds the position)
     bool loop() const { return loop_; }
     void setLoop(bool loop);
     bool mute() const { return mute_; } // silent but still playing
@@ -93,8 +93,8 @@ private:
 
     std::unique_ptr<Voice> voice_;
     std::vector<OneShot> oneShots_;
-    float cuedTime_ = 0.0f;         // where the next play from stopped begins
-    bool destroyWhenDone_ = false;  // the temporary object of playClipAtPoint
+    float cuedTime_ = 0.0f;        // where the next play from stopped begins
+    bool destroyWhenDone_ = false; // the temporary object of playClipAtPoint
 };
 
 } // namespace engine

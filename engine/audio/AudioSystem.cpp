@@ -226,13 +226,10 @@ bool openLoopback(AudioSystem::Impl& impl, int rate, int channels, bool linear, 
         why = "cannot open a loopback device";
         return false;
     }
-    ALCint attrs[] = {ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                      ALC_FORMAT_CHANNELS_SOFT, channels == 1 ? ALC_MONO_SOFT : ALC_STEREO_SOFT,
-                      ALC_FREQUENCY, rate,
-                      ALC_HRTF_SOFT, ALC_FALSE,
+    ALCint attrs[] = {ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT, ALC_FORMAT_CHANNELS_SOFT,
+                      channels == 1 ? ALC_MONO_SOFT : ALC_STEREO_SOFT, ALC_FREQUENCY, rate, ALC_HRTF_SOFT, ALC_FALSE,
                       // Tests measure levels: keep the output linear rather than limited.
-                      ALC_OUTPUT_LIMITER_SOFT, linear ? ALC_FALSE : ALC_TRUE,
-                      0};
+                      ALC_OUTPUT_LIMITER_SOFT, linear ? ALC_FALSE : ALC_TRUE, 0};
     impl.context = alcCreateContext(impl.device, attrs);
     if (!impl.context) {
         why = "cannot create a loopback context (float32, " + std::to_string(rate) + " Hz)";
@@ -244,8 +241,7 @@ bool openLoopback(AudioSystem::Impl& impl, int rate, int channels, bool linear, 
 
 } // namespace
 
-AudioSystem::AudioSystem(AudioBackend backend, std::unique_ptr<Impl> impl)
-    : backend_(backend), impl_(std::move(impl)) {
+AudioSystem::AudioSystem(AudioBackend backend, std::unique_ptr<Impl> impl) : backend_(backend), impl_(std::move(impl)) {
     liveSystems().push_back(this);
     if (impl_ && impl_->context) {
         impl_->makeCurrent();
@@ -295,7 +291,8 @@ std::unique_ptr<AudioSystem> AudioSystem::open(Options options) {
 
 std::unique_ptr<AudioSystem> AudioSystem::createLoopback(int sampleRate, int channels) {
     if (sampleRate < 8000 || sampleRate > 192000)
-        throw std::invalid_argument("loopback sample rate " + std::to_string(sampleRate) + " Hz is outside 8000..192000");
+        throw std::invalid_argument("loopback sample rate " + std::to_string(sampleRate) +
+                                    " Hz is outside 8000..192000");
     if (channels != 1 && channels != 2)
         throw std::invalid_argument("loopback channels must be 1 or 2, not " + std::to_string(channels));
     auto impl = std::make_unique<Impl>();

@@ -50,30 +50,29 @@ std::shared_ptr<Asset> loadAny(std::type_index type, const std::string& name, st
     return a;
 }
 
-void put(std::type_index type, std::shared_ptr<Asset> asset) {
-    st().cache[{type, asset->name()}] = std::move(asset);
-}
+void put(std::type_index type, std::shared_ptr<Asset> asset) { st().cache[{type, asset->name()}] = std::move(asset); }
 
 void clearCache() { st().cache.clear(); }
 
 void registerCoreLoaders() {
-    registerLoader(typeid(TextAsset), "text asset", [](const std::string& name, std::string& error) -> std::shared_ptr<Asset> {
-        if (name.empty() || name.find("..") != std::string::npos || name[0] == '/') {
-            error = "bad text asset name '" + name + "'";
-            return nullptr;
-        }
-        for (const char* ext : {".txt", ".json"}) {
-            std::ifstream f(contentRoot() / "text" / (name + ext), std::ios::binary);
-            if (!f) continue;
-            std::ostringstream ss;
-            ss << f.rdbuf();
-            auto t = std::make_shared<TextAsset>();
-            t->text = ss.str();
-            return t;
-        }
-        error = "no text asset named '" + name + "' in " + (contentRoot() / "text").string();
-        return nullptr;
-    });
+    registerLoader(typeid(TextAsset), "text asset",
+                   [](const std::string& name, std::string& error) -> std::shared_ptr<Asset> {
+                       if (name.empty() || name.find("..") != std::string::npos || name[0] == '/') {
+                           error = "bad text asset name '" + name + "'";
+                           return nullptr;
+                       }
+                       for (const char* ext : {".txt", ".json"}) {
+                           std::ifstream f(contentRoot() / "text" / (name + ext), std::ios::binary);
+                           if (!f) continue;
+                           std::ostringstream ss;
+                           ss << f.rdbuf();
+                           auto t = std::make_shared<TextAsset>();
+                           t->text = ss.str();
+                           return t;
+                       }
+                       error = "no text asset named '" + name + "' in " + (contentRoot() / "text").string();
+                       return nullptr;
+                   });
 }
 
 } // namespace engine::Assets

@@ -23,7 +23,8 @@ unsigned long long g_routinePass = 0;
 unsigned long long currentRoutinePass() { return g_routinePass; }
 float currentGameTime() { return g_current ? g_current->timeState().time : 0.0f; }
 
-Engine::Engine() : active_(std::make_unique<Scene>("", -1)), persistent_(std::make_unique<Scene>("DontDestroyOnLoad", -1)) {
+Engine::Engine()
+    : active_(std::make_unique<Scene>("", -1)), persistent_(std::make_unique<Scene>("DontDestroyOnLoad", -1)) {
     previous_ = g_current;
     g_current = this;
 }
@@ -153,14 +154,16 @@ void Engine::step(float realFrameTime) {
     std::erase(components_, nullptr);
     lap(stageMs[5]);
 
-    static const char* const kStageNames[FrameProfile::kStages] = {"start",      "update",   "invoke, routines",
-                                                                   "lateUpdate", "onGUI",    "end of frame"};
+    static const char* const kStageNames[FrameProfile::kStages] = {"start",      "update", "invoke, routines",
+                                                                   "lateUpdate", "onGUI",  "end of frame"};
     profile_.entries.resize(std::min(systemMs.size(), systems_.size()) + FrameProfile::kStages);
     std::size_t n = 0;
     for (; n + FrameProfile::kStages < profile_.entries.size(); ++n)
         profile_.entries[n] = {systems_[n]->name(), static_cast<float>(systemMs[n])};
-    for (int k = 0; k < FrameProfile::kStages; ++k) profile_.entries[n + k] = {kStageNames[k], static_cast<float>(stageMs[k])};
-    profile_.totalMs = static_cast<float>(std::chrono::duration<double, std::milli>(ProfileClock::now() - frameStart).count());
+    for (int k = 0; k < FrameProfile::kStages; ++k)
+        profile_.entries[n + k] = {kStageNames[k], static_cast<float>(stageMs[k])};
+    profile_.totalMs =
+        static_cast<float>(std::chrono::duration<double, std::milli>(ProfileClock::now() - frameStart).count());
     g_current = saved;
 }
 
@@ -227,15 +230,13 @@ void Engine::invoke(Component* c, const std::string& method, float delay, float 
 }
 
 void Engine::cancelInvoke(Component* c, const std::string* method) {
-    std::erase_if(invocations_, [&](const Invocation& inv) {
-        return inv.target.get() == c && (!method || inv.method == *method);
-    });
+    std::erase_if(invocations_,
+                  [&](const Invocation& inv) { return inv.target.get() == c && (!method || inv.method == *method); });
 }
 
 bool Engine::isInvoking(const Component* c, const std::string& method) const {
-    return std::any_of(invocations_.begin(), invocations_.end(), [&](const Invocation& inv) {
-        return inv.target.get() == c && inv.method == method;
-    });
+    return std::any_of(invocations_.begin(), invocations_.end(),
+                       [&](const Invocation& inv) { return inv.target.get() == c && inv.method == method; });
 }
 
 void Engine::runInvocations() {

@@ -195,8 +195,7 @@ private:
 // Shorthands for the current engine.
 void destroy(GameObject* obj, float delaySeconds = 0.0f);
 void destroy(Component* component);
-GameObject* instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
-                        Transform* parent = nullptr);
+GameObject* instantiate(const GameObject& original, Vector3 position, Quaternion rotation, Transform* parent = nullptr);
 
 namespace SceneManager {
 void loadScene(const std::string& name);

@@ -96,7 +96,8 @@ struct FieldCodec<bool> {
 
 // A JSON integer as int64; one past INT64_MAX (which would read back negative) as INT64_MAX.
 inline std::int64_t wholeNumber(const nlohmann::json& j) {
-    if (j.is_number_unsigned() && j.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+    if (j.is_number_unsigned() &&
+        j.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
         return std::numeric_limits<std::int64_t>::max();
     return j.get<std::int64_t>();
 }
@@ -144,7 +145,8 @@ template <class T, int N>
 struct FloatTupleCodec {
     static void readInto(const nlohmann::json& j, LoadContext& c, float* dst, int minCount, const char* what) {
         if (!j.is_array() || static_cast<int>(j.size()) < minCount || static_cast<int>(j.size()) > N)
-            c.fail(std::string("expected ") + what + ", got " + (j.is_array() ? "an array of " + std::to_string(j.size()) : jsonTypeName(j)));
+            c.fail(std::string("expected ") + what + ", got " +
+                   (j.is_array() ? "an array of " + std::to_string(j.size()) : jsonTypeName(j)));
         for (int i = 0; i < static_cast<int>(j.size()); ++i) {
             LoadContext::Scope s(c, std::to_string(i));
             dst[i] = readFloat(j[i], c);
@@ -308,16 +310,18 @@ public:
     };
     template <class M>
     RecordFields& field(const std::string& name, M R::*member) {
-        entries.push_back({name,
-                           [member](const nlohmann::json& j, LoadContext& c, R& r) { FieldCodec<M>::read(j, c, r.*member); },
-                           [member](const R& f, R& t, const CloneMap& m) { FieldCodec<M>::copy(f.*member, t.*member, m); }});
+        entries.push_back(
+            {name, [member](const nlohmann::json& j, LoadContext& c, R& r) { FieldCodec<M>::read(j, c, r.*member); },
+             [member](const R& f, R& t, const CloneMap& m) { FieldCodec<M>::copy(f.*member, t.*member, m); }});
         return *this;
     }
     std::vector<Entry> entries;
 };
 
 template <class R>
-concept Record = requires(RecordFields<R>& r) { R::describe(r); };
+concept Record = requires(RecordFields<R>& r) {
+    R::describe(r);
+};
 
 template <Record R>
 struct FieldCodec<R> {

@@ -124,8 +124,7 @@ private:
         if (!includeInactive && !activeInHierarchy()) return;
         for (auto& c : components_)
             if (auto* p = dynamic_cast<T*>(c.get())) out.push_back(p);
-        for (Transform* child : transform_->children())
-            child->gameObject().collectInChildren<T>(out, includeInactive);
+        for (Transform* child : transform_->children()) child->gameObject().collectInChildren<T>(out, includeInactive);
     }
 
     Scene* scene_;

@@ -9,7 +9,8 @@ namespace engine::Json {
 std::optional<nlohmann::json> parse(std::string_view text, std::string* error, int maxDepth) {
     bool tooDeep = false;
     nlohmann::json::parser_callback_t limit = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
-        if ((event == nlohmann::json::parse_event_t::object_start || event == nlohmann::json::parse_event_t::array_start) &&
+        if ((event == nlohmann::json::parse_event_t::object_start ||
+             event == nlohmann::json::parse_event_t::array_start) &&
             depth >= maxDepth)
             tooDeep = true;
         return !tooDeep;
@@ -19,8 +20,9 @@ std::optional<nlohmann::json> parse(std::string_view text, std::string* error, i
     try {
         v = nlohmann::json::parse(text.begin(), text.end(), limit);
     } catch (const nlohmann::json::parse_error& e) {
-        if (error) *error = tooDeep ? "nested deeper than " + std::to_string(maxDepth) + " levels"
-                                    : "not valid JSON (byte " + std::to_string(e.byte) + ")";
+        if (error)
+            *error = tooDeep ? "nested deeper than " + std::to_string(maxDepth) + " levels"
+                             : "not valid JSON (byte " + std::to_string(e.byte) + ")";
         return std::nullopt;
     } catch (const nlohmann::json::exception&) {
         // Numbers such as 1e400 that do not fit a double.

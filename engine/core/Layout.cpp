@@ -114,7 +114,8 @@ public:
             for (auto& [k, v] : st.items()) {
                 Scope s2(*this, k);
                 auto it = sceneSettings().find(k);
-                if (it == sceneSettings().end()) fail("unknown scene setting '" + Json::brief(std::string_view(k)) + "'");
+                if (it == sceneSettings().end())
+                    fail("unknown scene setting '" + Json::brief(std::string_view(k)) + "'");
                 it->second(v, *this);
             }
             scene_.setSettings(st);
@@ -160,8 +161,9 @@ private:
     GameObject* buildObject(const nlohmann::json& j, Transform* parent, int depth, bool* rootActive = nullptr) {
         if (depth >= kMaxObjectDepth) fail("objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
         if (!j.is_object()) fail("expected an object, got " + jsonTypeName(j));
-        static const std::set<std::string> keys = {"name", "tag", "layer", "active", "position", "rotation", "scale",
-                                                   "components", "children", "template", "set", "comment"};
+        static const std::set<std::string> keys = {"name",     "tag",      "layer", "active",
+                                                   "position", "rotation", "scale", "components",
+                                                   "children", "template", "set",   "comment"};
         for (auto& [k, v] : j.items())
             if (!keys.count(k)) {
                 Scope s(*this, k);
@@ -207,7 +209,8 @@ private:
             int layer = 0;
             FieldCodec<int>::read(j["layer"], *this, layer);
             if (layer < 0 || layer >= GameObject::kLayerCount)
-                fail("layer " + std::to_string(layer) + " is outside 0.." + std::to_string(GameObject::kLayerCount - 1));
+                fail("layer " + std::to_string(layer) + " is outside 0.." +
+                     std::to_string(GameObject::kLayerCount - 1));
             obj->layer_ = layer;
         }
         if (j.contains("active")) {
@@ -362,7 +365,8 @@ private:
     void resolve() {
         for (auto& p : pending_) {
             GameObject* target = lookup(p.path, p.base);
-            if (!target) throw LayoutError(p.where + ": no object at path '" + Json::brief(std::string_view(p.path)) + "'");
+            if (!target)
+                throw LayoutError(p.where + ": no object at path '" + Json::brief(std::string_view(p.path)) + "'");
             std::string err = p.assign(target);
             if (!err.empty()) throw LayoutError(p.where + ": '" + Json::brief(std::string_view(p.path)) + "': " + err);
         }
@@ -384,9 +388,7 @@ public:
 
 namespace Layout {
 
-bool isLayoutPath(const std::string& name) {
-    return name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0;
-}
+bool isLayoutPath(const std::string& name) { return name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0; }
 
 void buildScene(const nlohmann::json& doc, const std::string& fileLabel, Scene& scene) {
     LayoutBuilder b(fileLabel, scene);
@@ -457,8 +459,10 @@ Template loadTemplate(const std::string& name) {
     if (!safeName(name)) throw LayoutError("bad template name '" + Json::brief(std::string_view(name)) + "'");
     std::filesystem::path file = Assets::contentRoot() / "templates" / (name + ".json");
     std::string label = file.string();
-    if (!std::filesystem::exists(file)) throw LayoutError("no template named '" + Json::brief(std::string_view(name)) + "' (" + label + ")");
-    if (templatesLoading().count(name)) throw LayoutError(label + ": template '" + Json::brief(std::string_view(name)) + "' contains itself");
+    if (!std::filesystem::exists(file))
+        throw LayoutError("no template named '" + Json::brief(std::string_view(name)) + "' (" + label + ")");
+    if (templatesLoading().count(name))
+        throw LayoutError(label + ": template '" + Json::brief(std::string_view(name)) + "' contains itself");
     templatesLoading().insert(name);
     try {
         auto data = std::make_shared<TemplateData>();
@@ -485,7 +489,8 @@ Template parseTemplate(const nlohmann::json& object, const std::string& name) {
 
 void clearTemplateCache() { templateCache().clear(); }
 
-void declareTemplateCheck(const std::string& key, std::function<std::string(const GameObject&, const std::string&)> check) {
+void declareTemplateCheck(const std::string& key,
+                          std::function<std::string(const GameObject&, const std::string&)> check) {
     templateChecks()[key] = std::move(check);
 }
 
@@ -529,7 +534,8 @@ GameObject* instantiate(const Template& t, Transform* parent) {
     if (o.contains("position") && o["position"].is_array() && o["position"].size() == 3)
         p = {o["position"][0].get<float>(), o["position"][1].get<float>(), o["position"][2].get<float>()};
     if (o.contains("rotation") && o["rotation"].is_array() && o["rotation"].size() == 3)
-        r = Quaternion::euler(o["rotation"][0].get<float>(), o["rotation"][1].get<float>(), o["rotation"][2].get<float>());
+        r = Quaternion::euler(o["rotation"][0].get<float>(), o["rotation"][1].get<float>(),
+                              o["rotation"][2].get<float>());
     if (parent) {
         p = parent->transformPoint(p);
         r = parent->rotation() * r;

@@ -62,8 +62,7 @@ void declareTemplateCheck(const std::string& key,
 
 // Scene settings a system reads ("gravity", "ambientLight"): each key must be declared, with a
 // check of its value that calls ctx.fail on a bad one.
-void declareSceneSetting(const std::string& key,
-                         std::function<void(const nlohmann::json&, LoadContext&)> check);
+void declareSceneSetting(const std::string& key, std::function<void(const nlohmann::json&, LoadContext&)> check);
 
 } // namespace Layout
 

@@ -50,8 +50,8 @@ public:
 
     std::vector<LogLine> lines() const;
     std::vector<std::string> texts() const;
-    bool contains(std::string_view text) const;       // a whole line equal to text
-    bool containsPart(std::string_view part) const;   // a line containing part
+    bool contains(std::string_view text) const;     // a whole line equal to text
+    bool containsPart(std::string_view part) const; // a line containing part
     void clear();
 
 private:

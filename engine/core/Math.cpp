@@ -147,27 +147,46 @@ Matrix4x4 Matrix4x4::trs(Vector3 t, Quaternion r, Vector3 s) {
     Vector3 c0 = r * Vector3{s.x, 0, 0};
     Vector3 c1 = r * Vector3{0, s.y, 0};
     Vector3 c2 = r * Vector3{0, 0, s.z};
-    out.m[0][0] = c0.x; out.m[0][1] = c0.y; out.m[0][2] = c0.z; out.m[0][3] = 0;
-    out.m[1][0] = c1.x; out.m[1][1] = c1.y; out.m[1][2] = c1.z; out.m[1][3] = 0;
-    out.m[2][0] = c2.x; out.m[2][1] = c2.y; out.m[2][2] = c2.z; out.m[2][3] = 0;
-    out.m[3][0] = t.x;  out.m[3][1] = t.y;  out.m[3][2] = t.z;  out.m[3][3] = 1;
+    out.m[0][0] = c0.x;
+    out.m[0][1] = c0.y;
+    out.m[0][2] = c0.z;
+    out.m[0][3] = 0;
+    out.m[1][0] = c1.x;
+    out.m[1][1] = c1.y;
+    out.m[1][2] = c1.z;
+    out.m[1][3] = 0;
+    out.m[2][0] = c2.x;
+    out.m[2][1] = c2.y;
+    out.m[2][2] = c2.z;
+    out.m[2][3] = 0;
+    out.m[3][0] = t.x;
+    out.m[3][1] = t.y;
+    out.m[3][2] = t.z;
+    out.m[3][3] = 1;
     return out;
 }
 
 Matrix4x4 Matrix4x4::perspective(float fovYDegrees, float aspect, float n, float f) {
     Matrix4x4 out;
     float t = 1.0f / std::tan(fovYDegrees * kDeg2Rad * 0.5f);
-    out.m[0][0] = t / aspect; out.m[1][1] = t;
+    out.m[0][0] = t / aspect;
+    out.m[1][1] = t;
     // z in view space is positive forward; clip w = z.
-    out.m[2][2] = (f + n) / (f - n); out.m[2][3] = 1.0f;
-    out.m[3][2] = -2.0f * f * n / (f - n); out.m[3][3] = 0.0f;
+    out.m[2][2] = (f + n) / (f - n);
+    out.m[2][3] = 1.0f;
+    out.m[3][2] = -2.0f * f * n / (f - n);
+    out.m[3][3] = 0.0f;
     return out;
 }
 
 Matrix4x4 Matrix4x4::orthographic(float l, float r, float b, float t, float n, float f) {
     Matrix4x4 out;
-    out.m[0][0] = 2.0f / (r - l); out.m[1][1] = 2.0f / (t - b); out.m[2][2] = 2.0f / (f - n);
-    out.m[3][0] = -(r + l) / (r - l); out.m[3][1] = -(t + b) / (t - b); out.m[3][2] = -(f + n) / (f - n);
+    out.m[0][0] = 2.0f / (r - l);
+    out.m[1][1] = 2.0f / (t - b);
+    out.m[2][2] = 2.0f / (f - n);
+    out.m[3][0] = -(r + l) / (r - l);
+    out.m[3][1] = -(t + b) / (t - b);
+    out.m[3][2] = -(f + n) / (f - n);
     return out;
 }
 

@@ -133,7 +133,7 @@ struct Matrix4x4 {
 
     Matrix4x4 operator*(const Matrix4x4& o) const;
     Vector4 operator*(Vector4 v) const;
-    Vector3 multiplyPoint(Vector3 p) const;   // with perspective divide
+    Vector3 multiplyPoint(Vector3 p) const;    // with perspective divide
     Vector3 multiplyPoint3x4(Vector3 p) const; // affine only
     Vector3 multiplyVector(Vector3 v) const;
     Matrix4x4 inverse() const;

@@ -40,8 +40,7 @@ public:
     Ref(std::nullptr_t) {}
     Ref(T* target) : ptr_(target), cell_(target ? target->liveness() : nullptr) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
 
     T* get() const { return (cell_ && *cell_) ? ptr_ : nullptr; }
     T* operator->() const { return get(); }

@@ -12,7 +12,8 @@ int RandomGenerator::range(int minInclusive, int maxExclusive) {
     // Rejection sampling keeps every value equally likely.
     std::uint64_t limit = UINT64_MAX - UINT64_MAX % span;
     std::uint64_t r;
-    do r = gen_(); while (r >= limit);
+    do r = gen_();
+    while (r >= limit);
     return static_cast<int>(minInclusive + static_cast<std::int64_t>(r % span));
 }
 

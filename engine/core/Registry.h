@@ -24,7 +24,7 @@ namespace engine {
 
 struct FieldInfo {
     std::string name;
-    std::string typeName; // for messages, e.g. "float", "array of Ref<GameObject>"
+    std::string typeName;                // for messages, e.g. "float", "array of Ref<GameObject>"
     std::type_index type = typeid(void); // the member's C++ type
     // The member itself, for tools that show and edit live values (the developer overlay); a
     // T* where T is `type`, valid while the component lives.
@@ -34,9 +34,9 @@ struct FieldInfo {
 };
 
 struct MethodInfo {
-    std::function<void(Component&)> call;                     // no argument
+    std::function<void(Component&)> call;                         // no argument
     std::function<void(Component&, const std::string&)> callText; // one text argument
-    std::function<void(Component&, Component*)> callObject;   // the pressed item, or nullptr
+    std::function<void(Component&, Component*)> callObject;       // the pressed item, or nullptr
     // Whether a component is of the type callObject takes (empty when there is no callObject).
     std::function<bool(const Component*)> accepts;
 };
@@ -57,8 +57,7 @@ public:
     explicit Describe(TypeInfo& info) : info_(info) {}
 
     template <class M, class Owner>
-        requires std::is_base_of_v<Owner, T>
-    Describe& field(const std::string& name, M Owner::*member) {
+    requires std::is_base_of_v<Owner, T> Describe& field(const std::string& name, M Owner::*member) {
         FieldInfo f;
         f.name = name;
         f.typeName = FieldCodec<M>::typeName();
@@ -80,20 +79,19 @@ public:
     }
 
     template <class Owner>
-        requires std::is_base_of_v<Owner, T>
-    Describe& method(const std::string& name, void (Owner::*fn)()) {
+    requires std::is_base_of_v<Owner, T> Describe& method(const std::string& name, void (Owner::*fn)()) {
         info_.methods[name].call = [fn](Component& c) { (static_cast<T&>(c).*fn)(); };
         return *this;
     }
     template <class Owner>
-        requires std::is_base_of_v<Owner, T>
-    Describe& method(const std::string& name, void (Owner::*fn)(const std::string&)) {
+    requires std::is_base_of_v<Owner, T> Describe& method(const std::string& name,
+                                                          void (Owner::*fn)(const std::string&)) {
         info_.methods[name].callText = [fn](Component& c, const std::string& a) { (static_cast<T&>(c).*fn)(a); };
         return *this;
     }
     template <class Owner, class Arg>
-        requires std::is_base_of_v<Owner, T> && std::is_base_of_v<Component, Arg>
-    Describe& method(const std::string& name, void (Owner::*fn)(Arg*)) {
+    requires std::is_base_of_v<Owner, T> && std::is_base_of_v<Component, Arg> Describe&
+    method(const std::string& name, void (Owner::*fn)(Arg*)) {
         info_.methods[name].callObject = [fn](Component& c, Component* arg) {
             (static_cast<T&>(c).*fn)(dynamic_cast<Arg*>(arg));
         };
@@ -103,8 +101,7 @@ public:
 
     // Takes over the fields and methods of a registered base type's describe().
     template <class Base>
-        requires std::is_base_of_v<Base, T>
-    Describe& inherit() {
+    requires std::is_base_of_v<Base, T> Describe& inherit() {
         Describe<Base> base(info_);
         Base::describe(base);
         return *this;
@@ -135,7 +132,9 @@ const TypeInfo& store(TypeInfo info);
 } // namespace Registry
 
 template <class T>
-concept HasDescribe = requires(Describe<T>& d) { T::describe(d); };
+concept HasDescribe = requires(Describe<T>& d) {
+    T::describe(d);
+};
 
 template <class T>
 const TypeInfo& Registry::add(const std::string& name) {

@@ -71,10 +71,14 @@ private:
 };
 
 // --- What a routine can wait for ---
-struct WaitFrame {};                 // the next frame, after update()
-struct WaitSeconds { float seconds; }; // seconds of game time (scaled)
-struct WaitEndOfFrame {};            // after rendering, before destroys
-struct WaitUntil { std::function<bool()> condition; }; // checked once per frame
+struct WaitFrame {}; // the next frame, after update()
+struct WaitSeconds {
+    float seconds;
+};                        // seconds of game time (scaled)
+struct WaitEndOfFrame {}; // after rendering, before destroys
+struct WaitUntil {
+    std::function<bool()> condition;
+}; // checked once per frame
 
 struct RoutineAwaiter {
     enum class Kind { Frame, Seconds, EndOfFrame, Until } kind;

@@ -85,7 +85,8 @@ int getInt(const std::string& key, int fallback) {
         return u <= static_cast<std::uint64_t>(std::numeric_limits<int>::max()) ? static_cast<int>(u) : fallback;
     }
     auto v = it->get<std::int64_t>();
-    return (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) ? static_cast<int>(v) : fallback;
+    return (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) ? static_cast<int>(v)
+                                                                                          : fallback;
 }
 
 float getFloat(const std::string& key, float fallback) {

@@ -82,8 +82,10 @@ bool keepAwake = false;
 void Host::setKeepScreenAwake(bool awake) {
     keepAwake = awake;
     if (SDL_WasInit(SDL_INIT_VIDEO)) {
-        if (awake) SDL_DisableScreenSaver();
-        else SDL_EnableScreenSaver();
+        if (awake)
+            SDL_DisableScreenSaver();
+        else
+            SDL_EnableScreenSaver();
     }
     Log::debug(awake ? "screen kept awake" : "screen may sleep");
 }

@@ -126,8 +126,10 @@ bool JniHostBridge::checkException(JNIEnv* e, const std::string& where) {
         jmethodID toString = throwable ? e->GetMethodID(throwable, "toString", "()Ljava/lang/String;") : nullptr;
         if (toString) {
             auto s = static_cast<jstring>(e->CallObjectMethod(t, toString));
-            if (e->ExceptionCheck()) e->ExceptionClear();
-            else text = javaText(e, s);
+            if (e->ExceptionCheck())
+                e->ExceptionClear();
+            else
+                text = javaText(e, s);
             if (s) e->DeleteLocalRef(s);
         } else if (e->ExceptionCheck()) {
             e->ExceptionClear();
@@ -163,9 +165,12 @@ bool JniHostBridge::callStatic(const std::string& method, const HostArgs& args) 
     std::vector<jobject> locals;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const HostArg& a = args[i];
-        if (auto* v = std::get_if<std::int32_t>(&a)) values[i].i = *v;
-        else if (auto* f = std::get_if<float>(&a)) values[i].f = *f;
-        else if (auto* b = std::get_if<bool>(&a)) values[i].z = *b ? JNI_TRUE : JNI_FALSE;
+        if (auto* v = std::get_if<std::int32_t>(&a))
+            values[i].i = *v;
+        else if (auto* f = std::get_if<float>(&a))
+            values[i].f = *f;
+        else if (auto* b = std::get_if<bool>(&a))
+            values[i].z = *b ? JNI_TRUE : JNI_FALSE;
         else {
             jstring s = e->NewStringUTF(std::get<std::string>(a).c_str());
             if (checkException(e, "making a string for " + method)) {

@@ -18,7 +18,7 @@ namespace engine {
 
 struct JniHostConfig {
     std::string bridgeClass = "com/korvangames/vexilandroid/JarClass"; // slashes, as JNI names it
-    std::string playerClass;                       // holds the static field with the activity
+    std::string playerClass;                                           // holds the static field with the activity
     std::string activityField = "currentActivity";
     std::string activityClass = "android/app/Activity"; // the activity field's and parameter's type
     // Static native method registered on the player class: void NAME(String object,

@@ -37,7 +37,7 @@ struct State {
     int width = 1280, height = 720;
     float scaleX = 1, scaleY = 1;
 
-    std::vector<Event> queue; // arrival order
+    std::vector<Event> queue;                // arrival order
     std::vector<PointerSample> frameSamples; // pointer events applied this frame
 
     Flags pointer;
@@ -80,8 +80,10 @@ void apply(const InputEvent& e) {
     switch (e.kind) {
     case Event::Kind::Key:
         if (!validKey(e.key)) break;
-        if (e.keyDown) press(s.keys[static_cast<std::size_t>(e.key)]);
-        else release(s.keys[static_cast<std::size_t>(e.key)]);
+        if (e.keyDown)
+            press(s.keys[static_cast<std::size_t>(e.key)]);
+        else
+            release(s.keys[static_cast<std::size_t>(e.key)]);
         break;
     case Event::Kind::PointerCancel:
         if (s.pointer.held && s.pointerOwner != Source::Injected) {
@@ -184,8 +186,10 @@ void latch(float frameStart, int frame) {
 
     std::vector<Event> due, waiting;
     for (const Event& e : s.queue) {
-        if (!e.timed || e.at <= frameStart) due.push_back(e);
-        else waiting.push_back(e);
+        if (!e.timed || e.at <= frameStart)
+            due.push_back(e);
+        else
+            waiting.push_back(e);
     }
     s.queue = std::move(waiting);
     // Events since the previous frame first, then due timed events by time; ties keep
@@ -281,8 +285,7 @@ void handleSdlEvent(const SDL_Event& ev) {
         s.fingerTracked = false;
         enqueue(Event(Event::Kind::PointerCancel, Source::Window));
         return;
-    default:
-        return;
+    default: return;
     }
 }
 
@@ -320,7 +323,8 @@ void injectSwipe(Vector2 from, Vector2 to, float startTime, float duration, int 
 
 int pendingInjected() {
     const auto& q = state().queue;
-    return static_cast<int>(std::count_if(q.begin(), q.end(), [](const Event& e) { return e.source == Source::Injected; }));
+    return static_cast<int>(
+        std::count_if(q.begin(), q.end(), [](const Event& e) { return e.source == Source::Injected; }));
 }
 
 void setRecorder(std::function<void(const InputEvent&)> sink) { state().recorder = std::move(sink); }

@@ -62,7 +62,9 @@ HttpRequest startRequest(std::string url, std::string body, std::string contentT
 
 namespace Http {
 
-HttpRequest get(const std::string& url, const HttpOptions& options) { return startRequest(url, {}, {}, false, options); }
+HttpRequest get(const std::string& url, const HttpOptions& options) {
+    return startRequest(url, {}, {}, false, options);
+}
 
 HttpRequest post(const std::string& url, std::string body, const std::string& contentType, const HttpOptions& options) {
     return startRequest(url, std::move(body), contentType, true, options);
@@ -77,8 +79,7 @@ std::string checkUrl(std::string_view url) {
         return out;
     };
     std::string head = lower(url.substr(0, 8));
-    if (!(head.starts_with("http://") || head.starts_with("https://")))
-        return "not an http or https address";
+    if (!(head.starts_with("http://") || head.starts_with("https://"))) return "not an http or https address";
     for (unsigned char c : url)
         if (c <= 0x20 || c == 0x7f) return "address holds a space or control character";
     return "";
@@ -88,8 +89,8 @@ std::string urlEncode(std::string_view text) {
     static const char* hex = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : text) {
-        bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-                    c == '~';
+        bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                    c == '_' || c == '~';
         if (keep) {
             out += static_cast<char>(c);
         } else {

@@ -29,8 +29,8 @@ struct HttpOptions {
     static constexpr double kMinTimeoutSeconds = 0.1;
     static constexpr double kMaxTimeoutSeconds = 300.0;
 
-    float connectTimeoutSeconds = 3.0f; // to set up the connection (TCP and TLS)
-    float totalTimeoutSeconds = 5.0f;   // for the whole transfer, redirects included
+    float connectTimeoutSeconds = 3.0f;  // to set up the connection (TCP and TLS)
+    float totalTimeoutSeconds = 5.0f;    // for the whole transfer, redirects included
     std::size_t maxBodyBytes = 1u << 20; // a longer reply body is a failure
     int maxRedirects = 3;
 

@@ -3,10 +3,10 @@
 #include "engine/overlay/DevOverlay.h"
 
 #include <SDL.h>
-#include <imgui.h>
-#include <imgui_stdlib.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+#include <imgui_stdlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -61,14 +61,11 @@ bool DevOverlay::handleEvent(const SDL_Event& e) {
         return mine;
     }
     case SDL_MOUSEMOTION:
-    case SDL_MOUSEWHEEL:
-        return overlayPressed_ || (io.WantCaptureMouse && !gamePressed_);
+    case SDL_MOUSEWHEEL: return overlayPressed_ || (io.WantCaptureMouse && !gamePressed_);
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-    case SDL_TEXTINPUT:
-        return io.WantCaptureKeyboard;
-    default:
-        return false; // window, focus and touch events always reach the game
+    case SDL_TEXTINPUT: return io.WantCaptureKeyboard;
+    default: return false; // window, focus and touch events always reach the game
     }
 }
 
@@ -114,7 +111,8 @@ void DevOverlay::drawProfile() {
     char label[96];
     std::snprintf(label, sizeof label, "CPU %.2f ms (worst %.2f)", last, worst);
     const float width = ImGui::GetContentRegionAvail().x;
-    ImGui::PlotLines("##total", v.data(), static_cast<int>(v.size()), 0, label, 0.0f, std::max(16.7f, worst), {width, 60});
+    ImGui::PlotLines("##total", v.data(), static_cast<int>(v.size()), 0, label, 0.0f, std::max(16.7f, worst),
+                     {width, 60});
     ImGui::Checkbox("colliders and contacts", &showColliders_);
     ImGui::Separator();
     for (const std::string& name : order_) {
@@ -165,8 +163,9 @@ void drawField(const FieldInfo& f, Component& c) {
 void DevOverlay::drawObject(GameObject& object) {
     ImGui::PushID(&object);
     Transform& t = object.transform();
-    const bool open = ImGui::TreeNodeEx("##node", t.childCount() || !object.components().empty() ? 0 : ImGuiTreeNodeFlags_Leaf,
-                                        "%s%s", object.name().c_str(), object.activeSelf() ? "" : " (inactive)");
+    const bool open =
+        ImGui::TreeNodeEx("##node", t.childCount() || !object.components().empty() ? 0 : ImGuiTreeNodeFlags_Leaf,
+                          "%s%s", object.name().c_str(), object.activeSelf() ? "" : " (inactive)");
     if (open) {
         bool active = object.activeSelf();
         if (ImGui::Checkbox("active", &active)) object.setActive(active);

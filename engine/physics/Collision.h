@@ -13,10 +13,10 @@ class GameObject;
 class Rigidbody;
 
 struct ContactPoint {
-    Vector3 point;              // world position, midway between the two surfaces
-    Vector3 normal;             // unit, pointing from the other collider toward this one
-    float separation = 0;       // distance between the surfaces; negative when they overlap
-    Collider* thisCollider = nullptr;  // this side's collider (a child's, on a compound body)
+    Vector3 point;                    // world position, midway between the two surfaces
+    Vector3 normal;                   // unit, pointing from the other collider toward this one
+    float separation = 0;             // distance between the surfaces; negative when they overlap
+    Collider* thisCollider = nullptr; // this side's collider (a child's, on a compound body)
     Collider* otherCollider = nullptr;
 };
 

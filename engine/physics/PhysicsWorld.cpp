@@ -70,7 +70,8 @@ bool parseLayerPairs(const nlohmann::json& j, std::vector<std::pair<int, int>>& 
     for (const auto& p : j) {
         bool ok = p.is_array() && p.size() == 2;
         for (std::size_t i = 0; ok && i < 2; ++i)
-            ok = p[i].is_number_integer() && p[i].get<long long>() >= 0 && p[i].get<long long>() < GameObject::kLayerCount;
+            ok = p[i].is_number_integer() && p[i].get<long long>() >= 0 &&
+                 p[i].get<long long>() < GameObject::kLayerCount;
         if (!ok) {
             why = "expected a pair of layers 0.." + std::to_string(GameObject::kLayerCount - 1) + ", got " + p.dump();
             return false;
@@ -114,7 +115,7 @@ struct ObjectInfo {
     SimKind kind = SimKind::Static;
     bool trigger = false;
     bool detect = true;
-    bool placeholder = false; // a body with no solid collider: touches nothing, never hit
+    bool placeholder = false;  // a body with no solid collider: touches nothing, never hit
     std::uint64_t ownerId = 0; // body id; 0 for static colliders
     std::uint8_t layer = 0;    // of the body's object, or the static collider's
 };
@@ -238,7 +239,7 @@ struct PendingContact {
 struct ContactSide {
     Collider* self = nullptr;
     Collider* other = nullptr;
-    Ref<GameObject> receiver;     // the body's object, or the collider's own when static
+    Ref<GameObject> receiver; // the body's object, or the collider's own when static
     Ref<Rigidbody> otherBody;
     Vector3 velocitySelf, velocityOther;
     bool flip = false; // points are stored from a's side
@@ -262,7 +263,8 @@ RayHitRecord recordOf(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpa
     h.object = r.m_collisionObject;
     h.child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
     h.fraction = r.m_hitFraction;
-    h.normal = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    h.normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                  : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     return h;
 }
 
@@ -433,7 +435,8 @@ struct PhysicsWorld::Impl {
         b.inWorld = false;
         for (ColliderEntry* t : b.triggers) removeObject(*t, /*keep=*/true);
         if (b.compound)
-            while (b.compound->getNumChildShapes() > 0) b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
+            while (b.compound->getNumChildShapes() > 0)
+                b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
         b.body->setCollisionShape(&b.placeholder);
         b.rebuild = true;
     }
@@ -509,8 +512,7 @@ struct PhysicsWorld::Impl {
         switch (s.kind) {
         case ColliderShape::Box:
             return std::make_unique<btBoxShape>(btVector3(fin(s.a.x) * k.x, fin(s.a.y) * k.y, fin(s.a.z) * k.z) * 0.5f);
-        case ColliderShape::Sphere:
-            return std::make_unique<btSphereShape>(fin(s.b) * std::max({k.x, k.y, k.z}));
+        case ColliderShape::Sphere: return std::make_unique<btSphereShape>(fin(s.b) * std::max({k.x, k.y, k.z}));
         case ColliderShape::Capsule: {
             float along = s.axis == 0 ? k.x : s.axis == 1 ? k.y : k.z;
             float across = s.axis == 0 ? std::max(k.y, k.z) : s.axis == 1 ? std::max(k.x, k.z) : std::max(k.x, k.y);
@@ -737,7 +739,8 @@ struct PhysicsWorld::Impl {
         b.info.collider = nullptr;
         b.info.placeholder = b.solids.empty();
 
-        int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+        int flags =
+            body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
         if (b.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
         body.setCollisionFlags(flags);
         applyMass(b);
@@ -1048,7 +1051,8 @@ struct PhysicsWorld::Impl {
             RaycastHit h;
             if (fill(r, ray, length, h)) out.push_back(h);
         }
-        std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+        std::sort(out.begin(), out.end(),
+                  [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
         return out;
     }
 
@@ -1122,9 +1126,7 @@ void PhysicsWorld::ignoreLayerCollision(int a, int b, bool ignore) {
         return;
     }
     LayerMatrix m = impl_->filter.ignored;
-    auto set = [ignore](std::uint32_t& row, int bit) {
-        row = ignore ? (row | (1u << bit)) : (row & ~(1u << bit));
-    };
+    auto set = [ignore](std::uint32_t& row, int bit) { row = ignore ? (row | (1u << bit)) : (row & ~(1u << bit)); };
     set(m[static_cast<std::size_t>(a)], b);
     set(m[static_cast<std::size_t>(b)], a);
     impl_->setIgnoredLayers(m);

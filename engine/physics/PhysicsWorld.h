@@ -42,9 +42,9 @@ class Rigidbody;
 
 // One ray hit. Pointers are valid until the objects are destroyed.
 struct RaycastHit {
-    Vector3 point;                    // world position of the hit
-    Vector3 normal;                   // unit surface normal at the hit
-    float distance = 0;               // from the ray origin along the normalised direction
+    Vector3 point;      // world position of the hit
+    Vector3 normal;     // unit surface normal at the hit
+    float distance = 0; // from the ray origin along the normalised direction
     Collider* collider = nullptr;
     GameObject* gameObject = nullptr; // the collider's object
     Rigidbody* rigidbody = nullptr;   // the body the collider belongs to; nullptr if static

@@ -3,7 +3,8 @@
 
 namespace engine {
 
-template <class T> T MemoryPreferenceStore::get(std::string_view key, T defaultValue) const {
+template <class T>
+T MemoryPreferenceStore::get(std::string_view key, T defaultValue) const {
     std::lock_guard lock(mutex_);
     auto it = values_.find(key);
     if (it == values_.end()) return defaultValue;
@@ -33,17 +34,11 @@ std::string MemoryPreferenceStore::getString(std::string_view key, std::string_v
     return get<std::string>(key, std::string(defaultValue));
 }
 
-void MemoryPreferenceStore::setInt(std::string_view key, std::int32_t value) {
-    put(key, value);
-}
+void MemoryPreferenceStore::setInt(std::string_view key, std::int32_t value) { put(key, value); }
 
-void MemoryPreferenceStore::setFloat(std::string_view key, float value) {
-    put(key, value);
-}
+void MemoryPreferenceStore::setFloat(std::string_view key, float value) { put(key, value); }
 
-void MemoryPreferenceStore::setString(std::string_view key, std::string_view value) {
-    put(key, std::string(value));
-}
+void MemoryPreferenceStore::setString(std::string_view key, std::string_view value) { put(key, std::string(value)); }
 
 bool MemoryPreferenceStore::hasKey(std::string_view key) const {
     std::lock_guard lock(mutex_);

@@ -16,7 +16,7 @@ namespace engine {
 // both its value and its type. Keys are compared byte for byte (case-sensitive) and may hold
 // any bytes, including quotes and NULs. Implementations are safe to call from any thread.
 class PreferenceStore {
-  public:
+public:
     virtual ~PreferenceStore() = default;
 
     virtual std::int32_t getInt(std::string_view key, std::int32_t defaultValue = 0) const = 0;
@@ -36,7 +36,7 @@ class PreferenceStore {
 
 // Keeps the values in a map for the life of the object; nothing persists.
 class MemoryPreferenceStore final : public PreferenceStore {
-  public:
+public:
     std::int32_t getInt(std::string_view key, std::int32_t defaultValue = 0) const override;
     float getFloat(std::string_view key, float defaultValue = 0.f) const override;
     std::string getString(std::string_view key, std::string_view defaultValue = {}) const override;
@@ -52,10 +52,11 @@ class MemoryPreferenceStore final : public PreferenceStore {
     // Number of keys held, of any type.
     std::size_t size() const;
 
-  private:
+private:
     using Value = std::variant<std::int32_t, float, std::string>;
 
-    template <class T> T get(std::string_view key, T defaultValue) const;
+    template <class T>
+    T get(std::string_view key, T defaultValue) const;
     void put(std::string_view key, Value value);
 
     mutable std::mutex mutex_;

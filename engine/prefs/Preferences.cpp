@@ -21,9 +21,7 @@ std::string environment(const char* name) {
     return value != nullptr ? value : "";
 }
 
-bool isAbsolute(const std::string& path) {
-    return !path.empty() && fs::path(path).is_absolute();
-}
+bool isAbsolute(const std::string& path) { return !path.empty() && fs::path(path).is_absolute(); }
 
 // The account's home folder from the password database, for when HOME is not usable.
 std::string accountHome() {
@@ -74,9 +72,7 @@ void install(std::unique_ptr<PreferenceStore> store) {
     current() = store ? std::move(store) : std::make_unique<MemoryPreferenceStore>();
 }
 
-void reset() {
-    current() = std::make_unique<MemoryPreferenceStore>();
-}
+void reset() { current() = std::make_unique<MemoryPreferenceStore>(); }
 
 } // namespace Preferences
 

@@ -39,30 +39,16 @@ void reset();
 inline std::int32_t getInt(std::string_view key, std::int32_t defaultValue = 0) {
     return store().getInt(key, defaultValue);
 }
-inline float getFloat(std::string_view key, float defaultValue = 0.f) {
-    return store().getFloat(key, defaultValue);
-}
+inline float getFloat(std::string_view key, float defaultValue = 0.f) { return store().getFloat(key, defaultValue); }
 inline std::string getString(std::string_view key, std::string_view defaultValue = {}) {
     return store().getString(key, defaultValue);
 }
-inline void setInt(std::string_view key, std::int32_t value) {
-    store().setInt(key, value);
-}
-inline void setFloat(std::string_view key, float value) {
-    store().setFloat(key, value);
-}
-inline void setString(std::string_view key, std::string_view value) {
-    store().setString(key, value);
-}
-inline bool hasKey(std::string_view key) {
-    return store().hasKey(key);
-}
-inline void deleteKey(std::string_view key) {
-    store().deleteKey(key);
-}
-inline void deleteAll() {
-    store().deleteAll();
-}
+inline void setInt(std::string_view key, std::int32_t value) { store().setInt(key, value); }
+inline void setFloat(std::string_view key, float value) { store().setFloat(key, value); }
+inline void setString(std::string_view key, std::string_view value) { store().setString(key, value); }
+inline bool hasKey(std::string_view key) { return store().hasKey(key); }
+inline void deleteKey(std::string_view key) { store().deleteKey(key); }
+inline void deleteAll() { store().deleteAll(); }
 
 } // namespace Preferences
 

@@ -71,9 +71,7 @@ std::string shownText(std::string_view text) {
 }
 
 // SQLite takes a null pointer as SQL NULL; an empty view may have one.
-const char* textData(std::string_view text) {
-    return text.data() != nullptr ? text.data() : "";
-}
+const char* textData(std::string_view text) { return text.data() != nullptr ? text.data() : ""; }
 
 int prepare(sqlite3* db, const char* sql, TempStatement& out) {
     sqlite3_stmt* raw = nullptr;
@@ -119,8 +117,7 @@ int hasExpectedColumns(sqlite3* db, bool& expected) {
     while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
         const unsigned char* name = sqlite3_column_text(statement.get(), 1);
         const bool primaryKey = sqlite3_column_int(statement.get(), 5) != 0;
-        if (column >= 3 || name == nullptr ||
-            std::string_view(reinterpret_cast<const char*>(name)) != names[column] ||
+        if (column >= 3 || name == nullptr || std::string_view(reinterpret_cast<const char*>(name)) != names[column] ||
             primaryKey != (column == 0)) {
             expected = false;
         }
@@ -132,16 +129,11 @@ int hasExpectedColumns(sqlite3* db, bool& expected) {
 
 const char* storageName(int type) {
     switch (type) {
-    case SQLITE_INTEGER:
-        return "integer";
-    case SQLITE_FLOAT:
-        return "real";
-    case SQLITE_TEXT:
-        return "text";
-    case SQLITE_BLOB:
-        return "blob";
-    default:
-        return "null";
+    case SQLITE_INTEGER: return "integer";
+    case SQLITE_FLOAT: return "real";
+    case SQLITE_TEXT: return "text";
+    case SQLITE_BLOB: return "blob";
+    default: return "null";
     }
 }
 
@@ -167,15 +159,14 @@ int loadValues(sqlite3* db, const std::string& path, MemoryPreferenceStore& valu
         std::optional<std::string> problem;
         if (kind == kKindInt && type == SQLITE_INTEGER) {
             const std::int64_t value = sqlite3_column_int64(row, 2);
-            if (value < std::numeric_limits<std::int32_t>::min() ||
-                value > std::numeric_limits<std::int32_t>::max()) {
+            if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max()) {
                 problem = "integer " + std::to_string(value) + " is out of range";
             } else {
                 values.setInt(key, static_cast<std::int32_t>(value));
             }
         } else if (kind == kKindFloat && (type == SQLITE_FLOAT || type == SQLITE_NULL)) {
-            const double value = type == SQLITE_NULL ? std::numeric_limits<double>::quiet_NaN()
-                                                     : sqlite3_column_double(row, 2);
+            const double value =
+                type == SQLITE_NULL ? std::numeric_limits<double>::quiet_NaN() : sqlite3_column_double(row, 2);
             if (std::isfinite(value) && std::fabs(value) > std::numeric_limits<float>::max()) {
                 char shown[32];
                 std::snprintf(shown, sizeof shown, "%g", value);
@@ -188,9 +179,7 @@ int loadValues(sqlite3* db, const std::string& path, MemoryPreferenceStore& valu
         } else {
             problem = "kind " + shownText(kind) + " with a " + storageName(type) + " value";
         }
-        if (problem)
-            Log::warning("Preferences: " + path + ": ignored entry " + shownText(key) + " (" + *problem +
-                         ")");
+        if (problem) Log::warning("Preferences: " + path + ": ignored entry " + shownText(key) + " (" + *problem + ")");
     }
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
@@ -231,8 +220,7 @@ bool moveAside(const std::string& path, std::string& aside, std::string& error) 
     for (int n = 1; n <= kMaxAsideNumber; ++n) {
         const std::string candidate = path + ".corrupt-" + std::to_string(n);
         bool taken = nameTaken(candidate);
-        for (const char* suffix : kCompanionSuffixes)
-            taken = taken || nameTaken(candidate + suffix);
+        for (const char* suffix : kCompanionSuffixes) taken = taken || nameTaken(candidate + suffix);
         if (taken) continue;
 
         std::error_code ec;
@@ -264,9 +252,7 @@ std::unique_ptr<PreferenceStore> inMemory(const std::string& problem) {
 
 } // namespace
 
-void SqlitePreferenceStore::DatabaseCloser::operator()(sqlite3* db) const {
-    sqlite3_close_v2(db);
-}
+void SqlitePreferenceStore::DatabaseCloser::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 
 void SqlitePreferenceStore::StatementFinalizer::operator()(sqlite3_stmt* statement) const {
     sqlite3_finalize(statement);
@@ -340,8 +326,7 @@ SqlitePreferenceStore::Attempt SqlitePreferenceStore::attempt(const std::string&
         std::snprintf(id, sizeof id, "0x%08llx", static_cast<unsigned long long>(applicationId & 0xffffffff));
         return notAStore(std::string("not a preferences file: application id ") + id);
     } else if (version != kFormatVersion) {
-        return notAStore("format version " + std::to_string(version) + " is not " +
-                         std::to_string(kFormatVersion));
+        return notAStore("format version " + std::to_string(version) + " is not " + std::to_string(kFormatVersion));
     } else {
         bool expected = false;
         if ((rc = hasExpectedColumns(raw, expected)) != SQLITE_OK) return failure(rc);
@@ -364,8 +349,8 @@ SqlitePreferenceStore::Attempt SqlitePreferenceStore::attempt(const std::string&
         out.reset(statement);
         return result;
     };
-    if ((rc = prepareKept("INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)",
-                          a.statements.upsert)) != SQLITE_OK ||
+    if ((rc = prepareKept("INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)", a.statements.upsert)) !=
+            SQLITE_OK ||
         (rc = prepareKept("DELETE FROM prefs WHERE key = ?1", a.statements.remove)) != SQLITE_OK ||
         (rc = prepareKept("DELETE FROM prefs", a.statements.removeAll)) != SQLITE_OK) {
         return failure(rc);
@@ -387,8 +372,8 @@ std::unique_ptr<PreferenceStore> SqlitePreferenceStore::open(const std::string& 
     const fs::path folder = file.parent_path();
     fs::create_directories(folder, ec);
     if (ec) {
-        return inMemory("cannot keep preferences in " + filePath + " (cannot create the folder " +
-                        folder.string() + ": " + ec.message() + ")");
+        return inMemory("cannot keep preferences in " + filePath + " (cannot create the folder " + folder.string() +
+                        ": " + ec.message() + ")");
     }
 
     Attempt a = attempt(filePath);
@@ -396,35 +381,31 @@ std::unique_ptr<PreferenceStore> SqlitePreferenceStore::open(const std::string& 
         std::string aside;
         std::string error;
         if (!moveAside(filePath, aside, error)) {
-            return inMemory("cannot use " + filePath + " (" + a.reason + ") and cannot move it aside (" +
-                            error + ")");
+            return inMemory("cannot use " + filePath + " (" + a.reason + ") and cannot move it aside (" + error + ")");
         }
-        Log::warning("Preferences: " + filePath + " is not a usable preferences file (" + a.reason +
-                     "); moved it to " + aside + " and started with empty preferences");
+        Log::warning("Preferences: " + filePath + " is not a usable preferences file (" + a.reason + "); moved it to " +
+                     aside + " and started with empty preferences");
         a = attempt(filePath);
     }
 
     switch (a.outcome) {
     case Outcome::Ready:
         Log::debug("Preferences: opened " + filePath + " (" + std::to_string(a.values->size()) + " keys)");
-        return std::unique_ptr<PreferenceStore>(new SqlitePreferenceStore(
-            filePath, std::move(a.db), std::move(a.statements), std::move(a.values)));
+        return std::unique_ptr<PreferenceStore>(
+            new SqlitePreferenceStore(filePath, std::move(a.db), std::move(a.statements), std::move(a.values)));
     case Outcome::ReadOnly:
-        Log::error("Preferences: " + filePath + " cannot be written; its " +
-                   std::to_string(a.values->size()) +
+        Log::error("Preferences: " + filePath + " cannot be written; its " + std::to_string(a.values->size()) +
                    " keys are used from memory and changes will not persist");
         return std::move(a.values);
     case Outcome::NotAStore:
-    case Outcome::Failed:
-        break;
+    case Outcome::Failed: break;
     }
     return inMemory("cannot keep preferences in " + filePath + " (" + a.reason + ")");
 }
 
 SqlitePreferenceStore::SqlitePreferenceStore(std::string path, Database db, Statements statements,
                                              std::unique_ptr<MemoryPreferenceStore> values)
-    : path_(std::move(path)), db_(std::move(db)), statements_(std::move(statements)),
-      values_(std::move(values)) {}
+    : path_(std::move(path)), db_(std::move(db)), statements_(std::move(statements)), values_(std::move(values)) {}
 
 SqlitePreferenceStore::~SqlitePreferenceStore() = default;
 
@@ -440,9 +421,7 @@ std::string SqlitePreferenceStore::getString(std::string_view key, std::string_v
     return values_->getString(key, defaultValue);
 }
 
-bool SqlitePreferenceStore::hasKey(std::string_view key) const {
-    return values_->hasKey(key);
-}
+bool SqlitePreferenceStore::hasKey(std::string_view key) const { return values_->hasKey(key); }
 
 int SqlitePreferenceStore::bindUpsert(std::string_view key, const char* kind) {
     sqlite3_stmt* statement = statements_.upsert.get();
@@ -471,8 +450,8 @@ void SqlitePreferenceStore::setString(std::string_view key, std::string_view val
     std::lock_guard lock(writeMutex_);
     int rc = bindUpsert(key, kKindString);
     if (rc == SQLITE_OK) {
-        rc = sqlite3_bind_text64(statements_.upsert.get(), 3, textData(value), value.size(), SQLITE_STATIC,
-                                 SQLITE_UTF8);
+        rc =
+            sqlite3_bind_text64(statements_.upsert.get(), 3, textData(value), value.size(), SQLITE_STATIC, SQLITE_UTF8);
     }
     finish(statements_.upsert.get(), rc, "write", key);
     values_->setString(key, value);
@@ -499,8 +478,8 @@ void SqlitePreferenceStore::finish(sqlite3_stmt* statement, int bindRc, std::str
     // In write-ahead-log mode SQLite keeps writing to a file that was deleted or replaced
     // (into its log, lost at close), so that is checked here before each write.
     int moved = 0;
-    if (rc == SQLITE_OK &&
-        sqlite3_file_control(db_.get(), "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0) {
+    if (rc == SQLITE_OK && sqlite3_file_control(db_.get(), "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK &&
+        moved != 0) {
         rc = SQLITE_READONLY_DBMOVED;
         message = "the file was removed or replaced since it was opened";
     }
@@ -511,8 +490,8 @@ void SqlitePreferenceStore::finish(sqlite3_stmt* statement, int bindRc, std::str
 
     if (rc == SQLITE_DONE) {
         if (failedWrites_ > kLoggedFailures) {
-            Log::warning("Preferences: writing to " + path_ + " works again; " +
-                         std::to_string(failedWrites_) + " writes before this one failed");
+            Log::warning("Preferences: writing to " + path_ + " works again; " + std::to_string(failedWrites_) +
+                         " writes before this one failed");
         }
         failedWrites_ = 0;
         return;

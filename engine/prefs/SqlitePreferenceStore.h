@@ -17,7 +17,7 @@ struct sqlite3_stmt;
 namespace engine {
 
 class SqlitePreferenceStore final : public PreferenceStore {
-  public:
+public:
     // Marks a database file as ours (SQLite's application id, "GDPF") and the layout of its
     // single table "prefs"(key TEXT PRIMARY KEY, kind TEXT, value) (SQLite's user version).
     static constexpr std::int32_t kApplicationId = 0x47445046;
@@ -57,7 +57,7 @@ class SqlitePreferenceStore final : public PreferenceStore {
 
     const std::string& path() const { return path_; }
 
-  private:
+private:
     struct DatabaseCloser {
         void operator()(sqlite3* db) const;
     };
@@ -82,8 +82,7 @@ class SqlitePreferenceStore final : public PreferenceStore {
 
     // Runs a bound statement (BIND_RC is the result of binding it), then clears it; logs a
     // failure naming WHAT was being done, to KEY when there is one.
-    void finish(sqlite3_stmt* statement, int bindRc, std::string_view what,
-                std::optional<std::string_view> key);
+    void finish(sqlite3_stmt* statement, int bindRc, std::string_view what, std::optional<std::string_view> key);
     int bindUpsert(std::string_view key, const char* kind);
 
     std::string path_;

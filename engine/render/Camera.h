@@ -21,12 +21,12 @@ public:
 
     // Projection; values out of range are clamped where used (fov 0.001..179, near >= 0.0001,
     // far beyond near).
-    float fieldOfView = 60.0f;     // vertical, degrees
-    float nearClipPlane = 0.3f;    // world units
+    float fieldOfView = 60.0f;  // vertical, degrees
+    float nearClipPlane = 0.3f; // world units
     float farClipPlane = 1000.0f;
     Color backgroundColor{0.55f, 0.78f, 0.96f, 1.0f};
     CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
-    float depth = 0.0f;            // cameras draw in increasing depth; equal depths keep their order
+    float depth = 0.0f; // cameras draw in increasing depth; equal depths keep their order
     // Viewport rectangle in screen fractions (x, y, width, height), origin bottom-left. Parts
     // outside 0..1 are cut off; the rest of the screen is left to other cameras (black bars
     // when letterboxed or pillarboxed), unless drawOutsideRect is set.

@@ -168,8 +168,8 @@ struct QuadVertex {
     float x, y, u, v, r, g, b, a;
 };
 
-constexpr int kPurgeEvery = 60;   // frames between sweeps of unused GPU copies
-constexpr int kKeepUnused = 120;  // frames an unused copy survives
+constexpr int kPurgeEvery = 60;  // frames between sweeps of unused GPU copies
+constexpr int kKeepUnused = 120; // frames an unused copy survives
 
 } // namespace
 
@@ -178,15 +178,15 @@ struct GLBackend::Impl {
     int width = 0, height = 0;
     int presentWidth = 0, presentHeight = 0;
     int samples = 0;
-    std::string renderer; // GL_RENDERER
+    std::string renderer;  // GL_RENDERER
     bool software = false; // a software rasteriser
     long long frame = 0;
     bool needsResolve = false;
 
     GLuint sceneProgram = 0, quadProgram = 0;
     struct {
-        GLint model, viewProjection, normalMatrix, uvTransform, texture, color, lit, cutoff, ambient,
-            lightDirection, lightColor;
+        GLint model, viewProjection, normalMatrix, uvTransform, texture, color, lit, cutoff, ambient, lightDirection,
+            lightColor;
     } su{};
     struct {
         GLint screenSize, texture;
@@ -219,13 +219,17 @@ struct GLBackend::Impl {
         glBindFramebuffer(GL_FRAMEBUFFER, drawFbo);
         glGenRenderbuffers(1, &drawColor);
         glBindRenderbuffer(GL_RENDERBUFFER, drawColor);
-        if (samples > 1) glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
-        else glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        if (samples > 1)
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+        else
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, drawColor);
         glGenRenderbuffers(1, &drawDepth);
         glBindRenderbuffer(GL_RENDERBUFFER, drawDepth);
-        if (samples > 1) glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
-        else glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+        if (samples > 1)
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+        else
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, drawDepth);
         checkComplete("drawing");
         if (samples > 1) {
@@ -287,7 +291,8 @@ struct GLBackend::Impl {
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
             const auto stride = static_cast<GLsizei>(sizeof(Vertex));
             glEnableVertexAttribArray(0);
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(offsetof(Vertex, position)));
             glEnableVertexAttribArray(1);
             glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
             glEnableVertexAttribArray(2);
@@ -356,7 +361,8 @@ struct GLBackend::Impl {
     void checkErrors(const char* where) {
         GLenum e = glGetError();
         if (e == GL_NO_ERROR) return;
-        while (glGetError() != GL_NO_ERROR) {}
+        while (glGetError() != GL_NO_ERROR) {
+        }
         if (!errorLogged) {
             errorLogged = true;
             Log::error(std::string("render: GL error ") + std::to_string(e) + " " + where);
@@ -380,8 +386,10 @@ struct GLBackend::Impl {
             glUniform1f(su.cutoff, m.hasFloat("_Cutoff") ? std::clamp(m.getFloat("_Cutoff"), 0.0f, 1.0f) : -1.0f);
             glBindTexture(GL_TEXTURE_2D, gpuTexture(m.mainTexture.get()));
             glBindSampler(0, item.clampTexture ? clampSampler : repeatSampler);
-            if (item.twoSided) glDisable(GL_CULL_FACE);
-            else glEnable(GL_CULL_FACE);
+            if (item.twoSided)
+                glDisable(GL_CULL_FACE);
+            else
+                glEnable(GL_CULL_FACE);
             // A mirrored model turns its triangles over.
             glFrontFace(determinant3(item.model) < 0 ? GL_CCW : GL_CW);
             glBindVertexArray(g->vao);
@@ -397,13 +405,14 @@ GLBackend::GLBackend(int width, int height, Options options) : impl_(std::make_u
     d.height = std::max(1, height);
     d.presentWidth = d.width;
     d.presentHeight = d.height;
-    while (glGetError() != GL_NO_ERROR) {}
+    while (glGetError() != GL_NO_ERROR) {
+    }
 
     d.sceneProgram = link(kSceneVertex, kSceneFragment, d.options.gles, "scene");
     d.quadProgram = link(kQuadVertex, kQuadFragment, d.options.gles, "screen quad");
     auto u = [&](const char* n) { return glGetUniformLocation(d.sceneProgram, n); };
-    d.su = {u("uModel"), u("uViewProjection"), u("uNormalMatrix"), u("uUVTransform"), u("uTexture"), u("uColor"),
-            u("uLit"), u("uCutoff"), u("uAmbient"), u("uLightDirection"), u("uLightColor")};
+    d.su = {u("uModel"), u("uViewProjection"), u("uNormalMatrix"), u("uUVTransform"),    u("uTexture"),   u("uColor"),
+            u("uLit"),   u("uCutoff"),         u("uAmbient"),      u("uLightDirection"), u("uLightColor")};
     d.qu = {glGetUniformLocation(d.quadProgram, "uScreenSize"), glGetUniformLocation(d.quadProgram, "uTexture")};
     glUseProgram(d.sceneProgram);
     glUniform1i(d.su.texture, 0);
@@ -569,12 +578,15 @@ void GLBackend::drawScreenQuads(const std::vector<ScreenQuad>& quads) {
         batch.clear();
         for (; i < quads.size() && quads[i].texture.get() == tex; ++i) {
             const ScreenQuad& q = quads[i];
-            const Vector2 uv[4] = {{q.uvMin.x, q.uvMin.y}, {q.uvMax.x, q.uvMin.y}, {q.uvMax.x, q.uvMax.y}, {q.uvMin.x, q.uvMax.y}};
+            const Vector2 uv[4] = {
+                {q.uvMin.x, q.uvMin.y}, {q.uvMax.x, q.uvMin.y}, {q.uvMax.x, q.uvMax.y}, {q.uvMin.x, q.uvMax.y}};
             for (int k : {0, 1, 2, 0, 2, 3})
-                batch.push_back({q.corners[k].x, q.corners[k].y, uv[k].x, uv[k].y, q.color.r, q.color.g, q.color.b, q.color.a});
+                batch.push_back(
+                    {q.corners[k].x, q.corners[k].y, uv[k].x, uv[k].y, q.color.r, q.color.g, q.color.b, q.color.a});
         }
         glBindTexture(GL_TEXTURE_2D, d.gpuTexture(tex));
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(QuadVertex)), batch.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(QuadVertex)), batch.data(),
+                     GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch.size()));
     }
     glBindVertexArray(0);

@@ -42,9 +42,12 @@ public:
                 (key == "offset" ? m->mainTextureOffset : m->mainTextureScale) = {v[0], v[1]};
             } else if (key == "shading") {
                 std::string s = value.is_string() ? value.get<std::string>() : "";
-                if (s == "lit") m->shading = Shading::Lit;
-                else if (s == "unlit") m->shading = Shading::Unlit;
-                else return fail(error, key, "expected \"lit\" or \"unlit\", got " + value.dump());
+                if (s == "lit")
+                    m->shading = Shading::Lit;
+                else if (s == "unlit")
+                    m->shading = Shading::Unlit;
+                else
+                    return fail(error, key, "expected \"lit\" or \"unlit\", got " + value.dump());
             } else if (key == "transparent") {
                 if (!value.is_boolean()) return fail(error, key, "expected true or false");
                 m->transparent = value.get<bool>();

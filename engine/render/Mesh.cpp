@@ -86,8 +86,7 @@ void disc(Builder& b, float y, float radius, float facing, int segments = kSegme
         float c = std::cos(a), s = std::sin(a);
         b.add({radius * c, y, radius * s}, n, {0.5f + 0.5f * c, 0.5f + 0.5f * s});
     }
-    for (int i = 0; i < segments; ++i)
-        b.triangle(centre, first + i, first + i + 1);
+    for (int i = 0; i < segments; ++i) b.triangle(centre, first + i, first + i + 1);
 }
 
 // A flat rectangle: centre + u * (s - 0.5) * su + v * (t - 0.5) * sv for s, t in 0..1.
@@ -118,8 +117,8 @@ Mesh makeSphere() {
     std::vector<ProfilePoint> profile;
     for (int j = 0; j <= rings; ++j) {
         float t = static_cast<float>(j) / rings * kPi;
-        profile.push_back({0.5f * std::sin(t), -0.5f * std::cos(t), std::sin(t), -std::cos(t),
-                           static_cast<float>(j) / rings});
+        profile.push_back(
+            {0.5f * std::sin(t), -0.5f * std::cos(t), std::sin(t), -std::cos(t), static_cast<float>(j) / rings});
     }
     Builder b;
     revolve(b, profile);
@@ -136,8 +135,8 @@ Mesh makeCapsule() {
             profile.push_back({0.5f * std::sin(t), y, std::sin(t), -std::cos(t), (y + 1.0f) / 2.0f});
         }
     };
-    addArc(-0.5f, 0.0f, kPi / 2);  // bottom cap; its last ring starts the straight side
-    addArc(0.5f, kPi / 2, kPi);    // top cap; its first ring ends it
+    addArc(-0.5f, 0.0f, kPi / 2); // bottom cap; its last ring starts the straight side
+    addArc(0.5f, kPi / 2, kPi);   // top cap; its first ring ends it
     Builder b;
     revolve(b, profile);
     return b.finish();
@@ -197,8 +196,7 @@ Mesh makeEgg() {
 
 Mesh::Mesh() : id_(nextMeshId()) {}
 
-Mesh::Mesh(const Mesh& other)
-    : vertices_(other.vertices_), indices_(other.indices_), id_(nextMeshId()), version_(1) {}
+Mesh::Mesh(const Mesh& other) : vertices_(other.vertices_), indices_(other.indices_), id_(nextMeshId()), version_(1) {}
 
 Mesh& Mesh::operator=(const Mesh& other) {
     if (this != &other) set(other.vertices_, other.indices_);

@@ -32,7 +32,7 @@ struct DrawItem {
 struct Lighting {
     Color ambient = Color::black();
     bool hasLight = false;
-    Vector3 lightDirection{0, 0, 1}; // the way the light travels (unit)
+    Vector3 lightDirection{0, 0, 1};   // the way the light travels (unit)
     Color lightColor = Color::black(); // colour times intensity
 };
 
@@ -50,9 +50,9 @@ struct RenderPass {
 
 // A textured, tinted quad in screen pixels (origin bottom-left), blended over the 3D scene.
 struct ScreenQuad {
-    Vector2 corners[4];          // bottom-left, bottom-right, top-right, top-left of the picture
-    Vector2 uvMin{0, 0};         // texture coordinates at the bottom-left corner
-    Vector2 uvMax{1, 1};         // ... and at the top-right corner
+    Vector2 corners[4];  // bottom-left, bottom-right, top-right, top-left of the picture
+    Vector2 uvMin{0, 0}; // texture coordinates at the bottom-left corner
+    Vector2 uvMax{1, 1}; // ... and at the top-right corner
     Color color = Color::white();
     std::shared_ptr<const Texture> texture; // none: a plain colour
 };

@@ -93,7 +93,7 @@ private:
     void flushQuads();
 
     RenderMode mode_;
-    std::unique_ptr<Window> window_;       // destroyed after the backend (it holds the context)
+    std::unique_ptr<Window> window_; // destroyed after the backend (it holds the context)
     std::unique_ptr<RenderBackend> backend_;
     int width_, height_;
     bool frameOpen_ = false;

@@ -19,8 +19,7 @@ std::uint64_t nextTextureId() {
 }
 
 void checkSize(int width, int height, std::size_t bytes) {
-    if (width < 0 || height < 0 ||
-        bytes != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+    if (width < 0 || height < 0 || bytes != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
         throw std::invalid_argument("texture: " + std::to_string(bytes) + " bytes do not make a " +
                                     std::to_string(width) + "x" + std::to_string(height) + " RGBA picture");
 }
@@ -90,7 +89,9 @@ std::shared_ptr<Texture> Texture::loadPng(const std::filesystem::path& file, std
             rgba.assign(data, data + static_cast<std::size_t>(w) * h * 4);
         else
             why = "cannot decode the picture " + file.string() + ": " +
-                  (data ? "its size changed" : stbi_failure_reason() ? stbi_failure_reason() : "unknown error");
+                  (data                    ? "its size changed"
+                   : stbi_failure_reason() ? stbi_failure_reason()
+                                           : "unknown error");
         stbi_image_free(data);
         return rgba;
     });

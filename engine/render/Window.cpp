@@ -21,8 +21,10 @@ std::string sdlError(const std::string& what) { return what + ": " + SDL_GetErro
 Window::Window(const Options& options) : options_(options) {
     // The driver is chosen per window: offscreen explicitly, otherwise whatever the
     // environment (SDL_VIDEODRIVER) or SDL's own order gives.
-    if (options_.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    else SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (options_.offscreen)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    else
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw std::runtime_error(sdlError("SDL video cannot start"));
     // Without a display SDL falls back on drivers that show nothing; that is no window.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
@@ -47,8 +49,10 @@ Window::Window(const Options& options) : options_(options) {
 
     pinGLDriver(); // before SDL loads it for the window
     Uint32 flags = SDL_WINDOW_OPENGL;
-    if (options_.offscreen) flags |= SDL_WINDOW_HIDDEN;
-    else flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options_.offscreen)
+        flags |= SDL_WINDOW_HIDDEN;
+    else
+        flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                std::max(1, options_.width), std::max(1, options_.height), flags);
     if (!window_) {
@@ -67,7 +71,8 @@ Window::Window(const Options& options) : options_(options) {
     if (!options_.offscreen && SDL_GL_SetSwapInterval(options_.vsync ? 1 : 0) != 0)
         Log::debug(sdlError("render: the swap interval cannot be set"));
     Log::debug(std::string("render: ") + (options_.offscreen ? "offscreen " : "") + "window " +
-               std::to_string(drawableWidth()) + "x" + std::to_string(drawableHeight()) + " on the SDL video driver '" + driver + "'");
+               std::to_string(drawableWidth()) + "x" + std::to_string(drawableHeight()) + " on the SDL video driver '" +
+               driver + "'");
 }
 
 bool Window::displayAvailable() {
@@ -101,7 +106,8 @@ void Window::handleEvent(const SDL_Event& e) {
         const bool wasAway = away();
         flag = value;
         if (away() == wasAway) return;
-        Log::debug(away() ? "window: the player left; the application pauses" : "window: the player is back; the application resumes");
+        Log::debug(away() ? "window: the player left; the application pauses"
+                          : "window: the player is back; the application resumes");
         if (Engine::hasCurrent()) Engine::current().sendApplicationPause(away());
     };
     auto close = [this] {
@@ -111,17 +117,11 @@ void Window::handleEvent(const SDL_Event& e) {
         Application::quit();
     };
     switch (e.type) {
-    case SDL_QUIT:
-        close();
-        break;
+    case SDL_QUIT: close(); break;
     case SDL_APP_WILLENTERBACKGROUND:
-    case SDL_APP_DIDENTERBACKGROUND:
-        set(background_, true);
-        break;
+    case SDL_APP_DIDENTERBACKGROUND: set(background_, true); break;
     case SDL_APP_WILLENTERFOREGROUND:
-    case SDL_APP_DIDENTERFOREGROUND:
-        set(background_, false);
-        break;
+    case SDL_APP_DIDENTERFOREGROUND: set(background_, false); break;
     case SDL_WINDOWEVENT:
         if (e.window.windowID != SDL_GetWindowID(window_)) break;
         switch (e.window.event) {
@@ -140,8 +140,7 @@ void Window::handleEvent(const SDL_Event& e) {
         if (e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat && !options_.offscreen)
             setFullscreen(!fullscreen());
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

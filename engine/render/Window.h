@@ -26,12 +26,12 @@ namespace engine {
 class Window {
 public:
     struct Options {
-        int width = 1280;  // window units (offscreen: pixels)
+        int width = 1280; // window units (offscreen: pixels)
         int height = 720;
         std::string title = "Gobbledorf";
         bool offscreen = false;
-        bool vsync = true;  // visible windows only
-        bool gles = false;  // ask for OpenGL ES 3.0 instead of OpenGL 3.3 core
+        bool vsync = true; // visible windows only
+        bool gles = false; // ask for OpenGL ES 3.0 instead of OpenGL 3.3 core
     };
 
     // Opens the window and makes its GL context current. Throws std::runtime_error with SDL's

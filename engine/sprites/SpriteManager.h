@@ -18,8 +18,8 @@ namespace engine {
 // x, y = offset (u, v), z, w = size (u, v), in fractions of the texture.
 struct SpriteAnimation {
     std::string name;
-    int loopCycles = 0;    // extra cycles after the first; negative: for ever
-    float frameRate = 0;   // frames per second; 0 or less: the first frame stays
+    int loopCycles = 0;  // extra cycles after the first; negative: for ever
+    float frameRate = 0; // frames per second; 0 or less: the first frame stays
     std::vector<Vector4> frames;
 };
 
@@ -72,7 +72,7 @@ private:
     int playing_ = -1; // index into animations_, or -1
     int frame_ = 0;
     int cyclesLeft_ = 0;
-    float frameClock_ = 0; // seconds into the frame shown
+    float frameClock_ = 0;     // seconds into the frame shown
     Ref<SpriteManager> batch_; // the manager whose list holds this sprite
 };
 

@@ -9,7 +9,9 @@
 namespace engine {
 
 void ClickBinding::describe(RecordFields<ClickBinding>& r) {
-    r.field("object", &ClickBinding::object).field("method", &ClickBinding::method).field("passItem", &ClickBinding::passItem);
+    r.field("object", &ClickBinding::object)
+        .field("method", &ClickBinding::method)
+        .field("passItem", &ClickBinding::passItem);
 }
 
 void Button::click() {
@@ -20,7 +22,8 @@ void Button::click() {
         const ClickBinding& b = bindings[i];
         GameObject* target = b.object.get();
         if (!target) {
-            Log::warning(where + ": onClick " + std::to_string(i) + " (" + b.method + ") has no object (none or destroyed); skipped");
+            Log::warning(where + ": onClick " + std::to_string(i) + " (" + b.method +
+                         ") has no object (none or destroyed); skipped");
             continue;
         }
         // Snapshot: a handler may add components to the object.

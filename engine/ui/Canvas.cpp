@@ -70,10 +70,9 @@ std::vector<CanvasElement*> elementsInDrawOrder() {
         shown.push_back({begin, keys.size(), e});
     }
     std::sort(shown.begin(), shown.end(), [&](const Keyed& a, const Keyed& b) {
-        return std::lexicographical_compare(keys.begin() + static_cast<std::ptrdiff_t>(a.begin),
-                                            keys.begin() + static_cast<std::ptrdiff_t>(a.end),
-                                            keys.begin() + static_cast<std::ptrdiff_t>(b.begin),
-                                            keys.begin() + static_cast<std::ptrdiff_t>(b.end));
+        return std::lexicographical_compare(
+            keys.begin() + static_cast<std::ptrdiff_t>(a.begin), keys.begin() + static_cast<std::ptrdiff_t>(a.end),
+            keys.begin() + static_cast<std::ptrdiff_t>(b.begin), keys.begin() + static_cast<std::ptrdiff_t>(b.end));
     });
     out.reserve(shown.size());
     for (const Keyed& k : shown) out.push_back(k.element);

@@ -58,7 +58,9 @@ void text(UISystem& s, Rect r, const std::string& str, int fontSize, TextAnchor 
           const LabelStyle& style = {}) {
     if (str.empty() || c.a <= 0.0f) return;
     const int column = static_cast<int>(anchor) % 3;
-    const TextAlignment align = column == 0 ? TextAlignment::Left : column == 1 ? TextAlignment::Center : TextAlignment::Right;
+    const TextAlignment align = column == 0   ? TextAlignment::Left
+                                : column == 1 ? TextAlignment::Center
+                                              : TextAlignment::Right;
     auto raster = TextRaster::get(str, {fontSize, style.bold, style.outlineWidth, align});
     if (!raster->fill) return;
     const float w = static_cast<float>(raster->width), h = static_cast<float>(raster->height);
@@ -69,7 +71,8 @@ void text(UISystem& s, Rect r, const std::string& str, int fontSize, TextAnchor 
     y = std::round(y);
     if (raster->outline) {
         const float pad = static_cast<float>(raster->outlinePad);
-        quad(s, {x - pad, y - pad, w + 2 * pad, h + 2 * pad}, raster->outline, times(style.outlineColor, {1, 1, 1, c.a}));
+        quad(s, {x - pad, y - pad, w + 2 * pad, h + 2 * pad}, raster->outline,
+             times(style.outlineColor, {1, 1, 1, c.a}));
     }
     quad(s, {x, y, w, h}, raster->fill, c);
 }
@@ -94,7 +97,7 @@ void rotateAroundPivot(float angleDegrees, Vector2 pivot) {
     const float a = angleDegrees * kDeg2Rad;
     const float c = std::cos(a), sn = std::sin(a);
     Matrix4x4 rot;
-    rot.m[0][0] = c;   // column 0: where +x goes
+    rot.m[0][0] = c; // column 0: where +x goes
     rot.m[0][1] = sn;
     rot.m[1][0] = -sn; // column 1: where +y goes
     rot.m[1][1] = c;
@@ -150,9 +153,11 @@ bool button(Rect r, const std::string& caption, int fontSize) {
     const bool clicked = g.up && pressedHere && over;
 
     const Color tint = g.color;
-    Color fill{0.106f, 0.165f, 0.286f, 0.88f};                       // navy
-    if (g.held && pressedHere && over) fill = {0.05f, 0.09f, 0.17f, 0.95f};
-    else if (over) fill = {0.2f, 0.28f, 0.44f, 0.92f};
+    Color fill{0.106f, 0.165f, 0.286f, 0.88f}; // navy
+    if (g.held && pressedHere && over)
+        fill = {0.05f, 0.09f, 0.17f, 0.95f};
+    else if (over)
+        fill = {0.2f, 0.28f, 0.44f, 0.92f};
     const float border = 2.0f;
     quad(*s, r, nullptr, times({1, 1, 1, 0.85f}, tint));
     quad(*s, {r.x + border, r.y + border, r.width - 2 * border, r.height - 2 * border}, nullptr, times(fill, tint));

@@ -23,8 +23,10 @@ Rect Image::screenRect(int screenWidth, int screenHeight) const {
     if (scaleMode == ImageScaleMode::ScaleToFit && texture && texture->width() > 0 && texture->height() > 0 && w > 0 &&
         h > 0) {
         const float aspect = static_cast<float>(texture->width()) / static_cast<float>(texture->height());
-        if (w / h > aspect) w = h * aspect;
-        else h = w / aspect;
+        if (w / h > aspect)
+            w = h * aspect;
+        else
+            h = w / aspect;
     }
     const float cx = p.x * static_cast<float>(screenWidth);
     const float cy = p.y * static_cast<float>(screenHeight);

@@ -23,9 +23,7 @@ Color Text::drawnColor() const {
     return {color.r * m->color.r, color.g * m->color.g, color.b * m->color.b, color.a * m->color.a};
 }
 
-TextStyle Text::style() const {
-    return {fontSize, bold, outlineWidth, alignment};
-}
+TextStyle Text::style() const { return {fontSize, bold, outlineWidth, alignment}; }
 
 std::shared_ptr<const RasterText> Text::raster() const { return TextRaster::get(text, style()); }
 

@@ -15,7 +15,17 @@
 namespace engine {
 
 // Which point of the text's box sits at the element's position.
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 class Text final : public CanvasElement {
 public:
@@ -27,7 +37,7 @@ public:
     TextAnchor anchor = TextAnchor::MiddleCenter;
     TextAlignment alignment = TextAlignment::Center; // of the lines within the box
     bool bold = false;
-    int outlineWidth = 0; // pixels; 0 for none
+    int outlineWidth = 0;                // pixels; 0 for none
     Color outlineColor = Color::black(); // its alpha is multiplied by the text's drawn alpha
 
     // The material as named in the layout, shared with every text naming it; may be nullptr.

@@ -25,7 +25,9 @@ struct FontKey {
     bool bold;
     int size;
     int outline;
-    bool operator<(const FontKey& o) const { return std::tie(bold, size, outline) < std::tie(o.bold, o.size, o.outline); }
+    bool operator<(const FontKey& o) const {
+        return std::tie(bold, size, outline) < std::tie(o.bold, o.size, o.outline);
+    }
 };
 
 struct Entry {
@@ -40,7 +42,7 @@ struct State {
     bool ttfFailed = false;
     std::map<FontKey, TTF_Font*> fonts;
     std::map<FontKey, long long> fontUsed; // the frame each open font was last asked for
-    std::set<std::string> reportedFiles; // files whose open failure was logged
+    std::set<std::string> reportedFiles;   // files whose open failure was logged
     std::unordered_map<std::string, Entry> cache;
     long long frame = 0;
     int rasterizations = 0;
@@ -159,8 +161,10 @@ std::shared_ptr<Texture> renderLines(bool bold, int size, int outline, std::vect
             SDL_Surface* s = TTF_RenderUTF8_Blended(f, lines[i].c_str(), white);
             if (!s) continue;
             int x = 0;
-            if (align == TextAlignment::Center) x = (innerW - widths[i]) / 2;
-            else if (align == TextAlignment::Right) x = innerW - widths[i];
+            if (align == TextAlignment::Center)
+                x = (innerW - widths[i]) / 2;
+            else if (align == TextAlignment::Right)
+                x = innerW - widths[i];
             // An outlined line comes out pad pixels larger on every side; the outline picture
             // is pad larger too, so the line goes at the same offsets as in the fill picture.
             blitCoverage(s, rgba, boxW, boxH, x, static_cast<int>(i) * lineSkip);

@@ -17,7 +17,7 @@ namespace engine {
 enum class TextAlignment { Left, Center, Right };
 
 struct TextStyle {
-    int fontSize = 32;    // pixels (em size); clamped to 1..kMaxFontSize
+    int fontSize = 32; // pixels (em size); clamped to 1..kMaxFontSize
     bool bold = false;
     int outlineWidth = 0; // pixels around every glyph; 0 for none; clamped to 0..fontSize/4+1
     TextAlignment alignment = TextAlignment::Center;

@@ -56,7 +56,8 @@ void UISystem::closeOverlay(const Component& owner) {
 }
 
 bool UISystem::overlayOpen(const Component& owner) const {
-    return std::any_of(overlays_.begin(), overlays_.end(), [&](const OpenOverlay& o) { return o.owner.get() == &owner; });
+    return std::any_of(overlays_.begin(), overlays_.end(),
+                       [&](const OpenOverlay& o) { return o.owner.get() == &owner; });
 }
 
 const Component* UISystem::topmostOverlay() const {

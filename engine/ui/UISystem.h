@@ -53,9 +53,9 @@ public:
         Color color = Color::white();
         std::vector<ScreenQuad> quads;
         int screenWidth = 1, screenHeight = 1;
-        Vector2 pointer;          // top-left origin
+        Vector2 pointer; // top-left origin
         bool down = false, held = false, up = false;
-        Vector2 pressAt;          // where the last press went down (top-left origin)
+        Vector2 pressAt; // where the last press went down (top-left origin)
         bool pressValid = false;
     };
     GuiFrame& gui() { return gui_; }
@@ -80,7 +80,7 @@ private:
     };
     std::vector<OpenOverlay> overlays_;
 
-    Ref<Button> pressed_;      // the button the current press went down on
+    Ref<Button> pressed_; // the button the current press went down on
     Ref<Button> shownPressed_;
     bool pressTaken_ = false;
     bool pressHeld_ = false;

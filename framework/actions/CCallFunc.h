@@ -18,7 +18,9 @@ public:
 
     CallBack animationCompleteCallBack; // may be empty
 
-    void actionWithCallBack(CallBack pCompletionCallBack) { animationCompleteCallBack = std::move(pCompletionCallBack); }
+    void actionWithCallBack(CallBack pCompletionCallBack) {
+        animationCompleteCallBack = std::move(pCompletionCallBack);
+    }
 
     // Calls animationCompleteCallBack, then the completion hook, both before returning.
     void runAction() override;

@@ -20,11 +20,11 @@ class CColorAction : public CAction {
 public:
     static void describe(engine::Describe<CColorAction>& d);
 
-    engine::Vector4 _StartColor;       // read from the target at runAction
+    engine::Vector4 _StartColor; // read from the target at runAction
     engine::Vector4 _DestinationColor;
-    engine::Vector4 mvNormalized;      // unit direction in colour space
-    engine::Vector4 mvColor4d;         // colour last applied
-    engine::Color mColor{0, 0, 0, 0};  // colour last applied
+    engine::Vector4 mvNormalized;     // unit direction in colour space
+    engine::Vector4 mvColor4d;        // colour last applied
+    engine::Color mColor{0, 0, 0, 0}; // colour last applied
     float mfDistanceMagnitude = 0;
     float mfMagnitudeDisplacement = 0; // completion accumulator
     float mfRate = 0;

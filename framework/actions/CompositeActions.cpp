@@ -9,8 +9,8 @@ namespace gd {
 namespace {
 // Takes the children, skipping null entries, and points each child's hook at `handler`.
 template <class Composite, class Handler>
-std::vector<engine::Ref<CAction>> adoptChildren(Composite* self, const std::vector<CAction*>& actions,
-                                                Handler handler, const char* typeName) {
+std::vector<engine::Ref<CAction>> adoptChildren(Composite* self, const std::vector<CAction*>& actions, Handler handler,
+                                                const char* typeName) {
     std::vector<engine::Ref<CAction>> children;
     for (CAction* child : actions) {
         if (!child) {

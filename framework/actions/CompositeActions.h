@@ -18,8 +18,8 @@ public:
     static void describe(engine::Describe<CSequence>& d);
 
     std::vector<engine::Ref<CAction>> marrActionsArray; // running order
-    std::int32_t actionIndex = 0;                      // child running now
-    std::int32_t actionCount = 0;                      // children registered
+    std::int32_t actionIndex = 0;                       // child running now
+    std::int32_t actionCount = 0;                       // children registered
 
     // Installs the sequence's handler as the hook of every child. Null entries are skipped
     // (with a warning): they could never run or report.
@@ -78,8 +78,8 @@ private:
     // by recursion, so many repetitions of an instantaneous child need no stack.
     void runChild();
     bool mbRunningChild = false;
-    bool mbRunAgain = false;      // the child completed inside runChild and must run again
-    bool mbRunNextFrame = false;  // a never-ending instantaneous repeat, continued in update()
+    bool mbRunAgain = false;     // the child completed inside runChild and must run again
+    bool mbRunNextFrame = false; // a never-ending instantaneous repeat, continued in update()
 };
 
 } // namespace gd

@@ -91,8 +91,7 @@ void CRotateTo::actionWith(engine::GameObject* pTargetObject, Vector3 pEndRot, f
     _duration = pDuration;
 }
 
-void CRotateFromTo::actionWith(engine::GameObject* pTargetObject, Vector3 pStartRot, Vector3 pEndRot,
-                               float pDuration) {
+void CRotateFromTo::actionWith(engine::GameObject* pTargetObject, Vector3 pStartRot, Vector3 pEndRot, float pDuration) {
     _TargetGameObject = pTargetObject;
     _StartRot = pStartRot;
     _DestinationRot = pEndRot;

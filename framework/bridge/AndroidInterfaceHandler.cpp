@@ -37,9 +37,12 @@ void AndroidInterfaceHandler::sendScore(const std::string& method, const std::st
         board = *b;
         score = parts[1];
     }
-    if (auto i = parseInt32(score)) call(method, {board, *i});
-    else if (auto f = parseDecimal(score)) call(method, {board, *f});
-    else engine::Log::warning("score request '" + text + "' not sent: the score is not a number");
+    if (auto i = parseInt32(score))
+        call(method, {board, *i});
+    else if (auto f = parseDecimal(score))
+        call(method, {board, *f});
+    else
+        engine::Log::warning("score request '" + text + "' not sent: the score is not a number");
 }
 
 bool AndroidInterfaceHandler::SendRequest(eEXTERNAL_REQ_TYPE t, const std::string& text, ReceivedCallBack callback) {
@@ -64,8 +67,10 @@ bool AndroidInterfaceHandler::SendRequest(eEXTERNAL_REQ_TYPE t, const std::strin
         [[fallthrough]];
     case T::Show_DirectFullScreen_Ads: {
         auto type = parseInt32(text);
-        if (type) call("showIntrestitial", {*type});
-        else engine::Log::debug("Full Ads Request : Type Missing");
+        if (type)
+            call("showIntrestitial", {*type});
+        else
+            engine::Log::debug("Full Ads Request : Type Missing");
         AdImpressionsEvent(text);
         return type.has_value(); // no ad went to the host without a type
     }
@@ -77,8 +82,10 @@ bool AndroidInterfaceHandler::SendRequest(eEXTERNAL_REQ_TYPE t, const std::strin
         if (parts.size() == 2) {
             auto id = parseInt32(parts[0]);
             auto progress = parseInt32(parts[1]);
-            if (id && progress) call("incrementAchievement", {*id, *progress});
-            else engine::Log::warning("achievement request '" + text + "' not sent: not two integers");
+            if (id && progress)
+                call("incrementAchievement", {*id, *progress});
+            else
+                engine::Log::warning("achievement request '" + text + "' not sent: not two integers");
         } else if (auto id = parseInt32(text)) {
             call("unlockAchievement", {*id});
         } else {
@@ -94,8 +101,10 @@ bool AndroidInterfaceHandler::SendRequest(eEXTERNAL_REQ_TYPE t, const std::strin
         return false;
     case T::ShowPopup: {
         std::vector<std::string> parts = splitUnderscore(text);
-        if (parts.size() == 2) call("showPopUp", {parts[0], parts[1]});
-        else call("showPopUp", {parts[0], std::string("Content is missing")});
+        if (parts.size() == 2)
+            call("showPopUp", {parts[0], parts[1]});
+        else
+            call("showPopUp", {parts[0], std::string("Content is missing")});
         return false;
     }
     case T::LikeOnFacebook: call("like"); return false;

@@ -52,8 +52,10 @@ ExternalInterfaceHandler* ExternalInterfaceHandler::Instance() {
     ExternalInterfaceHandler* h = nullptr;
     if (factory()) h = factory()(*obj);
     if (!h) {
-        if (engine::Host::bridge()) h = obj->addComponent<AndroidInterfaceHandler>();
-        else h = obj->addComponent<ExternalInterfaceHandler>();
+        if (engine::Host::bridge())
+            h = obj->addComponent<AndroidInterfaceHandler>();
+        else
+            h = obj->addComponent<ExternalInterfaceHandler>();
     }
     mInstance = h;
     return h;
@@ -83,7 +85,8 @@ bool ExternalInterfaceHandler::RateAppDue() {
     return true;
 }
 
-bool ExternalInterfaceHandler::SendRequest(eEXTERNAL_REQ_TYPE t, const std::string& strData, ReceivedCallBack callback) {
+bool ExternalInterfaceHandler::SendRequest(eEXTERNAL_REQ_TYPE t, const std::string& strData,
+                                           ReceivedCallBack callback) {
     using T = eEXTERNAL_REQ_TYPE;
     engine::Log::debug(std::string(".....Editor Mode....") + toString(t) + " " + strData);
     RememberCallBack(t, strData, callback);
@@ -161,8 +164,10 @@ void ExternalInterfaceHandler::Receiver(const std::string& status) {
 }
 
 void ExternalInterfaceHandler::SetDefaultCurrency(const std::string& pStr) {
-    if (auto v = parseInt32(pStr)) mDefaultCurrencyValue = *v;
-    else engine::Log::debug(".....Received wrong format for default Currency.......");
+    if (auto v = parseInt32(pStr))
+        mDefaultCurrencyValue = *v;
+    else
+        engine::Log::debug(".....Received wrong format for default Currency.......");
 }
 
 void ExternalInterfaceHandler::AdImpressionsEvent(const std::string& id) {

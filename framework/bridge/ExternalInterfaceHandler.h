@@ -86,11 +86,11 @@ public:
     std::int32_t mDefaultCurrencyValue = 1000;
     std::shared_ptr<engine::Texture> bg;
     std::shared_ptr<engine::Texture> _tRotateTexture;
-    float rotAngle = 0;                 // degrees
-    engine::Vector2 pivotPoint{0, 0};   // pixels, origin top-left
-    engine::Rect rect1;                 // background, pixels
-    engine::Rect rect2;                 // indicator, pixels
-    std::int32_t speed = 0;             // degrees per second
+    float rotAngle = 0;               // degrees
+    engine::Vector2 pivotPoint{0, 0}; // pixels, origin top-left
+    engine::Rect rect1;               // background, pixels
+    engine::Rect rect2;               // indicator, pixels
+    std::int32_t speed = 0;           // degrees per second
     std::string mstrScreenshotPath;
     std::int32_t mLaunchAdsCount = 0;
     std::int32_t mRateAppCount = 0;
@@ -111,7 +111,7 @@ private:
     static inline bool mIsInitialized = false;
     static inline engine::Ref<ExternalInterfaceHandler> mInstance;
     bool mbLoadingScreenOn = false;
-    bool mbOverlayReady = false;     // both pictures loaded and laid out
+    bool mbOverlayReady = false;      // both pictures loaded and laid out
     bool mbLaunchCountLoaded = false; // the stored count was read in this process
 };
 

@@ -47,8 +47,8 @@ inline constexpr int kExternalReqTypeCount = 28;
 const char* toString(eEXTERNAL_REQ_TYPE t);
 
 // Answer to a request: (type of the request answered, its text argument, the result text).
-using ReceivedCallBack =
-    std::function<void(eEXTERNAL_REQ_TYPE eRequestType, const std::string& strRequestedData, const std::string& result)>;
+using ReceivedCallBack = std::function<void(eEXTERNAL_REQ_TYPE eRequestType, const std::string& strRequestedData,
+                                            const std::string& result)>;
 
 enum class eEXTERNAL_BackGround_FullAds : std::int32_t { Activate, Deactivate };
 const char* toString(eEXTERNAL_BackGround_FullAds s);

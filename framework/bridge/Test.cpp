@@ -15,7 +15,8 @@ void Test::start() { ExternalInterfaceHandler::Instance()->SendRequest(eEXTERNAL
 
 void Test::ShowVideoAds(eEXTERNAL_REQ_TYPE eRequestType, const std::string&, const std::string& result) {
     engine::Log::debug("ShowVideoAds().....Data Received..." + result);
-    if (eRequestType != eEXTERNAL_REQ_TYPE::Show_Video_Ads) engine::Log::debug("ShowVideoAds()....Invalid received Data");
+    if (eRequestType != eEXTERNAL_REQ_TYPE::Show_Video_Ads)
+        engine::Log::debug("ShowVideoAds()....Invalid received Data");
 }
 
 void Test::onGUI() {
@@ -64,7 +65,8 @@ void Test::onGUI() {
     engine::Rect labelRect(columnX[2], static_cast<float>(row[2]++) * ht, w, ht);
     engine::GUI::label(labelRect, std::string("Background Ads State : ") + (off ? "Deactivate" : "Activate"));
     if (pressed(2, "ToggleGameState"))
-        h->setExternalBackGroundAds(off ? eEXTERNAL_BackGround_FullAds::Activate : eEXTERNAL_BackGround_FullAds::Deactivate);
+        h->setExternalBackGroundAds(off ? eEXTERNAL_BackGround_FullAds::Activate
+                                        : eEXTERNAL_BackGround_FullAds::Deactivate);
 }
 
 } // namespace gd

@@ -12,9 +12,9 @@ class Test : public engine::Component {
 public:
     static void describe(engine::Describe<Test>& d);
 
-    std::int32_t width = 200;  // pixels, every button
-    std::int32_t height = 50;  // pixels, every button
-    bool isGamePlay = false;   // kept for layouts; nothing reads it
+    std::int32_t width = 200; // pixels, every button
+    std::int32_t height = 50; // pixels, every button
+    bool isGamePlay = false;  // kept for layouts; nothing reads it
 
     void start() override;
     void onGUI() override;

@@ -145,7 +145,8 @@ void GUIEditMode::showEnd() {
         transform().setPosition(entry->_EndPos);
         setScaleXY(transform(), entry->_EndScale);
     }
-    if (const auto* exitAnim = gameObject().getComponent<MenuItemExitAnim>()) setScaleXY(transform(), exitAnim->_StartScale);
+    if (const auto* exitAnim = gameObject().getComponent<MenuItemExitAnim>())
+        setScaleXY(transform(), exitAnim->_StartScale);
 }
 
 void GUIEditMode::applyFadeFlags() {

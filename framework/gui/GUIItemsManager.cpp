@@ -36,7 +36,8 @@ void GUIItemsManager::Init() {
     for (engine::Transform* child : transform().children()) _menuItems.emplace_back(&child->gameObject());
     // A screen settles only when every item has reported its entry; say which ones never will.
     if (_menuItems.empty())
-        engine::Log::warning("GUIItemsManager '" + gameObject().name() + "': the screen has no items and will never settle");
+        engine::Log::warning("GUIItemsManager '" + gameObject().name() +
+                             "': the screen has no items and will never settle");
     for (const auto& item : _menuItems) {
         const engine::GameObject* obj = item.get();
         if (!HasEntryAnimation(*obj))
@@ -147,7 +148,8 @@ void GUIItemsManager::completeExit() {
 }
 
 void GUIItemsManager::checkUserButtonInput() {
-    if (engine::Input::backKeyDown() && meState == eGUI_ITEMS_MANAGER_STATE::Settled && !mbItemManagerInteractionDisabled)
+    if (engine::Input::backKeyDown() && meState == eGUI_ITEMS_MANAGER_STATE::Settled &&
+        !mbItemManagerInteractionDisabled)
         OnBackButton();
 }
 

@@ -27,7 +27,8 @@ void registerGUITypes() {
     Registry::addEnumNames(typeid(eFadeConditions), {"NoFade", "FadeInOnly", "FadeOutOnly", "FadeInAndOut"});
     // The menu item animations name their kinds and curves in layouts.
     Registry::addEnumNames(typeid(EaseType), {"EaseIn", "EaseOut", "EaseInOut"});
-    Registry::addEnumNames(typeid(EaseActionType), {"EaseNone", "EaseNormal", "EaseCubic", "EaseExponential", "EaseElastic"});
+    Registry::addEnumNames(typeid(EaseActionType),
+                           {"EaseNone", "EaseNormal", "EaseCubic", "EaseExponential", "EaseElastic"});
     Registry::add<GUIItem>("GUIItem");
     Registry::add<GUIItemImage>("GUIItemImage");
     Registry::add<GUIItemText>("GUIItemText");
@@ -45,10 +46,11 @@ void registerGUITypes() {
     Registry::add<ResizingGUITexture>("ResizingGUITexture");
     Registry::add<GUIEditMode>("GUIEditMode");
     // A broken screen fails when its template loads, not by freezing when it is shown.
-    engine::Layout::declareTemplateCheck("screens", [](const engine::GameObject& root, const std::string&) -> std::string {
-        const GUIItemsManager* screen = root.getComponent<GUIItemsManager>();
-        return screen ? screen->WhyScreenCannotSettle() : "";
-    });
+    engine::Layout::declareTemplateCheck("screens",
+                                         [](const engine::GameObject& root, const std::string&) -> std::string {
+                                             const GUIItemsManager* screen = root.getComponent<GUIItemsManager>();
+                                             return screen ? screen->WhyScreenCannotSettle() : "";
+                                         });
 }
 
 } // namespace gd

@@ -16,8 +16,8 @@
 #include "framework/actions/CDelayTime.h"
 #include "framework/actions/CompositeActions.h"
 #include "framework/actions/PlatformColorActions.h"
-#include "framework/gui/Resizing.h"
 #include "framework/actions/TransformActions.h"
+#include "framework/gui/Resizing.h"
 
 namespace gd {
 
@@ -87,18 +87,19 @@ void MenuItemAnimBase::stopAllActions() {
 void MenuItemAnimBase::stopHost(GameObject* host) { deactivateAndDestroy(host); }
 
 std::function<void()> MenuItemAnimBase::stepOnHost(GameObject* host, Step step) {
-    return [self = engine::Ref<MenuItemAnimBase>(this), hostRef = engine::Ref<GameObject>(host), step = std::move(step)] {
-        GameObject* h = hostRef.get();
-        MenuItemAnimBase* anim = self.get();
-        if (!anim) {
-            // The item is gone: its script has nobody to call.
-            if (h) deactivateAndDestroy(h);
-            return;
-        }
-        // A script that was stopped (replaced by another start) never calls back.
-        if (!h || anim->mAnimObj.get() != h) return;
-        step();
-    };
+    return
+        [self = engine::Ref<MenuItemAnimBase>(this), hostRef = engine::Ref<GameObject>(host), step = std::move(step)] {
+            GameObject* h = hostRef.get();
+            MenuItemAnimBase* anim = self.get();
+            if (!anim) {
+                // The item is gone: its script has nobody to call.
+                if (h) deactivateAndDestroy(h);
+                return;
+            }
+            // A script that was stopped (replaced by another start) never calls back.
+            if (!h || anim->mAnimObj.get() != h) return;
+            step();
+        };
 }
 
 void MenuItemAnimBase::runDelayScript(const char* name, float delay, Step step) {
@@ -261,7 +262,8 @@ void MenuItemAnim::beginReverseAnimationWithCallBack(callBack pCallBack) {
 void MenuItemAnim::reverseAnimation() {
     stopAllActions();
     if (_actionType != EaseActionType::EaseNone) {
-        const Motion m{_StartPos, _StartScale, _StartColor, checkedTime(_duration, "_duration"), _actionType, _easeType};
+        const Motion m{_StartPos,   _StartScale, _StartColor, checkedTime(_duration, "_duration"),
+                       _actionType, _easeType};
         runMotionScript("ReverseAnim", m, [this] { reverseAnimationFinished(); });
         return;
     }

@@ -37,8 +37,12 @@ float ResizingDefaultSizes::checked(float value, float fallback, const char* fie
     return fallback;
 }
 
-float ResizingDefaultSizes::designWidth() const { return checked(DefaultResolutionWidth, 735.0f, "DefaultResolutionWidth"); }
-float ResizingDefaultSizes::designHeight() const { return checked(DefaultResolutionHeight, 550.0f, "DefaultResolutionHeight"); }
+float ResizingDefaultSizes::designWidth() const {
+    return checked(DefaultResolutionWidth, 735.0f, "DefaultResolutionWidth");
+}
+float ResizingDefaultSizes::designHeight() const {
+    return checked(DefaultResolutionHeight, 550.0f, "DefaultResolutionHeight");
+}
 
 // ---------------------------------------------------------------- DesignBox
 

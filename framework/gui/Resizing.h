@@ -59,7 +59,7 @@ struct DesignBox {
     bool isTooWide = false;           // relatively wider than the design: room at the sides
     float designWidth = 735;          // design pixels
     float designHeight = 550;
-    float screenWidth = 735;          // pixels of the screen it was made for
+    float screenWidth = 735; // pixels of the screen it was made for
     float screenHeight = 550;
 
     // For a screen of w x h pixels and a design of dw x dh pixels (all above 0).
@@ -99,7 +99,6 @@ public:
 
     void start() override;
     void update() override;
-
 };
 
 // Keeps tempRect = designed position x ratio for its object's Text (placement stays the

@@ -26,7 +26,8 @@ void ScreenManager::start() {
         if (first)
             LoadScreen(first.name());
         else
-            engine::Log::warning("ScreenManager '" + gameObject().name() + "': the first screen template is empty; no screen shown");
+            engine::Log::warning("ScreenManager '" + gameObject().name() +
+                                 "': the first screen template is empty; no screen shown");
     }
     engine::Application::setTargetFrameRate(60);
 }

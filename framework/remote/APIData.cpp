@@ -77,15 +77,22 @@ std::string APIData::read(const nlohmann::json& doc, const std::string& label) {
     if (!doc.is_object()) return label + ": expected a JSON object";
     std::map<std::string, Reader> fields = {
         {"isAdEnabled", boolField(isAdEnabled)},
-        {"SingularTime", intField(SingularTime)}, {"SingularAdCount", intField(SingularAdCount)},
-        {"SingularAPIKey", textField(SingularAPIKey)}, {"SingularSecretKey", textField(SingularSecretKey)},
-        {"TenjinTime", intField(TenjinTime)}, {"TenjinAdCount", intField(TenjinAdCount)},
+        {"SingularTime", intField(SingularTime)},
+        {"SingularAdCount", intField(SingularAdCount)},
+        {"SingularAPIKey", textField(SingularAPIKey)},
+        {"SingularSecretKey", textField(SingularSecretKey)},
+        {"TenjinTime", intField(TenjinTime)},
+        {"TenjinAdCount", intField(TenjinAdCount)},
         {"TenjinId", textField(TenjinId)},
-        {"KochavaTime", intField(KochavaTime)}, {"KochavaAdCount", intField(KochavaAdCount)},
+        {"KochavaTime", intField(KochavaTime)},
+        {"KochavaAdCount", intField(KochavaAdCount)},
         {"KochavaId", textField(KochavaId)},
-        {"AdjustTime", intField(AdjustTime)}, {"AdjustAdCount", intField(AdjustAdCount)},
-        {"AdjustId", textField(AdjustId)}, {"Sandbox", intField(Sandbox)},
-        {"TestingTime", intField(TestingTime)}, {"TestingAdCount", intField(TestingAdCount)},
+        {"AdjustTime", intField(AdjustTime)},
+        {"AdjustAdCount", intField(AdjustAdCount)},
+        {"AdjustId", textField(AdjustId)},
+        {"Sandbox", intField(Sandbox)},
+        {"TestingTime", intField(TestingTime)},
+        {"TestingAdCount", intField(TestingAdCount)},
         {"kochavaTriggerLevelReached", intArray(kochavaTriggerLevelReached)},
         {"kochavaTriggerLevelReachedEventname", textArray(kochavaTriggerLevelReachedEventname)},
         {"SingularTriggerLevelReached", intArray(SingularTriggerLevelReached)},
@@ -106,7 +113,8 @@ std::string APIData::read(const nlohmann::json& doc, const std::string& label) {
         {"AdjustTriggeredSessionReachedEventname", textArray(AdjustTriggeredSessionReachedEventname)},
         {"TenjinSessionLevelReached", intArray(TenjinSessionLevelReached)},
         {"TenjinTriggeredSessionReachedEventname", textArray(TenjinTriggeredSessionReachedEventname)},
-        {"AdCount", intArray(AdCount)}, {"AdCountEventName", textArray(AdCountEventName)},
+        {"AdCount", intArray(AdCount)},
+        {"AdCountEventName", textArray(AdCountEventName)},
         {"interstitialAndroidAdID", textField(interstitialAndroidAdID)},
         {"rewardedAndroidAdID", textField(rewardedAndroidAdID)},
         {"appOpenAndroidAdID", textField(appOpenAndroidAdID)},
@@ -123,47 +131,46 @@ std::string APIData::read(const nlohmann::json& doc, const std::string& label) {
             if (o != n) return false;
         return true;
     };
-    if (!same(SingularTriggerLevelReached.size(), {FirebaseTriggeredLevelReachedEventname.size(),
-                                                   SingularTriggerLevelReachedEventname.size(),
-                                                   AdjustTriggeredLevelReachedEventname.size()}))
+    if (!same(SingularTriggerLevelReached.size(),
+              {FirebaseTriggeredLevelReachedEventname.size(), SingularTriggerLevelReachedEventname.size(),
+               AdjustTriggeredLevelReachedEventname.size()}))
         return label + ": the level thresholds and their three event-name arrays differ in length";
-    if (!same(kochavaTriggerSessionReached.size(), {FirebaseTriggeredSessionReachedEventname.size(),
-                                                    SingularTriggerSessionReachedEventname.size(),
-                                                    AdjustTriggeredSessionReachedEventname.size()}))
+    if (!same(kochavaTriggerSessionReached.size(),
+              {FirebaseTriggeredSessionReachedEventname.size(), SingularTriggerSessionReachedEventname.size(),
+               AdjustTriggeredSessionReachedEventname.size()}))
         return label + ": the session thresholds and their three event-name arrays differ in length";
-    if (AdCount.size() != AdCountEventName.size())
-        return label + ": 'AdCount' and 'AdCountEventName' differ in length";
+    if (AdCount.size() != AdCountEventName.size()) return label + ": 'AdCount' and 'AdCountEventName' differ in length";
     return "";
 }
 
 void APIData::registerLoader() {
     engine::Assets::registerLoader(typeid(APIData), "api data",
                                    [](const std::string& name, std::string& error) -> std::shared_ptr<engine::Asset> {
-        if (name.empty() || name.find("..") != std::string::npos || name[0] == '/') {
-            error = "bad api data name '" + name + "'";
-            return nullptr;
-        }
-        auto file = engine::Assets::contentRoot() / "config" / (name + ".json");
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            error = "no api data named '" + name + "' (" + file.string() + ")";
-            return nullptr;
-        }
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        std::string why;
-        auto doc = engine::Json::parse(ss.str(), &why);
-        if (!doc) {
-            error = file.string() + ": " + why;
-            return nullptr;
-        }
-        auto api = std::make_shared<APIData>();
-        if (std::string err = api->read(*doc, file.string()); !err.empty()) {
-            error = err;
-            return nullptr;
-        }
-        return api;
-    });
+                                       if (name.empty() || name.find("..") != std::string::npos || name[0] == '/') {
+                                           error = "bad api data name '" + name + "'";
+                                           return nullptr;
+                                       }
+                                       auto file = engine::Assets::contentRoot() / "config" / (name + ".json");
+                                       std::ifstream in(file, std::ios::binary);
+                                       if (!in) {
+                                           error = "no api data named '" + name + "' (" + file.string() + ")";
+                                           return nullptr;
+                                       }
+                                       std::ostringstream ss;
+                                       ss << in.rdbuf();
+                                       std::string why;
+                                       auto doc = engine::Json::parse(ss.str(), &why);
+                                       if (!doc) {
+                                           error = file.string() + ": " + why;
+                                           return nullptr;
+                                       }
+                                       auto api = std::make_shared<APIData>();
+                                       if (std::string err = api->read(*doc, file.string()); !err.empty()) {
+                                           error = err;
+                                           return nullptr;
+                                       }
+                                       return api;
+                                   });
 }
 
 std::optional<ServerData> ServerData::parse(const std::string& body, std::string& error, bool testMode) {
@@ -175,14 +182,22 @@ std::optional<ServerData> ServerData::parse(const std::string& body, std::string
     }
     ServerData d;
     std::map<std::string, Reader> fields = {
-        {"SingularAPIKey", textField(d.SingularAPIKey)}, {"SingularSecretKey", textField(d.SingularSecretKey)},
-        {"Time", intField(d.Time)}, {"SingularAdCount", intField(d.SingularAdCount)},
-        {"TenjinTime", intField(d.TenjinTime)}, {"TenjinAdCount", intField(d.TenjinAdCount)},
-        {"TenjinId", textField(d.TenjinId)}, {"AdjustTime", intField(d.AdjustTime)},
-        {"AdjustAdCount", intField(d.AdjustAdCount)}, {"AdjustId", textField(d.AdjustId)},
-        {"Sandbox", intField(d.Sandbox)}, {"KochavaId", textField(d.KochavaId)},
-        {"KochavaTime", intField(d.KochavaTime)}, {"KochavaAdCount", intField(d.KochavaAdCount)},
-        {"URL", textField(d.URL)}, {"TestingCount", intField(d.TestingCount)},
+        {"SingularAPIKey", textField(d.SingularAPIKey)},
+        {"SingularSecretKey", textField(d.SingularSecretKey)},
+        {"Time", intField(d.Time)},
+        {"SingularAdCount", intField(d.SingularAdCount)},
+        {"TenjinTime", intField(d.TenjinTime)},
+        {"TenjinAdCount", intField(d.TenjinAdCount)},
+        {"TenjinId", textField(d.TenjinId)},
+        {"AdjustTime", intField(d.AdjustTime)},
+        {"AdjustAdCount", intField(d.AdjustAdCount)},
+        {"AdjustId", textField(d.AdjustId)},
+        {"Sandbox", intField(d.Sandbox)},
+        {"KochavaId", textField(d.KochavaId)},
+        {"KochavaTime", intField(d.KochavaTime)},
+        {"KochavaAdCount", intField(d.KochavaAdCount)},
+        {"URL", textField(d.URL)},
+        {"TestingCount", intField(d.TestingCount)},
         {"TestingTime", intField(d.TestingTime)},
     };
     for (auto& [key, reader] : fields) {

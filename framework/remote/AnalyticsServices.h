@@ -40,8 +40,7 @@ FirebaseService& firebase();
 SingularService& singular();
 AdjustService& adjust();
 // Replaces the clients (owned from then on); nullptr puts the stand-in back.
-void install(std::unique_ptr<FirebaseService> f, std::unique_ptr<SingularService> s,
-             std::unique_ptr<AdjustService> a);
+void install(std::unique_ptr<FirebaseService> f, std::unique_ptr<SingularService> s, std::unique_ptr<AdjustService> a);
 } // namespace AnalyticsServices
 
 } // namespace gd

@@ -3,9 +3,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/net/Http.h"
-#include "engine/core/Json.h"
 #include "engine/prefs/Preferences.h"
 #include "framework/bridge/ExternalInterfaceHandler.h"
 #include "framework/remote/RemoteText.h"
@@ -41,7 +41,8 @@ engine::Routine GameAdsHandler::GameAdsStatus() {
     const engine::HttpResult& r = request.result();
     if (!r.ok()) {
         if (_DebugMode) engine::Log::debug("NULL");
-        engine::Log::debug("ad status not read (" + (_GameLink.empty() ? std::string("no address set") : r.error) + ")");
+        engine::Log::debug("ad status not read (" + (_GameLink.empty() ? std::string("no address set") : r.error) +
+                           ")");
         engine::SceneManager::loadScene(1);
         co_return;
     }

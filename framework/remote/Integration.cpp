@@ -95,9 +95,7 @@ void Integration::Initialized() {
     InitSDK();
 }
 
-void Integration::StartAdjust() {
-    AnalyticsServices::adjust().start(apiData->AdjustId, apiData->Sandbox != 0);
-}
+void Integration::StartAdjust() { AnalyticsServices::adjust().start(apiData->AdjustId, apiData->Sandbox != 0); }
 
 void Integration::InitSDK() {
     if (!apiData) return;
@@ -140,7 +138,8 @@ namespace {
 // Firebase log line's stem (the Singular and "Event" lines read the same for both kinds).
 void milestones(std::int32_t count, const std::vector<std::int32_t>& thresholds,
                 const std::vector<std::string>& firebaseNames, const std::vector<std::string>& singularNames,
-                const std::vector<std::string>& adjustNames, const std::string& keyStem, const std::string& firebaseLog) {
+                const std::vector<std::string>& adjustNames, const std::string& keyStem,
+                const std::string& firebaseLog) {
     std::size_t n = std::min({thresholds.size(), firebaseNames.size(), singularNames.size(), adjustNames.size()});
     for (std::size_t i = 0; i < n; ++i) {
         if (count < thresholds[i]) continue;

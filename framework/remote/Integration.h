@@ -35,8 +35,8 @@ public:
     std::shared_ptr<APIData> apiData;
     std::string SingularKey = "Singular", KochavaKey = "Kochava", TenjinKey = "Tenjin", AdjustKey = "Adjust";
     std::string FirstTime = "FirstTime", Registered = "Registered", NotRegistered = "NotRegistered";
-    std::string SingularRegInit = "SingularRegInit", KochavaRegInit = "KochavaRegInit",
-                TenjinRegInit = "TenjinRegInit", AdjustRegInit = "AdjustRegInit";
+    std::string SingularRegInit = "SingularRegInit", KochavaRegInit = "KochavaRegInit", TenjinRegInit = "TenjinRegInit",
+                AdjustRegInit = "AdjustRegInit";
 
     static inline engine::Ref<Integration> instance;
 

@@ -44,10 +44,11 @@ bool JniShareSheet::shareLink(const std::string& link) {
         jclass intentClass = env->FindClass("android/content/Intent");
         if (failed(env, "android.content.Intent") || !intentClass) return false;
         jmethodID ctor = env->GetMethodID(intentClass, "<init>", "()V");
-        jmethodID setAction = env->GetMethodID(intentClass, "setAction", "(Ljava/lang/String;)Landroid/content/Intent;");
+        jmethodID setAction =
+            env->GetMethodID(intentClass, "setAction", "(Ljava/lang/String;)Landroid/content/Intent;");
         jmethodID setType = env->GetMethodID(intentClass, "setType", "(Ljava/lang/String;)Landroid/content/Intent;");
-        jmethodID putExtra = env->GetMethodID(intentClass, "putExtra",
-                                              "(Ljava/lang/String;Ljava/lang/String;)Landroid/content/Intent;");
+        jmethodID putExtra =
+            env->GetMethodID(intentClass, "putExtra", "(Ljava/lang/String;Ljava/lang/String;)Landroid/content/Intent;");
         jmethodID createChooser = env->GetStaticMethodID(
             intentClass, "createChooser", "(Landroid/content/Intent;Ljava/lang/CharSequence;)Landroid/content/Intent;");
         if (failed(env, "the Intent methods")) return false;

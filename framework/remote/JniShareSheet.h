@@ -16,7 +16,7 @@
 namespace gd {
 
 struct JniShareConfig {
-    std::string playerClass;                            // slashes or dots; holds the activity field
+    std::string playerClass; // slashes or dots; holds the activity field
     std::string activityField = "currentActivity";
     std::string activityClass = "android/app/Activity"; // the field's type
 };

@@ -8,7 +8,9 @@
 namespace gd {
 
 void LoadingOverlay::describe(engine::Describe<LoadingOverlay>& d) {
-    d.field("bg", &LoadingOverlay::bg).field("indicator", &LoadingOverlay::indicator).field("speed", &LoadingOverlay::speed);
+    d.field("bg", &LoadingOverlay::bg)
+        .field("indicator", &LoadingOverlay::indicator)
+        .field("speed", &LoadingOverlay::speed);
 }
 
 void LoadingOverlay::onGUI() {

@@ -20,7 +20,7 @@ public:
 
     std::shared_ptr<engine::Texture> bg;
     std::shared_ptr<engine::Texture> indicator;
-    float speed = 200; // degrees per second, clockwise
+    float speed = 200;  // degrees per second, clockwise
     float rotAngle = 0; // degrees
 };
 

@@ -2,10 +2,10 @@
 #include "framework/remote/PostURL.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/net/Http.h"
-#include "engine/core/Json.h"
 #include "engine/prefs/Preferences.h"
 #include "framework/remote/DeviceIdentifier.h"
 #include "framework/remote/RemoteText.h"

@@ -12,7 +12,9 @@
 namespace gd {
 
 void ServerReqData::describe(engine::Describe<ServerReqData>& d) {
-    d.field("apiData", &ServerReqData::apiData).field("url", &ServerReqData::url).field("TestMode", &ServerReqData::TestMode);
+    d.field("apiData", &ServerReqData::apiData)
+        .field("url", &ServerReqData::url)
+        .field("TestMode", &ServerReqData::TestMode);
 }
 
 void ServerReqData::awake() {

@@ -8,9 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/core/Json.h"
 #include "engine/prefs/Preferences.h"
 
 namespace gd {

@@ -71,8 +71,9 @@ engine::Routine share::ShareAndroidText() {
 void share::RateUs() {
     std::string package = engine::Settings::getString("packageId");
     // A package identifier is letters, digits, '_' and '.'; anything else would change the address.
-    bool packageOk = !package.empty() && package.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                                                   "0123456789_.") == std::string::npos;
+    bool packageOk =
+        !package.empty() && package.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                      "0123456789_.") == std::string::npos;
     if (!packageOk) {
         engine::Log::warning("rate: package identifier '" + package + "' is not valid");
         return;

@@ -24,11 +24,12 @@ bool DesktopInterfaceHandler::SendRequest(eEXTERNAL_REQ_TYPE t, const std::strin
         RememberCallBack(t, strData, callback);
         if (t == T::Show_FullScreen_Ads && !mAdsHander.IsAdsDisplayAllowed(t)) return true;
         auto type = parseInt32(strData);
-        if (type) Ads::layer().showFullScreen(*type);
-        else engine::Log::debug("Full Ads Request : Type Missing");
+        if (type)
+            Ads::layer().showFullScreen(*type);
+        else
+            engine::Log::debug("Full Ads Request : Type Missing");
         AdImpressionsEvent(strData);
         return type.has_value(); // no ad was shown without a type
-
     }
     case T::Show_Video_Ads: {
         engine::Log::debug(std::string(".....Editor Mode....") + toString(t) + " " + strData);

@@ -21,7 +21,7 @@ void GameOverRequests::update() {
     if (over && !wasOver_) {
         if (ScoreManager* score = ScoreManager::instance.get())
             ExternalInterfaceHandler::Instance()->SendRequest(eEXTERNAL_REQ_TYPE::Send_Score,
-                                                             std::to_string(score->_currentScore));
+                                                              std::to_string(score->_currentScore));
         // The game just ended has been counted already.
         if (PlayStats::games <= 1)
             engine::Log::debug("no full-screen ad after the first game of the launch");

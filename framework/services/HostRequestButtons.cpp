@@ -12,8 +12,10 @@ void FreeVideoButton::describe(engine::Describe<FreeVideoButton>& d) {
 }
 
 void FreeVideoButton::PlayFreeVideo() {
-    if (VideoAddsScript* video = VideoAddsScript::instance.get()) video->PlayFreeVideo();
-    else engine::Log::warning("FreeVideo: no VideoAddsScript in the scene; no video is played");
+    if (VideoAddsScript* video = VideoAddsScript::instance.get())
+        video->PlayFreeVideo();
+    else
+        engine::Log::warning("FreeVideo: no VideoAddsScript in the scene; no video is played");
 }
 
 void LeaderboardButton::describe(engine::Describe<LeaderboardButton>& d) {

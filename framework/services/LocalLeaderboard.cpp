@@ -46,7 +46,8 @@ std::vector<LocalLeaderboard::Entry> LocalLeaderboard::entries() {
     if (text.empty()) return out;
     nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (!j.is_array()) {
-        engine::Log::warning(std::string("stored ") + kKey + " is not a JSON array; the local leaderboard starts empty");
+        engine::Log::warning(std::string("stored ") + kKey +
+                             " is not a JSON array; the local leaderboard starts empty");
         return out;
     }
     for (const auto& e : j) {
@@ -81,9 +82,12 @@ void LocalLeaderboard::recordScoreText(const std::string& text) {
         engine::Log::warning("local leaderboard: score '" + text + "' ignored, the board is not an integer");
         return;
     }
-    if (auto i = parseInt32(score)) record(*i);
-    else if (auto f = parseDecimal(score)) record(*f);
-    else engine::Log::warning("local leaderboard: score '" + text + "' ignored, not a number");
+    if (auto i = parseInt32(score))
+        record(*i);
+    else if (auto f = parseDecimal(score))
+        record(*f);
+    else
+        engine::Log::warning("local leaderboard: score '" + text + "' ignored, not a number");
 }
 
 void LocalLeaderboard::Open() {
@@ -130,9 +134,13 @@ void LocalLeaderboard::onGUI() {
     const engine::Rect card = cardRect();
     // Panel picture coordinates (640 x 700) to the card.
     const float u = card.width / 640.0f;
-    auto at = [&](float x, float y, float w, float h) { return engine::Rect{card.x + x * u, card.y + y * u, w * u, h * u}; };
-    if (panel_) engine::GUI::drawTexture(card, panel_);
-    else engine::GUI::drawTexture(card, white_, {1, 0.97f, 0.91f, 1});
+    auto at = [&](float x, float y, float w, float h) {
+        return engine::Rect{card.x + x * u, card.y + y * u, w * u, h * u};
+    };
+    if (panel_)
+        engine::GUI::drawTexture(card, panel_);
+    else
+        engine::GUI::drawTexture(card, white_, {1, 0.97f, 0.91f, 1});
 
     const engine::Color saved = engine::GUI::color();
     engine::GUI::label(at(60, 40, 520, 76), "BEST SCORES", static_cast<int>(44 * u), engine::TextAnchor::MiddleCenter,
@@ -153,7 +161,8 @@ void LocalLeaderboard::onGUI() {
         }
         char score[32];
         std::snprintf(score, sizeof score, "%.15g", list[i].score);
-        engine::GUI::label(at(90, y, 60, rowH), std::to_string(i + 1) + ".", rowFont, engine::TextAnchor::MiddleLeft, {true});
+        engine::GUI::label(at(90, y, 60, rowH), std::to_string(i + 1) + ".", rowFont, engine::TextAnchor::MiddleLeft,
+                           {true});
         engine::GUI::label(at(150, y, 170, rowH), score, rowFont, engine::TextAnchor::MiddleRight, {true});
         engine::GUI::label(at(340, y, 210, rowH), list[i].date.substr(0, 10), static_cast<int>(24 * u),
                            engine::TextAnchor::MiddleRight);

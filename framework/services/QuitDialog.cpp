@@ -86,8 +86,10 @@ void QuitDialog::onGUI() {
     engine::GUI::drawTexture({0, 0, W, H}, white_, {kNavy.r, kNavy.g, kNavy.b, 0.72f});
     const engine::Rect card = cardRect();
     const float u = card.width / 640.0f;
-    if (panel_) engine::GUI::drawTexture(card, panel_);
-    else engine::GUI::drawTexture(card, white_, {1, 0.97f, 0.91f, 1});
+    if (panel_)
+        engine::GUI::drawTexture(card, panel_);
+    else
+        engine::GUI::drawTexture(card, white_, {1, 0.97f, 0.91f, 1});
 
     const engine::Color saved = engine::GUI::color();
     engine::GUI::setColor(kNavy);
@@ -104,8 +106,10 @@ void QuitDialog::onGUI() {
     engine::GUI::label(playOnButtonRect(), "Play on", static_cast<int>(34 * u), engine::TextAnchor::MiddleCenter,
                        onButton);
     if (!top) return; // only the topmost overlay takes presses
-    if (quit) Quit();
-    else if (playOn) Close();
+    if (quit)
+        Quit();
+    else if (playOn)
+        Close();
 }
 
 } // namespace gd

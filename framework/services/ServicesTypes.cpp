@@ -3,8 +3,8 @@
 
 #include "framework/bridge/BridgeTypes.h"
 #include "framework/services/DesktopInterfaceHandler.h"
-#include "framework/services/HostRequestButtons.h"
 #include "framework/services/GameOverRequests.h"
+#include "framework/services/HostRequestButtons.h"
 #include "framework/services/LocalLeaderboard.h"
 #include "framework/services/PauseOnAdds.h"
 #include "framework/services/QuitDialog.h"

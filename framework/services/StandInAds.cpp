@@ -141,10 +141,12 @@ void StandInAds::onGUI() {
     float W = static_cast<float>(engine::Screen::width()), H = static_cast<float>(engine::Screen::height());
     engine::GUI::drawTexture({0, 0, W, H}, white_, {0.07f, 0.11f, 0.2f, 1});
     engine::Rect panel{W * 0.2f, H * 0.15f, W * 0.6f, H * 0.7f};
-    engine::GUI::drawTexture(panel, white_, card_ == Card::FullScreen ? engine::Color{0.98f, 0.86f, 0.35f, 1}
-                                                                          : engine::Color{0.16f, 0.42f, 0.7f, 1});
+    engine::GUI::drawTexture(panel, white_,
+                             card_ == Card::FullScreen ? engine::Color{0.98f, 0.86f, 0.35f, 1}
+                                                       : engine::Color{0.16f, 0.42f, 0.7f, 1});
     if (logo_) {
-        float lw = panel.width * 0.6f, lh = lw * static_cast<float>(logo_->height()) / static_cast<float>(logo_->width());
+        float lw = panel.width * 0.6f,
+              lh = lw * static_cast<float>(logo_->height()) / static_cast<float>(logo_->width());
         engine::GUI::drawTexture({panel.x + (panel.width - lw) / 2, panel.y + panel.height * 0.08f, lw, lh}, logo_);
     }
     int big = static_cast<int>(H * 0.06f), small = static_cast<int>(H * 0.035f);
@@ -162,7 +164,8 @@ void StandInAds::onGUI() {
         float length = autoClose() > 0 ? autoClose() : videoLength;
         int left = static_cast<int>(std::ceil(std::max(0.0f, length - shownFor())));
         engine::GUI::label(lower, "Rewarded video", big, engine::TextAnchor::MiddleCenter);
-        engine::GUI::label(lowest, "Your reward in " + std::to_string(left) + " s", small, engine::TextAnchor::MiddleCenter);
+        engine::GUI::label(lowest, "Your reward in " + std::to_string(left) + " s", small,
+                           engine::TextAnchor::MiddleCenter);
     }
 }
 

@@ -47,7 +47,8 @@ void VideoAddsScript::update() {
         engine::Log::warning("VideoAdsTime '" + stored + "' is more than a day ahead; resetting the free video now");
     } else if (now <= *resetAt) {
         auto left = std::chrono::duration_cast<std::chrono::seconds>(*resetAt - now).count();
-        Timer = std::to_string((left / 3600) % 24) + ":" + std::to_string((left / 60) % 60) + ":" + std::to_string(left % 60);
+        Timer = std::to_string((left / 3600) % 24) + ":" + std::to_string((left / 60) % 60) + ":" +
+                std::to_string(left % 60);
         return;
     }
     i = 0;
@@ -62,12 +63,14 @@ void VideoAddsScript::update() {
 
 void VideoAddsScript::UpdateRecievedStatus(eEXTERNAL_REQ_TYPE reqType, const std::string& requestedId,
                                            const std::string& receivedStatus) {
-    if (reqType == eEXTERNAL_REQ_TYPE::Show_Video_Ads && receivedStatus == "true" && requestedId == "1") VideoBtnClicked();
+    if (reqType == eEXTERNAL_REQ_TYPE::Show_Video_Ads && receivedStatus == "true" && requestedId == "1")
+        VideoBtnClicked();
 }
 
 void VideoAddsScript::VideoBtnClicked() {
     i += 1;
-    engine::Preferences::setInt("PressCount", engine::incrementSaturating(engine::Preferences::getInt("PressCount", 0)));
+    engine::Preferences::setInt("PressCount",
+                                engine::incrementSaturating(engine::Preferences::getInt("PressCount", 0)));
     if (engine::GameObject* revive = engine::GameObject::find("Revive(Clone)")) revive->sendMessage("VideoAddsChips");
 }
 

@@ -20,7 +20,7 @@ public:
     static void describe(engine::Describe<VideoAddsScript>& d);
 
     static inline engine::Ref<VideoAddsScript> instance;
-    std::string Timer; // time left until the next reset, "h:m:s"
+    std::string Timer;  // time left until the next reset, "h:m:s"
     std::int32_t i = 0; // in-memory copy of the watched count
 
     void start() override;
@@ -30,7 +30,8 @@ public:
     void SetVideoAdTime(const std::string& n);
     std::string GetVideoAdTime();
     // Shaped as ReceivedCallBack: counts and rewards (Show_Video_Ads, "1", "true") only.
-    void UpdateRecievedStatus(eEXTERNAL_REQ_TYPE reqType, const std::string& requestedId, const std::string& receivedStatus);
+    void UpdateRecievedStatus(eEXTERNAL_REQ_TYPE reqType, const std::string& requestedId,
+                              const std::string& receivedStatus);
     void VideoBtnClicked();
     // The free-video button's action: asks for a rewarded video with the text "1" and
     // UpdateRecievedStatus as its call-back.

@@ -24,8 +24,8 @@ void SoundPlayer::awake() {
                                      "' is not a number; keeping " + std::to_string(_Volume));
             } else {
                 if (stored < 0.0f || stored > 1.0f)
-                    engine::Log::warning(std::string(label()) + ": stored volume '" + _StorageName + "' = " +
-                                         std::to_string(stored) + " is outside 0..1; clamped");
+                    engine::Log::warning(std::string(label()) + ": stored volume '" + _StorageName +
+                                         "' = " + std::to_string(stored) + " is outside 0..1; clamped");
                 _Volume = std::clamp(stored, 0.0f, 1.0f);
             }
         } else {
@@ -124,7 +124,8 @@ MusicPlayer::MusicPlayer() {
 }
 
 void MusicPlayer::PlaySound(const std::string& fileName, float pVolume) {
-    auto clip = findClip(fileName, "Add Music Clip in Array First", "Music Player : " + fileName + " Clip is not Found");
+    auto clip =
+        findClip(fileName, "Add Music Clip in Array First", "Music Player : " + fileName + " Clip is not Found");
     if (!clip) return;
     engine::AudioSource* src = source();
     if (!src) return;

@@ -26,9 +26,9 @@ public:
     std::vector<std::string> _ClipNames; // names of the clips, same order; built at start-up
     float _Volume = 1.0f;                // 0..1
     bool mbMute = false;
-    std::string _StorageName;            // preference key of the volume (float)
-    std::string _MuteName;               // preference key of the mute switch (int, 1 = muted)
-    bool mbSlowDown = false;             // slow motion in force
+    std::string _StorageName;                      // preference key of the volume (float)
+    std::string _MuteName;                         // preference key of the mute switch (int, 1 = muted)
+    bool mbSlowDown = false;                       // slow motion in force
     engine::Ref<engine::AudioSource> _audioSource; // none: the source on this object
 
     void awake() override;

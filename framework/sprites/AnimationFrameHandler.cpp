@@ -90,7 +90,8 @@ const LoadedSpriteDataParams* AnimationFrameHandler::getSpriteDataParamWithName(
     return findSpriteFrame(_SpriteAtlasDataHandler, p_filename);
 }
 
-const AnimationDataParams* AnimationFrameHandler::getAnimationDataForAnimationName(const std::string& animationName) const {
+const AnimationDataParams*
+AnimationFrameHandler::getAnimationDataForAnimationName(const std::string& animationName) const {
     for (const auto& entry : _ArrAnimationdata)
         if (entry._name == animationName) return &entry;
     return nullptr;

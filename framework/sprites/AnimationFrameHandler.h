@@ -33,8 +33,8 @@ public:
     std::vector<AnimationDataParams> _ArrAnimationdata;
     engine::Ref<engine::SpriteManager> _SpriteManager; // supplies the material
     engine::Ref<SpriteAtlasDataHandler> _SpriteAtlasDataHandler;
-    std::string _SpriteFrameName;       // frame looked up at initialisation
-    engine::Vector2 _scale{0.5f, 0.5f}; // not read
+    std::string _SpriteFrameName;                // frame looked up at initialisation
+    engine::Vector2 _scale{0.5f, 0.5f};          // not read
     animationComplete animationCompleteCallBack; // raised when an animation completes
     bool mbInitialized = false;
     engine::Ref<AnimationStartUpScr> tStartupScript;

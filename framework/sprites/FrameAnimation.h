@@ -28,12 +28,12 @@ public:
     engine::Vector2 _scale{0.5f, 0.5f};      // not read
     // Frame rectangles: x, y = texture offset (u, v), z, w = texture scale (u, v).
     std::vector<engine::Vector4> uvCoords;
-    std::string animationName;       // which animation of the handler to play
-    engine::Vector4 originalUV;      // material offset (x, y) and scale (z, w) at runAction
-    engine::Vector3 originalScale;   // the anchor's local scale at runAction
-    std::int32_t mfCompletion = 0;   // frames shown in the present cycle
-    float mfDurationPerFrame = 1;    // seconds
-    float mfTime = 0;                // seconds since the last frame step
+    std::string animationName;     // which animation of the handler to play
+    engine::Vector4 originalUV;    // material offset (x, y) and scale (z, w) at runAction
+    engine::Vector3 originalScale; // the anchor's local scale at runAction
+    std::int32_t mfCompletion = 0; // frames shown in the present cycle
+    float mfDurationPerFrame = 1;  // seconds
+    float mfTime = 0;              // seconds since the last frame step
     ActionState meState = ActionState::ActionNotRunning;
     std::int32_t curFrameNumber = 0; // the frame shown last
     animationComplete animationCompleteCallBack;

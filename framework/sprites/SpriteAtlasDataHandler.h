@@ -27,7 +27,7 @@ class SpriteAtlasDataHandler : public engine::Component {
 public:
     static void describe(engine::Describe<SpriteAtlasDataHandler>& d);
 
-    std::shared_ptr<engine::TextAsset> _spriteAtlastextAsset; // the atlas description
+    std::shared_ptr<engine::TextAsset> _spriteAtlastextAsset;       // the atlas description
     std::vector<LoadedSpriteDataParams> marrLoadedSpriteDataParams; // the frames known
 
     // The frame whose _filename equals the name, or nullptr. Valid until the list changes.

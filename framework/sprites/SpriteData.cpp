@@ -70,8 +70,10 @@ void SpriteData::runAnimationWithAnimationName(const std::string& p_name) {
 void SpriteData::removeSprite() {
     engine::Sprite* sprite = _Sprite.get();
     if (!sprite) return;
-    if (engine::SpriteManager* batcher = sprite->manager()) batcher->removeSprite(sprite);
-    else engine::destroy(sprite); // in no batch: nothing else refers to it
+    if (engine::SpriteManager* batcher = sprite->manager())
+        batcher->removeSprite(sprite);
+    else
+        engine::destroy(sprite); // in no batch: nothing else refers to it
     _Sprite.reset();
 }
 

@@ -31,13 +31,13 @@ public:
     std::vector<AnimationDataParams> _ArrAnimationdata; // not read by SpriteData
     engine::Ref<engine::SpriteManager> _SpriteManager;  // the batcher the sprite belongs to
     engine::Ref<SpriteAtlasDataHandler> _SpriteAtlasDataHandler;
-    std::string _SpriteFrameName;    // looked up at initialisation
+    std::string _SpriteFrameName;        // looked up at initialisation
     engine::Ref<engine::Sprite> _Sprite; // the sprite operated on
-    std::int32_t _ZOrder = 0;        // not read
+    std::int32_t _ZOrder = 0;            // not read
     animationComplete animationCompleteCallBack;
     engine::Vector2 mvSpriteOriginalSize{0, 0}; // frame size in pixels; set by no lookup yet
     float mfInversePTMRatio = 1.0f / 32;        // world units per pixel
-    engine::Vector2 mfScale{1, 1};               // the last scale set
+    engine::Vector2 mfScale{1, 1};              // the last scale set
     bool mbInitialized = false;
     std::optional<std::string> mdefaultAnimation; // requested before initialisation; not played later
     engine::Ref<SpriteStartUpScript> tStartupScript;

@@ -35,14 +35,14 @@ class AutoPlayer : public engine::Component {
 public:
     static void describe(engine::Describe<AutoPlayer>& d);
 
-    float missChance = 0.12f;     // share of birds it lets through
-    float nearestFlickZ = 6.0f;   // a bird comes within reach somewhere between these depths
+    float missChance = 0.12f;   // share of birds it lets through
+    float nearestFlickZ = 6.0f; // a bird comes within reach somewhere between these depths
     float farthestFlickZ = 45.0f;
-    float reactionTime = 0.1f;    // seconds from within reach to the swipe
-    float swipeCooldown = 0.2f;   // seconds between swipes (real time)
-    float restartDelay = 2.0f;    // seconds on the game-over state before playing again
-    float pauseAfter = 20.0f;     // seconds of play after which it pauses once a game (0: never)
-    int superFlickBirds = 2;      // birds in flight at which it starts a super flick (0: never)
+    float reactionTime = 0.1f;  // seconds from within reach to the swipe
+    float swipeCooldown = 0.2f; // seconds between swipes (real time)
+    float restartDelay = 2.0f;  // seconds on the game-over state before playing again
+    float pauseAfter = 20.0f;   // seconds of play after which it pauses once a game (0: never)
+    int superFlickBirds = 2;    // birds in flight at which it starts a super flick (0: never)
 
     void update() override;
 
@@ -53,9 +53,9 @@ public:
 private:
     struct Plan {
         const engine::GameObject* bird;
-        float flickZ;  // depth at which it swipes this bird
-        bool ignore;   // a miss
-        float seenAt;  // when it came within reach (< 0: not yet)
+        float flickZ; // depth at which it swipes this bird
+        bool ignore;  // a miss
+        float seenAt; // when it came within reach (< 0: not yet)
     };
     Plan& planFor(const engine::GameObject* bird);
     void swipeAcross(engine::Vector3 screenPoint);

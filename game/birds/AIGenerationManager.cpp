@@ -46,8 +46,8 @@ bool AIGenerationManager::isLoaded(const GameObject* bird) const {
 void AIGenerationManager::update() {
     StatusOfGame* status = StatusOfGame::instance.get();
     if (!status || status->_currentState != RUNNING) return;
-    if (engine::Time::time() - _mFlastThroughtTime >= _delay && status->_runningTime > _firstThrowTime && !_targetList.empty() &&
-        !_aiList.empty())
+    if (engine::Time::time() - _mFlastThroughtTime >= _delay && status->_runningTime > _firstThrowTime &&
+        !_targetList.empty() && !_aiList.empty())
         ReleaseAI();
 }
 
@@ -145,7 +145,8 @@ float ProjectileVelocity::InitialVelocity(Vector3 targetPoint, engine::Transform
     float phi = denom < 1e-15f ? 0.0f : std::acos(std::clamp(Vector3::dot(d, forward) / denom, -1.0f, 1.0f)) * kRad;
     objectToMove.rotate(Vector3{-angle, 0, 0});
     float s = std::sin(phi * kDeg);
-    float k = targetPoint.y > p.y ? std::sin((2.0f * angle - phi) * kDeg) - s : s + std::sin((2.0f * angle + phi) * kDeg);
+    float k =
+        targetPoint.y > p.y ? std::sin((2.0f * angle - phi) * kDeg) - s : s + std::sin((2.0f * angle + phi) * kDeg);
     float g = std::fabs(engine::Physics::gravity().y);
     float c = std::cos(phi * kDeg);
     float L = Vector3::distance(p, targetPoint);

@@ -17,9 +17,9 @@ public:
     float _minimumDelay = 0, _maximumDelay = 0; // pause range between throws, seconds
     float _delay = 0;                           // pause before the next throw
     float _throwSpeed = 0;
-    float _mFlastThroughtTime = 0;              // game clock of the last throw
-    float _angle = 5.0f;                        // launch elevation of NORMAL birds, degrees
-    float _straightTime = 2.0f;                 // flight time of FAST birds, seconds
+    float _mFlastThroughtTime = 0; // game clock of the last throw
+    float _angle = 5.0f;           // launch elevation of NORMAL birds, degrees
+    float _straightTime = 2.0f;    // flight time of FAST birds, seconds
     // Running time of a game before its first throw can come, seconds (the throw waits for
     // the running time to pass it).
     float _firstThrowTime = 1.0f;

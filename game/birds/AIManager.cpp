@@ -112,7 +112,8 @@ void AIManager::onContact(engine::Collider& other) {
         LoadCrackedEgg(egg);
         if (_myGenerationManager) {
             _myGenerationManager->RemoveTarget(egg);
-            if (_myGenerationManager->_targetList.empty() && StatusOfGame::instance) StatusOfGame::instance->OnGameOver();
+            if (_myGenerationManager->_targetList.empty() && StatusOfGame::instance)
+                StatusOfGame::instance->OnGameOver();
         }
         // The burst shows where the bird hit, at the egg.
         if (_diedAI) {

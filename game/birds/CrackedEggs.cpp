@@ -29,7 +29,8 @@ void CrackedEggs::GanerateEggLiquid() {
     engine::Camera* cam = engine::Camera::main();
     if (!cam || !_eggLiquid) return;
     engine::Vector3 s = cam->worldToScreenPoint(transform().position());
-    engine::Vector3 at{s.x / static_cast<float>(engine::Screen::width()), s.y / static_cast<float>(engine::Screen::height()), 0};
+    engine::Vector3 at{s.x / static_cast<float>(engine::Screen::width()),
+                       s.y / static_cast<float>(engine::Screen::height()), 0};
     engine::instantiate(_eggLiquid, at, engine::Quaternion::identity(), popUpLayer());
 }
 

@@ -30,8 +30,9 @@ void FlickController::describe(engine::Describe<FlickController>& d) {
 
 void FlickController::update() {
     if (!isRunning()) return;
-    SwipeTracker::Fields fields{_mCurrentState, _mfStartTouchPosition, _mfCurrentTouchPosition, _mbAiTouch,
-                                _mgHitAI,       ray,                   hit,                     &_mAiHitScreenPosition};
+    SwipeTracker::Fields fields{
+        _mCurrentState,        _mfStartTouchPosition, _mfCurrentTouchPosition, _mbAiTouch, _mgHitAI, ray, hit,
+        &_mAiHitScreenPosition};
     SwipeTracker::Rules rules;
     rules.swipeDistance = _swipeDistance;
     rules.isTarget = [](const engine::RaycastHit& h) { return h.collider->tag() == "AI"; };

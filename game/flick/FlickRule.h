@@ -15,10 +15,10 @@ class ScoreManager;
 
 namespace FlickRule {
 
-inline constexpr int kPoints = 100;        // times the multiplier
-inline constexpr int kCloseBonus = 50;     // not multiplied
-inline constexpr float kCloseZ = 34.0f;    // a bird at this depth or nearer is close
-inline constexpr float kEggLineZ = 1.8f;   // at this depth or nearer a bird is flung but not scored
+inline constexpr int kPoints = 100;      // times the multiplier
+inline constexpr int kCloseBonus = 50;   // not multiplied
+inline constexpr float kCloseZ = 34.0f;  // a bird at this depth or nearer is close
+inline constexpr float kEggLineZ = 1.8f; // at this depth or nearer a bird is flung but not scored
 
 // The bird is far enough from the eggs for its flick to score.
 bool scoresAt(float z);

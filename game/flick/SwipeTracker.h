@@ -30,9 +30,9 @@ public:
         engine::Vector3& current; // pixels: the last point of the path tested
         bool& touching;           // a target has been touched (since the press, or since the last flick)
         engine::Ref<engine::GameObject>& touched; // the target touched
-        engine::Ray& ray;         // the ray of the last point tested
-        engine::RaycastHit& hit;  // its hit
-        engine::Vector3* touchScreen = nullptr; // pixels: where the path last passed over the target
+        engine::Ray& ray;                         // the ray of the last point tested
+        engine::RaycastHit& hit;                  // its hit
+        engine::Vector3* touchScreen = nullptr;   // pixels: where the path last passed over the target
     };
 
     struct Rules {
@@ -50,9 +50,9 @@ public:
 
     struct Flick {
         engine::GameObject* target = nullptr; // the target touched (may be gone: check)
-        engine::Vector3 worldPoint;            // the surface under the finger beyond the target
-        engine::Vector3 touchScreen;           // pixels: where the path last passed over it
-        engine::Vector3 pointer;               // pixels: the finger at the flick
+        engine::Vector3 worldPoint;           // the surface under the finger beyond the target
+        engine::Vector3 touchScreen;          // pixels: where the path last passed over it
+        engine::Vector3 pointer;              // pixels: the finger at the flick
     };
     using OnFlick = std::function<void(const Flick&)>;
 

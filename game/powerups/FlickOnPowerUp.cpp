@@ -22,9 +22,7 @@ void FlickOnPowerUp::describe(engine::Describe<FlickOnPowerUp>& d) {
         .method("ResetValues", &FlickOnPowerUp::ResetValues);
 }
 
-void FlickOnPowerUp::start() {
-    swipeDistance = swipeDistance * (static_cast<float>(engine::Screen::width()) / 480.0f);
-}
+void FlickOnPowerUp::start() { swipeDistance = swipeDistance * (static_cast<float>(engine::Screen::width()) / 480.0f); }
 
 void FlickOnPowerUp::update() {
     const bool running = StatusOfGame::instance && StatusOfGame::instance->_currentState == RUNNING;
@@ -32,8 +30,8 @@ void FlickOnPowerUp::update() {
         if (engine::Input::getMouseButtonUp(0)) ResetValues();
         return;
     }
-    SwipeTracker::Fields fields{_mCurrentState, _mStartTouchPosition, _mCurrentTouchPosition, _mIsAITouch,
-                                _mHittedAI,     ray,                  hit};
+    SwipeTracker::Fields fields{
+        _mCurrentState, _mStartTouchPosition, _mCurrentTouchPosition, _mIsAITouch, _mHittedAI, ray, hit};
     SwipeTracker::Rules rules;
     rules.swipeDistance = swipeDistance;
     rules.measureFromTouch = true;

@@ -67,11 +67,14 @@ void PowerUpCollectControls::describe(engine::Describe<PowerUpCollectControls>& 
 void PowerUpCollectControls::start() { _nameToCheck = gameObject().name(); }
 
 void PowerUpCollectControls::update() {
-    SwipeTracker::Fields fields{_mCurrentState, _mfStartTouchPosition, _mfCurrentTouchPosition, _mbPowerUpTouch,
-                                _mgHitPowerUp,  ray,                   hit,                     &_mHitScreenPosition};
+    SwipeTracker::Fields fields{
+        _mCurrentState,      _mfStartTouchPosition, _mfCurrentTouchPosition, _mbPowerUpTouch, _mgHitPowerUp, ray, hit,
+        &_mHitScreenPosition};
     SwipeTracker::Rules rules;
     rules.swipeDistance = _swipeDistance;
-    rules.isTarget = [this](const engine::RaycastHit& h) { return h.gameObject && h.gameObject->name() == _nameToCheck; };
+    rules.isTarget = [this](const engine::RaycastHit& h) {
+        return h.gameObject && h.gameObject->name() == _nameToCheck;
+    };
     rules.holdsBack = rules.isTarget;
     rules.releaseFlicks = false; // the finger has to come off the icon
     rules.reset = [this] { ResetValues(); };

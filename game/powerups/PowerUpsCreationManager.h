@@ -26,9 +26,9 @@ class PowerUpsCreationManager final : public engine::Component {
 public:
     static void describe(engine::Describe<PowerUpsCreationManager>& d);
 
-    std::vector<engine::Template> _powerUpIcons;                  // element 0 is used
+    std::vector<engine::Template> _powerUpIcons;                   // element 0 is used
     std::vector<engine::Ref<engine::Transform>> _generationPoints; // element 0 is used
-    engine::Ref<engine::GameObject> _mLoadedIcon;                 // the icon created, or none
+    engine::Ref<engine::GameObject> _mLoadedIcon;                  // the icon created, or none
 
     void update() override;
     void CreatePowerUp();
@@ -84,11 +84,11 @@ public:
     static void describe(engine::Describe<SlowMotionManager>& d);
 
     static inline engine::Ref<SlowMotionManager> instance;
-    float _duration = 10.0f;      // seconds of real RUNNING time
-    float _frameTimeCap = 0.01f;  // seconds of game time per frame at most
+    float _duration = 10.0f;                         // seconds of real RUNNING time
+    float _frameTimeCap = 0.01f;                     // seconds of game time per frame at most
     std::shared_ptr<engine::AudioClip> _collectClip; // optional, played on collection
     bool mbActive = false;
-    float mfRemaining = 0.0f;     // seconds of real RUNNING time left
+    float mfRemaining = 0.0f; // seconds of real RUNNING time left
 
     void awake() override;
     void update() override;

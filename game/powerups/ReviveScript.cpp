@@ -61,7 +61,8 @@ void ReviveScript::VideoAddsChips() {
 // ---------------------------------------------------------------- ReviveOffer
 
 void ReviveOffer::describe(engine::Describe<ReviveOffer>& d) {
-    d.field("_superFlickManager", &ReviveOffer::_superFlickManager).field("_eggsLeftToOffer", &ReviveOffer::_eggsLeftToOffer);
+    d.field("_superFlickManager", &ReviveOffer::_superFlickManager)
+        .field("_eggsLeftToOffer", &ReviveOffer::_eggsLeftToOffer);
 }
 
 void ReviveOffer::update() {

@@ -57,7 +57,8 @@ void SuperFlickManager::EnableIcons() {
     for (auto& icon : _attemptsIcons)
         if (icon) icon->setActive(true);
     if (_attemptsIcons.size() > 1 && _attemptsIcons[1])
-        if (auto* text = _attemptsIcons[1]->getComponentInChildren<engine::Text>()) text->text = std::to_string(attempts);
+        if (auto* text = _attemptsIcons[1]->getComponentInChildren<engine::Text>())
+            text->text = std::to_string(attempts);
 }
 
 void SuperFlickManager::DisableIcons() {

@@ -66,8 +66,8 @@ class CircularProgressBar final : public engine::Component {
 public:
     static void describe(engine::Describe<CircularProgressBar>& d);
 
-    float _fTotalDuration = 10.0f;   // seconds of running time a super flick lasts
-    float mfCurrentDuration = 0.0f;  // seconds elapsed
+    float _fTotalDuration = 10.0f;         // seconds of running time a super flick lasts
+    float mfCurrentDuration = 0.0f;        // seconds elapsed
     engine::Ref<engine::Renderer> lifeBar; // the ring; its own material gets "_Cutoff"
     bool display = false;
     engine::Transform* myTransform = nullptr;

@@ -26,9 +26,9 @@ public:
     engine::Ref<engine::Image> _SoundImage;
     TextureList _SoundImageArr;
     engine::Ref<engine::Text> _CurrentScore;
-    engine::Ref<engine::GameObject> GoHome;       // the home button, activated by DelayButtons
+    engine::Ref<engine::GameObject> GoHome;        // the home button, activated by DelayButtons
     engine::Ref<engine::GameObject> _mPowerUpText; // optional, its Text shows "SuperFlick"
-    engine::Ref<engine::GameObject> PlayAgain;    // the play-again button, activated by DelayButtons
+    engine::Ref<engine::GameObject> PlayAgain;     // the play-again button, activated by DelayButtons
 
     // Creation: shows the stored help and sound settings.
     void awake() override;

@@ -22,10 +22,10 @@ public:
     std::shared_ptr<engine::AudioClip> buttonPressClip;
     // The background-music source "/SoundManager/BackGroungSound2", found at start (may be none).
     engine::Ref<engine::AudioSource> gamemusic;
-    engine::Ref<engine::Image> _GameCenter;                // the leaderboard button's image
-    std::shared_ptr<engine::AudioClip> onGameStartClip;   // music of a game started from here
+    engine::Ref<engine::Image> _GameCenter;             // the leaderboard button's image
+    std::shared_ptr<engine::AudioClip> onGameStartClip; // music of a game started from here
     engine::Ref<engine::Image> _HelpImage;
-    TextureList _ImageArr;      // [0] while "Help" is 0, [1] while it is 1
+    TextureList _ImageArr; // [0] while "Help" is 0, [1] while it is 1
     engine::Ref<engine::Image> _SoundImage;
     TextureList _SoundImageArr; // [0] sound on, [1] muted
 

@@ -37,7 +37,9 @@ void MyInGameElements::awake() {
     button->setParent(&canvas->transform(), false);
 }
 
-bool MyInGameElements::MovesOutOfTheScreen(const engine::GameObject& child) const { return child.name() == "PauseButton"; }
+bool MyInGameElements::MovesOutOfTheScreen(const engine::GameObject& child) const {
+    return child.name() == "PauseButton";
+}
 
 void MyInGameElements::start() {
     Init();

@@ -16,10 +16,10 @@ public:
     static void describe(engine::Describe<NewBestMoment>& d);
 
     std::shared_ptr<engine::AudioClip> _newBestClip; // played once when the banner shows
-    float _popTime = 0.5f;    // seconds (real time) of the banner's entry pop
-    float _popScale = 2.0f;   // its size at the start of the pop, relative to its resting size
-    float _pulse = 0.06f;     // then it breathes by this share of its size
-    bool mbShown = false;     // the best rose: the banner is up
+    float _popTime = 0.5f;                           // seconds (real time) of the banner's entry pop
+    float _popScale = 2.0f;                          // its size at the start of the pop, relative to its resting size
+    float _pulse = 0.06f;                            // then it breathes by this share of its size
+    bool mbShown = false;                            // the best rose: the banner is up
 
     void start() override;
     void update() override;

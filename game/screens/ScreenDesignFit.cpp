@@ -40,8 +40,10 @@ void ScreenDesignFit::awake() {
     for (engine::Transform* child : transform().children()) {
         const Vector3 p = child->localPosition(), s = child->localScale();
         BoxHolds holds;
-        if (s.x >= 1.0f && s.y >= 1.0f && child->gameObject().getComponent<engine::Image>()) holds = {BoxHold::Screen, BoxHold::Screen};
-        else if (_anchorToScreenEdges) holds = DesignBox::edgeHolds(p);
+        if (s.x >= 1.0f && s.y >= 1.0f && child->gameObject().getComponent<engine::Image>())
+            holds = {BoxHold::Screen, BoxHold::Screen};
+        else if (_anchorToScreenEdges)
+            holds = DesignBox::edgeHolds(p);
         items_.push_back({engine::Ref<engine::GameObject>(&child->gameObject()), holds});
         for (engine::Text* text : child->gameObject().getComponentsInChildren<engine::Text>(true))
             fonts_.push_back({engine::Ref<engine::Text>(text), text->fontSize, text->outlineWidth});

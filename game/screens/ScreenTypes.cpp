@@ -12,8 +12,8 @@
 #include "game/screens/NewBestMoment.h"
 #include "game/screens/OptOutManager.h"
 #include "game/screens/SampleScreens.h"
-#include "game/screens/ScreenSteps.h"
 #include "game/screens/ScreenDesignFit.h"
+#include "game/screens/ScreenSteps.h"
 #include "game/screens/TutorialPages.h"
 
 namespace gd {
@@ -29,14 +29,15 @@ void registerScreenTypes() {
     Registry::add<MyInGameElements>("MyInGameElements");
     Registry::add<CounterScreen>("CounterScreen");
     // The countdown goes by its screens' names; a template of another name would stop on itself.
-    engine::Layout::declareTemplateCheck("countdown", [](const engine::GameObject& root, const std::string& name) -> std::string {
-        using namespace ScreenNames;
-        if (!root.getComponent<CounterScreen>() || name == kCounter3 || name == kCounter2 || name == kCounter1 ||
-            name == kCounterGo)
-            return "";
-        return "countdown screen '" + name + "' is not named " + kCounter3 + ", " + kCounter2 + ", " + kCounter1 + " or " +
-               kCounterGo;
-    });
+    engine::Layout::declareTemplateCheck("countdown",
+                                         [](const engine::GameObject& root, const std::string& name) -> std::string {
+                                             using namespace ScreenNames;
+                                             if (!root.getComponent<CounterScreen>() || name == kCounter3 ||
+                                                 name == kCounter2 || name == kCounter1 || name == kCounterGo)
+                                                 return "";
+                                             return "countdown screen '" + name + "' is not named " + kCounter3 + ", " +
+                                                    kCounter2 + ", " + kCounter1 + " or " + kCounterGo;
+                                         });
     Registry::add<AttemptsManager>("AttemptsManager");
     Registry::add<MyPauseScreen>("MyPauseScreen");
     Registry::add<PauseScreenGUIItemsManager>("PauseScreenGUIItemsManager");

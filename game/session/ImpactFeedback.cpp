@@ -57,7 +57,8 @@ void ImpactFeedback::lateUpdate() {
         const float amplitude = _shakeStrength * static_cast<float>(engine::Screen::height()) * fade * fade;
         constexpr float kTwoPi = 6.2831853f;
         // Two unrelated frequencies, so it wobbles rather than swings along a line.
-        shake_ = {amplitude * std::sin(kTwoPi * 23.0f * shakeClock_), amplitude * std::cos(kTwoPi * 17.0f * shakeClock_)};
+        shake_ = {amplitude * std::sin(kTwoPi * 23.0f * shakeClock_),
+                  amplitude * std::cos(kTwoPi * 17.0f * shakeClock_)};
     }
     cam->pictureShift = shake_;
 }
@@ -73,7 +74,9 @@ void ImpactFeedback::release() {
 }
 
 void FeatherBurst::describe(engine::Describe<FeatherBurst>& d) {
-    d.field("_speed", &FeatherBurst::_speed).field("_drag", &FeatherBurst::_drag).field("_lifeTime", &FeatherBurst::_lifeTime);
+    d.field("_speed", &FeatherBurst::_speed)
+        .field("_drag", &FeatherBurst::_drag)
+        .field("_lifeTime", &FeatherBurst::_lifeTime);
 }
 
 void FeatherBurst::start() { speed_ = _speed; }

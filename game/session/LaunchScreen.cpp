@@ -5,7 +5,9 @@
 
 namespace gd {
 
-void LaunchScreen::describe(engine::Describe<LaunchScreen>& d) { d.method("LoadGameScene", &LaunchScreen::LoadGameScene); }
+void LaunchScreen::describe(engine::Describe<LaunchScreen>& d) {
+    d.method("LoadGameScene", &LaunchScreen::LoadGameScene);
+}
 
 void LaunchScreen::start() { invoke("LoadGameScene", 0.3f); }
 

@@ -17,9 +17,9 @@ public:
 
     static inline engine::Ref<MultiplierBadge> instance;
     std::shared_ptr<engine::AudioClip> _comboClip; // played at every rise, higher each step
-    float _popScale = 1.6f;  // size at the moment of a rise, relative to its resting size
-    float _popTime = 0.3f;   // seconds (real time) it takes to settle back
-    float _plateShare = 0.5f; // font size as a share of the score plate's height
+    float _popScale = 1.6f;                        // size at the moment of a rise, relative to its resting size
+    float _popTime = 0.3f;                         // seconds (real time) it takes to settle back
+    float _plateShare = 0.5f;                      // font size as a share of the score plate's height
 
     // Playback rate of the combo sound for a multiplier: 1 at x2, three semitones up per step.
     static float comboPitch(int multiplier);

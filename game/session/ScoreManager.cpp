@@ -71,9 +71,18 @@ void ScoreManager::SetMultiplier(int /*valueToSet*/, engine::Vector3 _mAiHitScre
     const engine::Template* t = nullptr;
     int next = 0;
     switch (_scoreMultiplier) {
-    case 1: t = &_doubleMultiPlier; next = 2; break;
-    case 2: t = &_tripleMultiPlier; next = 3; break;
-    case 3: t = &_fourMultiPlier; next = 4; break;
+    case 1:
+        t = &_doubleMultiPlier;
+        next = 2;
+        break;
+    case 2:
+        t = &_tripleMultiPlier;
+        next = 3;
+        break;
+    case 3:
+        t = &_fourMultiPlier;
+        next = 4;
+        break;
     default: return;
     }
     createPopUp(*t, _mAiHitScreenPosition);

@@ -28,7 +28,7 @@ public:
     engine::Ref<AIGenerationFrequency> _aiLevelManager;
     std::vector<engine::Ref<AIManager>> _aiManager;
     engine::Ref<ScoreManager> _scoreManager;
-    engine::Ref<ScreenManager> _screenManager; // shows the game-over screen
+    engine::Ref<ScreenManager> _screenManager;         // shows the game-over screen
     engine::Ref<SuperFlickManager> _superFlickManager; // shows and hides the attempt icons
 
     void awake() override;

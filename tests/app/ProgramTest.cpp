@@ -3,11 +3,11 @@
 
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -159,8 +159,8 @@ TEST(Program, ASeedPlaysTheSameUnderEitherBackend) {
     const char* backends[2] = {"gl", "null"};
     for (int i = 0; i < 2; ++i) {
         auto log = dir / (std::string(backends[i]) + ".log");
-        Outcome r = run(common + " --render " + backends[i] + " --prefs " + (dir / (std::string(backends[i]) + ".db")).string() +
-                        " --log " + log.string());
+        Outcome r = run(common + " --render " + backends[i] + " --prefs " +
+                        (dir / (std::string(backends[i]) + ".db")).string() + " --log " + log.string());
         ASSERT_EQ(r.code, 0) << r.out;
         summaries[i] = r.out.substr(r.out.rfind('{'));
         std::ifstream in(log);
@@ -247,7 +247,8 @@ TEST(Program, BadInputExitsWithTwoAndOneLine) {
         {"--headless --frames 1 --first-scene " + badJson.string(), "not valid JSON"},
         {"--headless --frames 1 --first-scene NoSuchScene", "NoSuchScene.json: cannot read the file"},
         {"--headless --frames 1 --settings " + badSettings.string(), "setting 'firstScene' should be like"},
-        {"--headless --frames 1 --settings /nonexistent/settings.json", "/nonexistent/settings.json: cannot read the file"},
+        {"--headless --frames 1 --settings /nonexistent/settings.json",
+         "/nonexistent/settings.json: cannot read the file"},
     };
     for (const Case& c : cases) {
         Outcome r = run(c.args);
@@ -260,7 +261,8 @@ TEST(Program, BadInputExitsWithTwoAndOneLine) {
 // Hostile settings files: each is refused with exit 2 and one short line naming the file, and
 // none hangs, overflows the stack or reads without end.
 TEST(Program, HostileSettingsAreRefusedWithOneShortLine) {
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / ("gd_program_dir_" + std::to_string(::getpid()));
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("gd_program_dir_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     struct Case {
         std::string name;
@@ -284,7 +286,8 @@ TEST(Program, HostileSettingsAreRefusedWithOneShortLine) {
         {"unknownBuildScene", R"({"buildScenes": ["Launch", "NoSuchScene"]})", "", "no scene named 'NoSuchScene'"},
     };
     for (const Case& c : cases) {
-        std::filesystem::path file = c.path.empty() ? tempFile(c.name + ".json", c.text) : std::filesystem::path(c.path);
+        std::filesystem::path file =
+            c.path.empty() ? tempFile(c.name + ".json", c.text) : std::filesystem::path(c.path);
         Outcome r = run("--headless --frames 5 --dt 0.02 --settings " + file.string());
         EXPECT_EQ(r.code, 2) << c.name << "\n" << r.out.substr(0, 400);
         EXPECT_NE(r.out.find(c.message), std::string::npos) << c.name << "\n" << r.out.substr(0, 400);
@@ -373,8 +376,8 @@ TEST(Program, ReviveScreenPlaysTheStandInVideoAndTheGameGoesOn) {
         store->setInt("firstOpen", 1);
         store->setInt("SuperFlick", 0);
     }
-    Outcome r = run("--headless --autoplay --seed 5 --dt 0.0166667 --seconds 200 --summary --prefs " +
-                    prefs.string() + " --log " + log.string());
+    Outcome r = run("--headless --autoplay --seed 5 --dt 0.0166667 --seconds 200 --summary --prefs " + prefs.string() +
+                    " --log " + log.string());
     ASSERT_EQ(r.code, 0) << r.out;
     std::ifstream in(log);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -437,7 +440,8 @@ TEST(Replay, AnAutoplayGameReplaysToTheSameSummaryAndVerifiesOnlyItsOwnScore) {
     Outcome cut = run("--replay " + dir.file("cut.replay"));
     EXPECT_EQ(cut.code, 2) << cut.out;
     EXPECT_EQ(lineCount(cut.out), 1) << cut.out;
-    EXPECT_NE(cut.out.find("cut.replay: not a valid replay: the file is cut off after line"), std::string::npos) << cut.out;
+    EXPECT_NE(cut.out.find("cut.replay: not a valid replay: the file is cut off after line"), std::string::npos)
+        << cut.out;
 }
 
 TEST(Replay, HandWrittenInputPlaysBackAndRecordsAgainUnchanged) {
@@ -499,10 +503,13 @@ TEST(Program, TheLevelTableSettingIsCheckedAndPlayed) {
         const char* message;
     };
     const Case bad[] = {
-        {nlohmann::json::array({row("a", 1, 2, 5), row("b", 1, 2, 5), row("c", 1, 2, 5)}), "at /: expected at least five rows, got 3"},
-        {nlohmann::json::array({row("a", 1, 2, 5), row("b", 1, 2, 5), row("c", 3, 2, 5), row("d", 1, 2, 5), row("e", 1, 2, 5)}),
+        {nlohmann::json::array({row("a", 1, 2, 5), row("b", 1, 2, 5), row("c", 1, 2, 5)}),
+         "at /: expected at least five rows, got 3"},
+        {nlohmann::json::array(
+             {row("a", 1, 2, 5), row("b", 1, 2, 5), row("c", 3, 2, 5), row("d", 1, 2, 5), row("e", 1, 2, 5)}),
          "at /2: expected 0 < _minimumDelay <= _maximumDelay"},
-        {nlohmann::json::array({row("a", 1, 2, 5), row("b", 1, 2, 0), row("c", 1, 2, 5), row("d", 1, 2, 5), row("e", 1, 2, 5)}),
+        {nlohmann::json::array(
+             {row("a", 1, 2, 5), row("b", 1, 2, 0), row("c", 1, 2, 5), row("d", 1, 2, 5), row("e", 1, 2, 5)}),
          "at /1: expected _duration above 0"},
         {nlohmann::json::array({row("a", 1, 2, 5), 7, row("c", 1, 2, 5), row("d", 1, 2, 5), row("e", 1, 2, 5)}),
          "at /1: expected an object"},
@@ -511,15 +518,17 @@ TEST(Program, TheLevelTableSettingIsCheckedAndPlayed) {
     for (const Case& c : bad) {
         Outcome r = run("--headless --frames 1 --settings " + settings("bad.json", c.rows));
         EXPECT_EQ(r.code, 2) << r.out;
-        EXPECT_NE(r.out.find("gobbledorf: setting 'levelTable': " + std::string(c.message)), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("gobbledorf: setting 'levelTable': " + std::string(c.message)), std::string::npos)
+            << r.out;
     }
 
     // Five quick rows: a novice game runs through them, and its figures name them.
     nlohmann::json rows = nlohmann::json::array();
     for (const char* n : {"R0", "R1", "R2", "R3", "R4"}) rows.push_back(row(n, 0.5, 0.8, 2));
     const std::string stats = dir.file("stats.jsonl");
-    Outcome r = run("--headless --autoplay-skill novice --seed 3 --dt 0.0166667 --games 1 --seconds 600 --summary --prefs " +
-                    dir.file("prefs.db") + " --stats " + stats + " --settings " + settings("quick.json", rows));
+    Outcome r =
+        run("--headless --autoplay-skill novice --seed 3 --dt 0.0166667 --games 1 --seconds 600 --summary --prefs " +
+            dir.file("prefs.db") + " --stats " + stats + " --settings " + settings("quick.json", rows));
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_EQ(lastSummary(r)["games"], 1) << "it stops once the game has ended";
     std::string line = readText(stats);

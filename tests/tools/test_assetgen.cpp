@@ -29,9 +29,7 @@ const fs::path kRecipes = GD_ASSET_RECIPES_DIR;
 struct Decoded {
     int width = 0, height = 0;
     std::vector<std::uint8_t> rgba;
-    const std::uint8_t* at(int x, int y) const {
-        return &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
-    }
+    const std::uint8_t* at(int x, int y) const { return &rgba[(static_cast<std::size_t>(y) * width + x) * 4]; }
 };
 
 Decoded decodePng(const std::vector<std::uint8_t>& bytes) {
@@ -52,8 +50,7 @@ struct Wav {
 
 std::uint32_t le(const std::vector<std::uint8_t>& b, std::size_t at, int n) {
     std::uint32_t v = 0;
-    for (int i = 0; i < n; ++i)
-        v |= static_cast<std::uint32_t>(b[at + i]) << (8 * i);
+    for (int i = 0; i < n; ++i) v |= static_cast<std::uint32_t>(b[at + i]) << (8 * i);
     return v;
 }
 
@@ -74,8 +71,7 @@ Wav parseWav(const std::vector<std::uint8_t>& b) {
     w.bits = static_cast<int>(le(b, 34, 2));
     EXPECT_EQ(std::string(b.begin() + 36, b.begin() + 40), "data");
     EXPECT_EQ(le(b, 40, 4), b.size() - 44);
-    for (std::size_t i = 44; i + 1 < b.size(); i += 2)
-        w.samples.push_back(static_cast<std::int16_t>(le(b, i, 2)));
+    for (std::size_t i = 44; i + 1 < b.size(); i += 2) w.samples.push_back(static_cast<std::int16_t>(le(b, i, 2)));
     return w;
 }
 
@@ -83,8 +79,7 @@ Wav parseWav(const std::vector<std::uint8_t>& b) {
 const std::map<std::string, std::vector<std::uint8_t>>& shipped() {
     static const auto files = [] {
         std::map<std::string, std::vector<std::uint8_t>> m;
-        for (auto& f : generateAssets(kRecipes))
-            m[f.path] = f.bytes;
+        for (auto& f : generateAssets(kRecipes)) m[f.path] = f.bytes;
         return m;
     }();
     return files;
@@ -107,7 +102,7 @@ int alphaAtClock(const Decoded& img, float radius, float degrees) {
 
 // A scratch folder with recipe files, removed afterwards.
 class ScratchDir : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(info->test_suite_name()) + "_" + info->name();
@@ -177,8 +172,8 @@ TEST(ShippedAssets, NamesTheGameLooksUpExist) {
     for (int points : {100, 150, 200, 250, 300, 350, 400, 450})
         EXPECT_TRUE(shipped().count("textures/score_" + std::to_string(points) + ".png")) << points;
     for (const char* name :
-         {"click", "flick", "flick_black", "egg_crack", "popup", "multiplier", "powerup_collect",
-          "super_flick", "countdown_beep", "game_over", "combo", "new_best", "music_menu", "music_game"})
+         {"click", "flick", "flick_black", "egg_crack", "popup", "multiplier", "powerup_collect", "super_flick",
+          "countdown_beep", "game_over", "combo", "new_best", "music_menu", "music_game"})
         EXPECT_TRUE(shipped().count(std::string("sounds/") + name + ".wav")) << name;
 }
 
@@ -186,8 +181,7 @@ TEST(ShippedAssets, LoadingBackgroundIsOpaqueAndCoversTheDefaultScreen) {
     Decoded bg = decodePng(shippedFile("textures/bg.png"));
     EXPECT_GE(bg.width, 1280);
     EXPECT_GE(bg.height, 720);
-    for (std::size_t i = 3; i < bg.rgba.size(); i += 4)
-        ASSERT_EQ(bg.rgba[i], 255) << "pixel " << i / 4;
+    for (std::size_t i = 3; i < bg.rgba.size(); i += 4) ASSERT_EQ(bg.rgba[i], 255) << "pixel " << i / 4;
 }
 
 TEST(ShippedAssets, LoadingIndicatorIsARingWithAGapOnTransparent) {
@@ -250,8 +244,7 @@ TEST(ShippedAssets, EverySoundIsMonoPcm16At44100AndNotSilent) {
         EXPECT_EQ(w.sampleRate, 44100);
         EXPECT_EQ(w.bits, 16);
         int peak = 0;
-        for (auto s : w.samples)
-            peak = std::max(peak, std::abs(static_cast<int>(s)));
+        for (auto s : w.samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
         EXPECT_GT(peak, 8000);
     }
 }
@@ -292,10 +285,10 @@ TEST(ShippedAssets, MusicLoopsLastWholeBarsAndWrapWithoutAClick) {
 // ---- rendering behaviours -----------------------------------------------------------------------
 
 class Rendering : public ScratchDir {
-  protected:
+protected:
     Decoded renderOne(const std::string& ops, int w, int h) {
-        write(kTextureRecipeFile, R"({"textures": {"t": {"size": [)" + std::to_string(w) + ", " +
-                                      std::to_string(h) + R"(], "ops": [)" + ops + "]}}}");
+        write(kTextureRecipeFile, R"({"textures": {"t": {"size": [)" + std::to_string(w) + ", " + std::to_string(h) +
+                                      R"(], "ops": [)" + ops + "]}}}");
         auto recipes = loadTextureRecipes((dir_ / kTextureRecipeFile).string());
         return decodePng(encodePng(renderTexture(recipes.at(0), nullptr)));
     }
@@ -305,26 +298,22 @@ TEST_F(Rendering, OverlappingPartsOfOneShapeLeaveNoSeam) {
     // The two bars of "plus" cross; where a pixel lies on the edge of one bar but deep inside the
     // other, coverage must be full, or a faint line shows through the cross. The centre is off the
     // pixel grid so that bar edges fall inside pixels.
-    Decoded img = renderOne(
-        R"({"op": "glyph", "name": "plus", "center": [32.3, 32.3], "size": 64, "fill": "#FFFFFF"})", 64, 64);
-    for (int y = 24; y <= 40; ++y)
-        EXPECT_EQ(img.at(32, y)[3], 255) << "row " << y;
-    for (int x = 24; x <= 40; ++x)
-        EXPECT_EQ(img.at(x, 32)[3], 255) << "column " << x;
+    Decoded img =
+        renderOne(R"({"op": "glyph", "name": "plus", "center": [32.3, 32.3], "size": 64, "fill": "#FFFFFF"})", 64, 64);
+    for (int y = 24; y <= 40; ++y) EXPECT_EQ(img.at(32, y)[3], 255) << "row " << y;
+    for (int x = 24; x <= 40; ++x) EXPECT_EQ(img.at(x, 32)[3], 255) << "column " << x;
 }
 
 TEST_F(Rendering, OutlineWithoutFillIsOnlyABand) {
     Decoded img = renderOne(
-        R"({"op": "circle", "center": [32, 32], "radius": 20, "outline": {"width": 4, "color": "#000000"}})",
-        64, 64);
+        R"({"op": "circle", "center": [32, 32], "radius": 20, "outline": {"width": 4, "color": "#000000"}})", 64, 64);
     EXPECT_EQ(img.at(32, 32)[3], 0);
     EXPECT_EQ(img.at(32 + 22, 32)[3], 255);
     EXPECT_EQ(img.at(32 + 26, 32)[3], 0);
 }
 
 TEST_F(Rendering, EdgesAreAntiAliased) {
-    Decoded img =
-        renderOne(R"({"op": "circle", "center": [32, 32], "radius": 20.5, "fill": "#FFFFFF"})", 64, 64);
+    Decoded img = renderOne(R"({"op": "circle", "center": [32, 32], "radius": 20.5, "fill": "#FFFFFF"})", 64, 64);
     std::set<int> levels;
     int partial = 0;
     for (std::size_t i = 3; i < img.rgba.size(); i += 4) {
@@ -350,8 +339,7 @@ TEST_F(Rendering, LoopNoteHeldAcrossTheEndWrapsToTheStart) {
     ASSERT_EQ(pcm.size(), 4u * 44100u);
     // Nothing starts at 0, so the start holds the note's release tail.
     int early = 0;
-    for (std::size_t i = 0; i < 200; ++i)
-        early = std::max(early, std::abs(static_cast<int>(pcm[i])));
+    for (std::size_t i = 0; i < 200; ++i) early = std::max(early, std::abs(static_cast<int>(pcm[i])));
     EXPECT_GT(early, 10000);
     std::size_t n = pcm.size();
     int seam = std::abs(pcm[0] - pcm[n - 1]);
@@ -368,9 +356,7 @@ struct BadRecipe {
     const char* fragment; // part of the message
 };
 
-void PrintTo(const BadRecipe& c, std::ostream* os) {
-    *os << c.label;
-}
+void PrintTo(const BadRecipe& c, std::ostream* os) { *os << c.label; }
 
 class BadRecipes : public ScratchDir, public ::testing::WithParamInterface<BadRecipe> {};
 
@@ -387,8 +373,7 @@ TEST_P(BadRecipes, AreRejectedWithFileAndPath) {
         EXPECT_EQ(e.file(), filePath);
         EXPECT_EQ(e.path(), c.path);
         EXPECT_NE(e.message().find(c.fragment), std::string::npos) << e.what();
-        EXPECT_EQ(
-            std::string(e.what()).rfind(filePath + ": " + (e.path().empty() ? "/" : e.path()) + ": ", 0), 0u)
+        EXPECT_EQ(std::string(e.what()).rfind(filePath + ": " + (e.path().empty() ? "/" : e.path()) + ": ", 0), 0u)
             << e.what();
     }
     // The command line reports the same in one line and exits with 2.
@@ -407,12 +392,10 @@ INSTANTIATE_TEST_SUITE_P(
     Table, BadRecipes,
     ::testing::Values(
         BadRecipe{"NotJson", false, R"({"textures": )", "", "not valid JSON"},
-        BadRecipe{"UnknownTopLevel", false, R"({"textures": {}, "colours": {}})", "/colours",
-                  "unknown field"},
+        BadRecipe{"UnknownTopLevel", false, R"({"textures": {}, "colours": {}})", "/colours", "unknown field"},
         BadRecipe{"UnknownOp", false, TEX(R"({"op": "blob", "fill": "#FFFFFF"})"), "/textures/a/ops/0/op",
                   "unknown op \"blob\""},
-        BadRecipe{"MisspeltField", false,
-                  TEX(R"({"op": "circle", "center": [4, 4], "radious": 3, "fill": "#FFFFFF"})"),
+        BadRecipe{"MisspeltField", false, TEX(R"({"op": "circle", "center": [4, 4], "radious": 3, "fill": "#FFFFFF"})"),
                   "/textures/a/ops/0", "missing \"radius\""},
         BadRecipe{"ExtraField", false,
                   TEX(R"({"op": "circle", "center": [4, 4], "radius": 3, "size": 2, "fill": "#FFFFFF"})"),
@@ -423,24 +406,21 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecipe{"PointOfThree", false,
                   TEX(R"({"op": "circle", "center": [4, 4, 0], "radius": 3, "fill": "#FFFFFF"})"),
                   "/textures/a/ops/0/center", "exactly 2"},
-        BadRecipe{"BadHex", false,
-                  TEX(R"({"op": "circle", "center": [4, 4], "radius": 3, "fill": "#12345"})"),
+        BadRecipe{"BadHex", false, TEX(R"({"op": "circle", "center": [4, 4], "radius": 3, "fill": "#12345"})"),
                   "/textures/a/ops/0/fill", "#RRGGBB"},
-        BadRecipe{"UnknownColour", false,
-                  TEX(R"({"op": "circle", "center": [4, 4], "radius": 3, "fill": "teal"})"),
+        BadRecipe{"UnknownColour", false, TEX(R"({"op": "circle", "center": [4, 4], "radius": 3, "fill": "teal"})"),
                   "/textures/a/ops/0/fill", "unknown colour \"teal\""},
         BadRecipe{"OpacityOutOfRange", false,
                   TEX(R"({"op": "circle", "center": [4, 4], "radius": 3, "fill": "#FFFFFF@2"})"),
                   "/textures/a/ops/0/fill", "opacity"},
-        BadRecipe{"DrawsNothing", false, TEX(R"({"op": "circle", "center": [4, 4], "radius": 3})"),
-                  "/textures/a/ops/0", "draws nothing"},
+        BadRecipe{"DrawsNothing", false, TEX(R"({"op": "circle", "center": [4, 4], "radius": 3})"), "/textures/a/ops/0",
+                  "draws nothing"},
         BadRecipe{"UnknownGlyph", false,
                   TEX(R"({"op": "glyph", "name": "rocket", "center": [4, 4], "size": 8, "fill": "#FFFFFF"})"),
                   "/textures/a/ops/0/name", "unknown glyph \"rocket\""},
-        BadRecipe{
-            "CharacterNotInFont", false,
-            TEX(R"({"op": "text", "text": "A#", "center": [4, 4], "height": 6, "stroke": 1, "fill": "#FFFFFF"})"),
-            "/textures/a/ops/0/text", "no character '#'"},
+        BadRecipe{"CharacterNotInFont", false,
+                  TEX(R"({"op": "text", "text": "A#", "center": [4, 4], "height": 6, "stroke": 1, "fill": "#FFFFFF"})"),
+                  "/textures/a/ops/0/text", "no character '#'"},
         BadRecipe{
             "RingArcBackwards", false,
             TEX(R"({"op": "ring", "center": [4, 4], "radius": 3, "width": 1, "from": 90, "to": 45, "fill": "#FFFFFF"})"),
@@ -478,10 +458,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "/sounds/s/layers/0/wave", "unknown wave \"pulse\""},
         BadRecipe{"LayerWithoutLength", true, SND(R"({"layers": [{"wave": "sine", "freq": 440}]})"),
                   "/sounds/s/layers/0", "missing \"length\""},
-        BadRecipe{
-            "EnvelopeTypo", true,
-            SND(R"({"layers": [{"wave": "sine", "freq": 440, "length": 0.1, "envelope": {"atack": 0.1}}]})"),
-            "/sounds/s/layers/0/envelope/atack", "unknown field"},
+        BadRecipe{"EnvelopeTypo", true,
+                  SND(R"({"layers": [{"wave": "sine", "freq": 440, "length": 0.1, "envelope": {"atack": 0.1}}]})"),
+                  "/sounds/s/layers/0/envelope/atack", "unknown field"},
         BadRecipe{
             "FilterAboveNyquist", true,
             SND(R"({"layers": [{"wave": "noise", "length": 0.1, "filter": {"type": "lowpass", "cutoff": 30000}}]})"),
@@ -505,10 +484,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecipe{"LayerAfterTheLoop", true, SND(R"({"tempo": 120, "loop": {"bars": 1, "beatsPerBar": 4},
                           "layers": [{"wave": "sine", "freq": 440, "start": 2.5, "length": 0.1}]})"),
                   "/sounds/s/layers/0", "after the loop ends"},
-        BadRecipe{
-            "RatioOnFixedPitch", true,
-            R"({"instruments": {"i": {"layers": [{"wave": "sine", "freq": 100, "ratio": 2}]}}, "sounds": {}})",
-            "/instruments/i/layers/0/ratio", "fixed pitch"}),
+        BadRecipe{"RatioOnFixedPitch", true,
+                  R"({"instruments": {"i": {"layers": [{"wave": "sine", "freq": 100, "ratio": 2}]}}, "sounds": {}})",
+                  "/instruments/i/layers/0/ratio", "fixed pitch"}),
     [](const ::testing::TestParamInfo<BadRecipe>& test) { return std::string(test.param.label); });
 
 // ---- writing and the command line ---------------------------------------------------------------
@@ -533,8 +511,7 @@ TEST_F(Writing, LeavesIdenticalFilesAloneAndRewritesChangedOnes) {
     EXPECT_EQ(third.written, 1);
     std::ifstream in(out / "textures" / "dot.png", std::ios::binary);
     std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-    auto dot =
-        std::find_if(files.begin(), files.end(), [](const auto& f) { return f.path == "textures/dot.png"; });
+    auto dot = std::find_if(files.begin(), files.end(), [](const auto& f) { return f.path == "textures/dot.png"; });
     ASSERT_NE(dot, files.end());
     EXPECT_TRUE(bytes == dot->bytes);
     EXPECT_EQ(decodePng(bytes).width, 8);

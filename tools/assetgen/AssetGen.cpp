@@ -11,8 +11,8 @@
 #include <cctype>
 #include <fstream>
 #include <functional>
-#include <ostream>
 #include <iterator>
+#include <ostream>
 #include <set>
 #include <thread>
 
@@ -38,11 +38,9 @@ void runParallel(std::size_t count, const std::function<void(std::size_t)>& job)
         }
     };
     std::vector<std::thread> pool;
-    for (unsigned t = 1; t < threads; ++t)
-        pool.emplace_back(worker);
+    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(worker);
     worker();
-    for (auto& t : pool)
-        t.join();
+    for (auto& t : pool) t.join();
     for (auto& e : errors)
         if (e) std::rethrow_exception(e);
 }
@@ -57,8 +55,7 @@ std::vector<TextureJob> textureJobs(const std::vector<TextureRecipe>& textures) 
     std::vector<TextureJob> jobs;
     for (const auto& t : textures) {
         jobs.push_back({&t, nullptr, t.name});
-        for (const auto& s : t.states)
-            jobs.push_back({&t, &s, t.name + "_" + s.name});
+        for (const auto& s : t.states) jobs.push_back({&t, &s, t.name + "_" + s.name});
     }
     return jobs;
 }
@@ -70,7 +67,7 @@ std::vector<std::uint8_t> readFile(const fs::path& path) {
 }
 
 class CheckerPaint final : public Paint {
-  public:
+public:
     Color at(Vec2 p) const override {
         bool dark = (static_cast<int>(p.x / 12.0f) + static_cast<int>(p.y / 12.0f)) % 2 == 0;
         float v = dark ? 0.60f : 0.72f;
@@ -79,7 +76,7 @@ class CheckerPaint final : public Paint {
 };
 
 class InkPaint final : public Paint {
-  public:
+public:
     Color at(Vec2) const override { return {0.05f, 0.07f, 0.15f, 1.0f}; }
 };
 
@@ -96,8 +93,7 @@ std::vector<GeneratedFile> generateAssets(const fs::path& recipesDir) {
     std::vector<GeneratedFile> files(jobs.size() + sounds.size());
     runParallel(files.size(), [&](std::size_t i) {
         if (i < jobs.size()) {
-            files[i] = {"textures/" + jobs[i].name + ".png",
-                        encodePng(renderTexture(*jobs[i].recipe, jobs[i].state))};
+            files[i] = {"textures/" + jobs[i].name + ".png", encodePng(renderTexture(*jobs[i].recipe, jobs[i].state))};
         } else {
             const SoundRecipe& s = sounds[i - jobs.size()];
             files[i] = {"sounds/" + s.name + ".wav", encodeWav(renderSound(s), s.sampleRate)};
@@ -123,8 +119,7 @@ WriteReport writeAssets(const std::vector<GeneratedFile>& files, const fs::path&
         temp += ".tmp";
         {
             std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(f.bytes.data()),
-                      static_cast<std::streamsize>(f.bytes.size()));
+            out.write(reinterpret_cast<const char*>(f.bytes.data()), static_cast<std::streamsize>(f.bytes.size()));
             if (!out) throw std::runtime_error("cannot write " + temp.string());
         }
         fs::rename(temp, target);
@@ -153,8 +148,7 @@ std::vector<std::uint8_t> makeContactSheet(const fs::path& recipesDir) {
     auto textures = loadTextureRecipes((recipesDir / kTextureRecipeFile).string());
     auto jobs = textureJobs(textures);
     std::vector<Image> images(jobs.size());
-    runParallel(jobs.size(),
-                [&](std::size_t i) { images[i] = renderTexture(*jobs[i].recipe, jobs[i].state); });
+    runParallel(jobs.size(), [&](std::size_t i) { images[i] = renderTexture(*jobs[i].recipe, jobs[i].state); });
 
     const int cell = 168, label = 22, pad = 8, columns = 10;
     const int rows = static_cast<int>((jobs.size() + columns - 1) / columns);
@@ -174,21 +168,17 @@ std::vector<std::uint8_t> makeContactSheet(const fs::path& recipesDir) {
                              static_cast<float>(cell) / static_cast<float>(img.height));
         fit = std::min(fit, 1.0f);
         float w = static_cast<float>(img.width) * fit, h = static_cast<float>(img.height) * fit;
-        sheet.blit(img, x + (static_cast<float>(cell) - w) * 0.5f, y + (static_cast<float>(cell) - h) * 0.5f,
-                   w, h);
+        sheet.blit(img, x + (static_cast<float>(cell) - w) * 0.5f, y + (static_cast<float>(cell) - h) * 0.5f, w, h);
 
         TextStyle style;
         style.height = 9.0f;
         style.stroke = 1.6f;
         std::string name = jobs[i].name;
-        for (char& ch : name)
-            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        while (name.size() > 4 && textWidth(name, style) > static_cast<float>(cell))
-            name.pop_back();
+        for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        while (name.size() > 4 && textWidth(name, style) > static_cast<float>(cell)) name.pop_back();
         DrawOp text;
         text.shape =
-            makeText(name, {x + static_cast<float>(cell) * 0.5f, y + static_cast<float>(cell) + 11.0f}, style,
-                     nullptr);
+            makeText(name, {x + static_cast<float>(cell) * 0.5f, y + static_cast<float>(cell) + 11.0f}, style, nullptr);
         text.fill = std::make_unique<InkPaint>();
         sheet.draw(text, Affine{});
     }
@@ -214,8 +204,8 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         }
         auto files = generateAssets(args[0]);
         WriteReport r = writeAssets(files, args[1]);
-        out << "gd_assetgen: " << files.size() << " assets in " << args[1] << " (" << r.written
-            << " written, " << r.unchanged << " unchanged, " << r.removed << " stale removed)\n";
+        out << "gd_assetgen: " << files.size() << " assets in " << args[1] << " (" << r.written << " written, "
+            << r.unchanged << " unchanged, " << r.removed << " stale removed)\n";
         return 0;
     } catch (const RecipeError& e) {
         err << e.what() << "\n";

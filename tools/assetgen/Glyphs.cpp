@@ -19,13 +19,13 @@ struct Unit {
     float l(float v) const { return v * h; }
     std::vector<Vec2> pts(std::initializer_list<std::pair<float, float>> list) const {
         std::vector<Vec2> out;
-        for (auto [x, y] : list)
-            out.push_back(p(x, y));
+        for (auto [x, y] : list) out.push_back(p(x, y));
         return out;
     }
 };
 
-template <typename... S> ShapePtr join(ShapePtr first, S&&... rest) {
+template <typename... S>
+ShapePtr join(ShapePtr first, S&&... rest) {
     std::vector<ShapePtr> parts;
     parts.push_back(std::move(first));
     (parts.push_back(std::forward<S>(rest)), ...);
@@ -48,9 +48,8 @@ ShapePtr speaker(const Unit& u) {
 }
 
 ShapePtr arrow(const Unit& u, float dir) {
-    return join(
-        makePolyline(u.pts({{0.62f * -dir, 0}, {0.52f * dir, 0}}), u.l(0.28f)),
-        makePolyline(u.pts({{0.02f * dir, -0.55f}, {0.58f * dir, 0}, {0.02f * dir, 0.55f}}), u.l(0.28f)));
+    return join(makePolyline(u.pts({{0.62f * -dir, 0}, {0.52f * dir, 0}}), u.l(0.28f)),
+                makePolyline(u.pts({{0.02f * dir, -0.55f}, {0.58f * dir, 0}, {0.02f * dir, 0.55f}}), u.l(0.28f)));
 }
 
 ShapePtr slashed(const Unit& u, ShapePtr shape) {
@@ -68,8 +67,7 @@ ShapePtr glyph(const std::string& name, const Unit& u) {
         auto house = join(roundedPolygon(u, {{-0.82f, -0.02f}, {0.0f, -0.78f}, {0.82f, -0.02f}}, 0.08f),
                           makeRoundRect(u.p(0, 0.38f), {u.l(1.18f), u.l(0.9f)}, u.l(0.1f)),
                           makeRoundRect(u.p(0.5f, -0.5f), {u.l(0.22f), u.l(0.45f)}, u.l(0.05f)));
-        return makeSubtract(std::move(house),
-                            makeRoundRect(u.p(0, 0.62f), {u.l(0.36f), u.l(0.6f)}, u.l(0.15f)));
+        return makeSubtract(std::move(house), makeRoundRect(u.p(0, 0.62f), {u.l(0.36f), u.l(0.6f)}, u.l(0.15f)));
     }
     if (name == "restart") {
         // A clockwise arc with the arrow head at its upper-left end.
@@ -104,20 +102,14 @@ ShapePtr glyph(const std::string& name, const Unit& u) {
                     makeRoundRect(u.p(0, 0.36f), {u.l(0.2f), u.l(0.4f)}, 0.0f),
                     makeRoundRect(u.p(0, 0.68f), {u.l(0.82f), u.l(0.24f)}, u.l(0.07f)));
     }
-    if (name == "star")
-        return makeInflate(makeStar(u.p(0, 0.06f), u.l(0.9f), u.l(0.4f), 5, 0.0f), u.l(0.06f));
+    if (name == "star") return makeInflate(makeStar(u.p(0, 0.06f), u.l(0.9f), u.l(0.4f), 5, 0.0f), u.l(0.06f));
     if (name == "close")
         return join(makePolyline(u.pts({{-0.56f, -0.56f}, {0.56f, 0.56f}}), u.l(0.3f)),
                     makePolyline(u.pts({{-0.56f, 0.56f}, {0.56f, -0.56f}}), u.l(0.3f)));
     if (name == "bolt")
-        return roundedPolygon(u,
-                              {{0.22f, -0.92f},
-                               {-0.5f, 0.12f},
-                               {-0.02f, 0.12f},
-                               {-0.2f, 0.92f},
-                               {0.52f, -0.16f},
-                               {0.04f, -0.16f}},
-                              0.05f);
+        return roundedPolygon(
+            u, {{0.22f, -0.92f}, {-0.5f, 0.12f}, {-0.02f, 0.12f}, {-0.2f, 0.92f}, {0.52f, -0.16f}, {0.04f, -0.16f}},
+            0.05f);
     if (name == "back") return arrow(u, -1.0f);
     if (name == "next") return arrow(u, 1.0f);
     if (name == "settings") return makeGear(u.c, u.l(0.56f), u.l(0.3f), u.l(0.3f), 8, u.l(0.24f));
@@ -136,14 +128,12 @@ ShapePtr glyph(const std::string& name, const Unit& u) {
                                       {-0.64f, 0.05f},
                                       {-0.7f, -0.58f}},
                                      0.05f);
-        return makeSubtract(
-            std::move(shield),
-            makePolyline(u.pts({{-0.3f, 0.0f}, {-0.06f, 0.25f}, {0.33f, -0.24f}}), u.l(0.18f)));
+        return makeSubtract(std::move(shield),
+                            makePolyline(u.pts({{-0.3f, 0.0f}, {-0.06f, 0.25f}, {0.33f, -0.24f}}), u.l(0.18f)));
     }
     if (name == "video") {
-        auto camera =
-            join(makeRoundRect(u.p(-0.22f, 0), {u.l(1.1f), u.l(0.86f)}, u.l(0.15f)),
-                 roundedPolygon(u, {{0.28f, -0.06f}, {0.84f, -0.4f}, {0.84f, 0.4f}, {0.28f, 0.06f}}, 0.06f));
+        auto camera = join(makeRoundRect(u.p(-0.22f, 0), {u.l(1.1f), u.l(0.86f)}, u.l(0.15f)),
+                           roundedPolygon(u, {{0.28f, -0.06f}, {0.84f, -0.4f}, {0.84f, 0.4f}, {0.28f, 0.06f}}, 0.06f));
         return makeSubtract(std::move(camera),
                             roundedPolygon(u, {{-0.4f, -0.2f}, {-0.04f, 0.0f}, {-0.4f, 0.2f}}, 0.04f));
     }
@@ -154,16 +144,14 @@ ShapePtr glyph(const std::string& name, const Unit& u) {
                     makePolyline(u.pts({{0.0f, -0.26f}, {0.0f, 0.12f}, {0.28f, 0.27f}}), u.l(0.13f)),
                     makeTransformed(makeRoundRect(u.p(0, -0.69f), {u.l(0.12f), u.l(0.2f)}, u.l(0.03f)),
                                     Affine::rotateAbout(u.p(0, 0.12f), 45.0f)));
-    if (name == "check")
-        return makePolyline(u.pts({{-0.6f, 0.0f}, {-0.18f, 0.44f}, {0.64f, -0.44f}}), u.l(0.26f));
+    if (name == "check") return makePolyline(u.pts({{-0.6f, 0.0f}, {-0.18f, 0.44f}, {0.64f, -0.44f}}), u.l(0.26f));
     if (name == "plus")
         return join(makePolyline(u.pts({{-0.6f, 0}, {0.6f, 0}}), u.l(0.28f)),
                     makePolyline(u.pts({{0, -0.6f}, {0, 0.6f}}), u.l(0.28f)));
     if (name == "heart")
         return join(makeCircle(u.p(-0.37f, -0.28f), u.l(0.42f)), makeCircle(u.p(0.37f, -0.28f), u.l(0.42f)),
                     roundedPolygon(u, {{-0.74f, -0.12f}, {0.74f, -0.12f}, {0.0f, 0.72f}}, 0.06f));
-    if (name == "touch")
-        return join(makeCircle(u.c, u.l(0.32f)), makeRing(u.c, u.l(0.7f), u.l(0.12f), 0.0f, 360.0f));
+    if (name == "touch") return join(makeCircle(u.c, u.l(0.32f)), makeRing(u.c, u.l(0.7f), u.l(0.12f), 0.0f, 360.0f));
     return nullptr;
 }
 
@@ -193,8 +181,7 @@ const std::map<char, const char*>& fontTable() {
         {'/', "M 3.5,0 L 0.5,6"},
         {' ', ""},
         {'A', "M 0,6 L 2,0 L 4,6 M 0.7,4 L 3.3,4"},
-        {'B',
-         "M 0,0 L 0,6 M 0,0 L 2,0 A 2,1.5,1.6,1.5,0,180 L 0,3 M 0,3 L 2.2,3 A 2.2,4.5,1.8,1.5,0,180 L 0,6"},
+        {'B', "M 0,0 L 0,6 M 0,0 L 2,0 A 2,1.5,1.6,1.5,0,180 L 0,3 M 0,3 L 2.2,3 A 2.2,4.5,1.8,1.5,0,180 L 0,6"},
         {'C', "A 2,3,2,3,140,400"},
         {'D', "M 0,0 L 0,6 M 0,0 L 1.4,0 A 1.4,3,2.6,3,0,180 L 0,6"},
         {'E', "M 3.6,0 L 0,0 L 0,6 L 3.6,6 M 0,3 L 2.8,3"},
@@ -248,8 +235,7 @@ std::vector<Stroke> letterStrokes(const char* commands) {
             int steps = std::max(4, static_cast<int>((to - from) / 12.0f));
             Stroke s;
             for (int i = 0; i <= steps; ++i) {
-                Vec2 d =
-                    clockDirection(from + (to - from) * static_cast<float>(i) / static_cast<float>(steps));
+                Vec2 d = clockDirection(from + (to - from) * static_cast<float>(i) / static_cast<float>(steps));
                 s.push_back({cx + d.x * rx, cy + d.y * ry});
             }
             strokes.push_back(std::move(s));
@@ -282,8 +268,7 @@ const char* lookup(char ch) {
 }
 
 // Lays the text out: each letter's strokes in pixels, left edge at x = 0, cap top at y = 0.
-std::vector<std::vector<Stroke>> layout(const std::string& text, const TextStyle& style, float* width,
-                                        char* badChar) {
+std::vector<std::vector<Stroke>> layout(const std::string& text, const TextStyle& style, float* width, char* badChar) {
     float unit = style.height / 6.0f;
     std::vector<std::vector<Stroke>> letters;
     float pen = 0.0f;
@@ -297,8 +282,7 @@ std::vector<std::vector<Stroke>> layout(const std::string& text, const TextStyle
         auto strokes = letterStrokes(commands);
         LetterExtent e = extentOf(strokes);
         for (Stroke& s : strokes)
-            for (Vec2& p : s)
-                p = {pen + (p.x - e.x0) * unit, p.y * unit};
+            for (Vec2& p : s) p = {pen + (p.x - e.x0) * unit, p.y * unit};
         letters.push_back(std::move(strokes));
         pen += (e.x1 - e.x0) * unit + (i + 1 < text.size() ? gap : 0.0f);
     }
@@ -308,9 +292,7 @@ std::vector<std::vector<Stroke>> layout(const std::string& text, const TextStyle
 
 } // namespace
 
-ShapePtr makeGlyph(const std::string& name, Vec2 center, float size) {
-    return glyph(name, Unit{center, size * 0.5f});
-}
+ShapePtr makeGlyph(const std::string& name, Vec2 center, float size) { return glyph(name, Unit{center, size * 0.5f}); }
 
 const std::vector<std::string>& glyphNames() {
     static const std::vector<std::string> names = {
@@ -339,15 +321,13 @@ ShapePtr makeText(const std::string& text, Vec2 center, const TextStyle& style, 
     for (auto& strokes : letters) {
         std::vector<ShapePtr> letterParts;
         for (Stroke& s : strokes) {
-            for (Vec2& p : s)
-                p = p + origin;
+            for (Vec2& p : s) p = p + origin;
             letterParts.push_back(makePolyline(s, style.stroke));
         }
         if (!letterParts.empty()) parts.push_back(makeUnion(std::move(letterParts)));
     }
     auto shape = makeUnion(std::move(parts));
-    if (style.italic != 0.0f)
-        shape = makeTransformed(std::move(shape), Affine::shearXAbout(center, style.italic));
+    if (style.italic != 0.0f) shape = makeTransformed(std::move(shape), Affine::shearXAbout(center, style.italic));
     return shape;
 }
 

@@ -61,9 +61,7 @@ Json loadRecipeFile(const std::string& file) {
 Field::Field(const Json& value, const std::string& file, std::string path)
     : value_(&value), file_(&file), path_(std::move(path)) {}
 
-void Field::fail(const std::string& message) const {
-    throw RecipeError(*file_, path_, message);
-}
+void Field::fail(const std::string& message) const { throw RecipeError(*file_, path_, message); }
 
 double Field::number(double min, double max) const {
     if (!value_->is_number()) fail("expected a number, got " + describe(*value_));
@@ -119,15 +117,13 @@ std::vector<Field> Field::array(std::size_t minSize, std::size_t maxSize) const 
     }
     std::vector<Field> out;
     out.reserve(n);
-    for (std::size_t i = 0; i < n; ++i)
-        out.push_back(element(i));
+    for (std::size_t i = 0; i < n; ++i) out.push_back(element(i));
     return out;
 }
 
 std::vector<double> Field::numbers(std::size_t count, double min, double max) const {
     std::vector<double> out;
-    for (const Field& f : array(count, count))
-        out.push_back(f.number(min, max));
+    for (const Field& f : array(count, count)) out.push_back(f.number(min, max));
     return out;
 }
 
@@ -143,9 +139,7 @@ ObjectReader::ObjectReader(const Field& object) : object_(object) {
     if (!object.json().is_object()) object.fail("expected an object, got " + describe(object.json()));
 }
 
-bool ObjectReader::has(const std::string& key) const {
-    return object_.json().contains(key);
-}
+bool ObjectReader::has(const std::string& key) const { return object_.json().contains(key); }
 
 Field ObjectReader::required(const std::string& key) {
     if (!has(key)) object_.fail("missing \"" + key + "\"");

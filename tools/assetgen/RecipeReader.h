@@ -18,13 +18,13 @@ using Json = nlohmann::ordered_json;
 
 // A recipe problem. what() is the one-line message "file: /json/path: message".
 class RecipeError : public std::runtime_error {
-  public:
+public:
     RecipeError(std::string file, std::string path, std::string message);
     const std::string& file() const { return file_; }
     const std::string& path() const { return path_; }
     const std::string& message() const { return message_; }
 
-  private:
+private:
     std::string file_;
     std::string path_;
     std::string message_;
@@ -36,7 +36,7 @@ Json loadRecipeFile(const std::string& file);
 // One value of a recipe file and where it is. Does not own the JSON or the file name; both must
 // outlive the Field.
 class Field {
-  public:
+public:
     Field(const Json& value, const std::string& file, std::string path);
 
     const Json& json() const { return *value_; }
@@ -60,7 +60,7 @@ class Field {
     Field child(const std::string& key) const;
     Field element(std::size_t index) const;
 
-  private:
+private:
     const Json* value_;
     const std::string* file_;
     std::string path_;
@@ -69,7 +69,7 @@ class Field {
 // Reads the members of one JSON object; done() rejects every member nobody asked for, so a
 // misspelt field is an error rather than silently ignored.
 class ObjectReader {
-  public:
+public:
     explicit ObjectReader(const Field& object);
 
     bool has(const std::string& key) const;
@@ -80,7 +80,7 @@ class ObjectReader {
     void done() const;
     const Field& field() const { return object_; }
 
-  private:
+private:
     Field object_;
     std::vector<std::string> used_;
 };

@@ -22,18 +22,18 @@ Box emptyBox() {
 }
 
 class Circle final : public Shape {
-  public:
+public:
     Circle(Vec2 c, float r) : c_(c), r_(r) {}
     float distance(Vec2 p) const override { return length(p - c_) - r_; }
     Box bounds() const override { return boxOf(c_, {r_, r_}); }
 
-  private:
+private:
     Vec2 c_;
     float r_;
 };
 
 class Ellipse final : public Shape {
-  public:
+public:
     Ellipse(Vec2 c, Vec2 r) : c_(c), r_(r) {}
     float distance(Vec2 p) const override {
         // Gradient-normalised implicit distance: exact on the curve, close near it.
@@ -45,12 +45,12 @@ class Ellipse final : public Shape {
     }
     Box bounds() const override { return boxOf(c_, r_); }
 
-  private:
+private:
     Vec2 c_, r_;
 };
 
 class RoundRect final : public Shape {
-  public:
+public:
     RoundRect(Vec2 c, Vec2 size, float r) : c_(c), half_(size * 0.5f), r_(r) {}
     float distance(Vec2 p) const override {
         Vec2 q = p - c_;
@@ -60,7 +60,7 @@ class RoundRect final : public Shape {
     }
     Box bounds() const override { return boxOf(c_, half_); }
 
-  private:
+private:
     Vec2 c_, half_;
     float r_;
 };
@@ -73,11 +73,10 @@ float segmentDistance(Vec2 p, Vec2 a, Vec2 b) {
 }
 
 class Polyline final : public Shape {
-  public:
+public:
     Polyline(std::vector<Vec2> pts, float width) : pts_(std::move(pts)), r_(width * 0.5f) {
         box_ = emptyBox();
-        for (Vec2 p : pts_)
-            box_ = box_.united({p.x, p.y, p.x, p.y});
+        for (Vec2 p : pts_) box_ = box_.united({p.x, p.y, p.x, p.y});
         box_ = box_.expanded(r_);
     }
     float distance(Vec2 p) const override {
@@ -89,18 +88,17 @@ class Polyline final : public Shape {
     }
     Box bounds() const override { return box_; }
 
-  private:
+private:
     std::vector<Vec2> pts_;
     float r_;
     Box box_;
 };
 
 class Polygon final : public Shape {
-  public:
+public:
     explicit Polygon(std::vector<Vec2> v) : v_(std::move(v)) {
         box_ = emptyBox();
-        for (Vec2 p : v_)
-            box_ = box_.united({p.x, p.y, p.x, p.y});
+        for (Vec2 p : v_) box_ = box_.united({p.x, p.y, p.x, p.y});
     }
     float distance(Vec2 p) const override {
         // Exact signed distance to a simple polygon; the sign comes from the crossing count.
@@ -120,13 +118,13 @@ class Polygon final : public Shape {
     }
     Box bounds() const override { return box_; }
 
-  private:
+private:
     std::vector<Vec2> v_;
     Box box_;
 };
 
 class Ring final : public Shape {
-  public:
+public:
     Ring(Vec2 c, float r, float w, float from, float to) : c_(c), r_(r), hw_(w * 0.5f), from_(from) {
         span_ = to - from;
         full_ = span_ >= 360.0f - 1e-4f;
@@ -143,7 +141,7 @@ class Ring final : public Shape {
     }
     Box bounds() const override { return boxOf(c_, {r_ + hw_, r_ + hw_}); }
 
-  private:
+private:
     Vec2 c_;
     float r_, hw_, from_, span_;
     bool full_;
@@ -151,7 +149,7 @@ class Ring final : public Shape {
 };
 
 class Egg final : public Shape {
-  public:
+public:
     Egg(Vec2 c, Vec2 size) : c_(c), size_(size) {
         top_ = size.y * 0.56f;
         bottom_ = size.y - top_;
@@ -163,22 +161,21 @@ class Egg final : public Shape {
     }
     Box bounds() const override { return boxOf(c_, size_ * 0.5f); }
 
-  private:
+private:
     Vec2 c_, size_;
     float top_, bottom_, equator_;
 };
 
 // A circle whose radius wobbles with the angle: r(θ) = R (1 + Σ a_k sin(kθ + φ_k)).
 class Blob final : public Shape {
-  public:
+public:
     Blob(Vec2 c, float r, float wobble, Random& rng) : c_(c), r_(r) {
         for (int k = 3; k <= 7; ++k) {
             amp_.push_back(wobble * rng.range(0.4f, 1.0f) / static_cast<float>(k - 2));
             phase_.push_back(rng.range(0.0f, 2.0f * kPi));
         }
         float maxAmp = 0.0f;
-        for (float a : amp_)
-            maxAmp += a;
+        for (float a : amp_) maxAmp += a;
         extent_ = r_ * (1.0f + maxAmp);
     }
     float distance(Vec2 p) const override {
@@ -198,7 +195,7 @@ class Blob final : public Shape {
     }
     Box bounds() const override { return boxOf(c_, {extent_, extent_}); }
 
-  private:
+private:
     Vec2 c_;
     float r_;
     float extent_ = 0.0f;
@@ -206,7 +203,7 @@ class Blob final : public Shape {
 };
 
 class Gear final : public Shape {
-  public:
+public:
     Gear(Vec2 c, float body, float toothLen, float toothW, int teeth, float hole)
         : c_(c), body_(body), toothLen_(toothLen), toothW_(toothW), teeth_(teeth), hole_(hole) {}
     float distance(Vec2 p) const override {
@@ -226,7 +223,7 @@ class Gear final : public Shape {
         return boxOf(c_, {e, e});
     }
 
-  private:
+private:
     Vec2 c_;
     float body_, toothLen_, toothW_;
     int teeth_;
@@ -234,7 +231,7 @@ class Gear final : public Shape {
 };
 
 class Union final : public Shape {
-  public:
+public:
     explicit Union(std::vector<ShapePtr> parts) : parts_(std::move(parts)) {
         box_ = emptyBox();
         for (const auto& s : parts_) {
@@ -255,24 +252,24 @@ class Union final : public Shape {
     }
     Box bounds() const override { return box_; }
 
-  private:
+private:
     std::vector<ShapePtr> parts_;
     std::vector<Box> boxes_;
     Box box_;
 };
 
 class Subtract final : public Shape {
-  public:
+public:
     Subtract(ShapePtr a, ShapePtr b) : a_(std::move(a)), b_(std::move(b)) {}
     float distance(Vec2 p) const override { return std::max(a_->distance(p), -b_->distance(p)); }
     Box bounds() const override { return a_->bounds(); }
 
-  private:
+private:
     ShapePtr a_, b_;
 };
 
 class Intersect final : public Shape {
-  public:
+public:
     Intersect(ShapePtr a, ShapePtr b) : a_(std::move(a)), b_(std::move(b)) {}
     float distance(Vec2 p) const override { return std::max(a_->distance(p), b_->distance(p)); }
     Box bounds() const override {
@@ -280,30 +277,30 @@ class Intersect final : public Shape {
         return {std::max(x.x0, y.x0), std::max(x.y0, y.y0), std::min(x.x1, y.x1), std::min(x.y1, y.y1)};
     }
 
-  private:
+private:
     ShapePtr a_, b_;
 };
 
 class Inflate final : public Shape {
-  public:
+public:
     Inflate(ShapePtr s, float by) : s_(std::move(s)), by_(by) {}
     float distance(Vec2 p) const override { return s_->distance(p) - by_; }
     Box bounds() const override { return s_->bounds().expanded(std::max(by_, 0.0f)); }
 
-  private:
+private:
     ShapePtr s_;
     float by_;
 };
 
 class Transformed final : public Shape {
-  public:
+public:
     Transformed(ShapePtr s, const Affine& map) : s_(std::move(s)), map_(map), inv_(map.inverse()) {
         scale_ = map.lengthScale();
     }
     float distance(Vec2 p) const override { return s_->distance(inv_.apply(p)) * scale_; }
     Box bounds() const override { return map_.apply(s_->bounds()); }
 
-  private:
+private:
     ShapePtr s_;
     Affine map_, inv_;
     float scale_;
@@ -311,9 +308,7 @@ class Transformed final : public Shape {
 
 } // namespace
 
-Vec2 clockDirection(float degrees) {
-    return {std::sin(degrees * kDeg), -std::cos(degrees * kDeg)};
-}
+Vec2 clockDirection(float degrees) { return {std::sin(degrees * kDeg), -std::cos(degrees * kDeg)}; }
 
 float clockAngle(Vec2 d) {
     float a = std::atan2(d.x, -d.y) / kDeg;
@@ -330,9 +325,7 @@ float Box::distance(Vec2 p) const {
     return std::sqrt(dx * dx + dy * dy);
 }
 
-Affine Affine::scaleAbout(Vec2 pivot, float s) {
-    return {s, 0, 0, s, pivot.x * (1 - s), pivot.y * (1 - s)};
-}
+Affine Affine::scaleAbout(Vec2 pivot, float s) { return {s, 0, 0, s, pivot.x * (1 - s), pivot.y * (1 - s)}; }
 
 Affine Affine::rotateAbout(Vec2 pivot, float degreesClockwise) {
     // In y-down coordinates a positive angle in the usual matrix turns clockwise on screen.
@@ -369,35 +362,26 @@ Box Affine::apply(const Box& box) const {
     return out;
 }
 
-ShapePtr makeCircle(Vec2 center, float radius) {
-    return std::make_unique<Circle>(center, radius);
-}
-ShapePtr makeEllipse(Vec2 center, Vec2 radii) {
-    return std::make_unique<Ellipse>(center, radii);
-}
+ShapePtr makeCircle(Vec2 center, float radius) { return std::make_unique<Circle>(center, radius); }
+ShapePtr makeEllipse(Vec2 center, Vec2 radii) { return std::make_unique<Ellipse>(center, radii); }
 ShapePtr makeRoundRect(Vec2 center, Vec2 size, float r) {
     return std::make_unique<RoundRect>(center, size, std::min({r, size.x * 0.5f, size.y * 0.5f}));
 }
 ShapePtr makePolyline(const std::vector<Vec2>& points, float width) {
     return std::make_unique<Polyline>(points, width);
 }
-ShapePtr makePolygon(std::vector<Vec2> points) {
-    return std::make_unique<Polygon>(std::move(points));
-}
+ShapePtr makePolygon(std::vector<Vec2> points) { return std::make_unique<Polygon>(std::move(points)); }
 ShapePtr makeRing(Vec2 center, float radius, float width, float fromDeg, float toDeg) {
     return std::make_unique<Ring>(center, radius, width, fromDeg, toDeg);
 }
-ShapePtr makeEgg(Vec2 center, Vec2 size) {
-    return std::make_unique<Egg>(center, size);
-}
+ShapePtr makeEgg(Vec2 center, Vec2 size) { return std::make_unique<Egg>(center, size); }
 
 ShapePtr makeStar(Vec2 center, float outer, float inner, int points, float rotationDeg) {
     std::vector<Vec2> v;
     for (int i = 0; i < points * 2; ++i) {
         float r = (i % 2 == 0) ? outer : inner;
-        v.push_back(
-            center +
-            clockDirection(rotationDeg + 180.0f * static_cast<float>(i) / static_cast<float>(points)) * r);
+        v.push_back(center +
+                    clockDirection(rotationDeg + 180.0f * static_cast<float>(i) / static_cast<float>(points)) * r);
     }
     return makePolygon(std::move(v));
 }
@@ -407,8 +391,7 @@ ShapePtr makeSplat(Vec2 center, float radius, float wobble, int droplets, std::u
     std::vector<ShapePtr> parts;
     parts.push_back(std::make_unique<Blob>(center, radius * 0.78f, wobble, rng));
     for (int i = 0; i < droplets; ++i) {
-        float angle =
-            (360.0f * static_cast<float>(i) + rng.range(-25.0f, 25.0f)) / static_cast<float>(droplets);
+        float angle = (360.0f * static_cast<float>(i) + rng.range(-25.0f, 25.0f)) / static_cast<float>(droplets);
         Vec2 dir = clockDirection(angle);
         float r = radius * rng.range(0.05f, 0.1f);
         if (i % 3 == 0) {
@@ -417,30 +400,24 @@ ShapePtr makeSplat(Vec2 center, float radius, float wobble, int droplets, std::u
             parts.push_back(makePolyline({center + dir * (radius * 0.5f), to}, r * 1.8f));
             parts.push_back(makeCircle(to, r * 1.15f));
         } else {
-            parts.push_back(
-                makeCircle(center + dir * (radius * rng.range(0.95f, 1.25f)), r * rng.range(0.6f, 1.1f)));
+            parts.push_back(makeCircle(center + dir * (radius * rng.range(0.95f, 1.25f)), r * rng.range(0.6f, 1.1f)));
         }
     }
     return makeUnion(std::move(parts));
 }
 
-ShapePtr makeGear(Vec2 center, float bodyRadius, float toothLength, float toothWidth, int teeth,
-                  float holeRadius) {
+ShapePtr makeGear(Vec2 center, float bodyRadius, float toothLength, float toothWidth, int teeth, float holeRadius) {
     return std::make_unique<Gear>(center, bodyRadius, toothLength, toothWidth, teeth, holeRadius);
 }
 
-ShapePtr makeUnion(std::vector<ShapePtr> parts) {
-    return std::make_unique<Union>(std::move(parts));
-}
+ShapePtr makeUnion(std::vector<ShapePtr> parts) { return std::make_unique<Union>(std::move(parts)); }
 ShapePtr makeSubtract(ShapePtr shape, ShapePtr cut) {
     return std::make_unique<Subtract>(std::move(shape), std::move(cut));
 }
 ShapePtr makeIntersect(ShapePtr shape, ShapePtr mask) {
     return std::make_unique<Intersect>(std::move(shape), std::move(mask));
 }
-ShapePtr makeInflate(ShapePtr shape, float by) {
-    return std::make_unique<Inflate>(std::move(shape), by);
-}
+ShapePtr makeInflate(ShapePtr shape, float by) { return std::make_unique<Inflate>(std::move(shape), by); }
 ShapePtr makeTransformed(ShapePtr shape, const Affine& map) {
     return std::make_unique<Transformed>(std::move(shape), map);
 }
@@ -461,11 +438,7 @@ std::uint32_t Random::next() {
     return state_;
 }
 
-float Random::uniform() {
-    return static_cast<float>(next() >> 8) * (1.0f / 16777216.0f);
-}
-float Random::range(float lo, float hi) {
-    return lo + (hi - lo) * uniform();
-}
+float Random::uniform() { return static_cast<float>(next() >> 8) * (1.0f / 16777216.0f); }
+float Random::range(float lo, float hi) { return lo + (hi - lo) * uniform(); }
 
 } // namespace assetgen

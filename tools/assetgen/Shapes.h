@@ -16,21 +16,11 @@ struct Vec2 {
     float y = 0.0f;
 };
 
-inline Vec2 operator+(Vec2 a, Vec2 b) {
-    return {a.x + b.x, a.y + b.y};
-}
-inline Vec2 operator-(Vec2 a, Vec2 b) {
-    return {a.x - b.x, a.y - b.y};
-}
-inline Vec2 operator*(Vec2 a, float s) {
-    return {a.x * s, a.y * s};
-}
-inline float dot(Vec2 a, Vec2 b) {
-    return a.x * b.x + a.y * b.y;
-}
-inline float length(Vec2 a) {
-    return std::sqrt(dot(a, a));
-}
+inline Vec2 operator+(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
+inline Vec2 operator-(Vec2 a, Vec2 b) { return {a.x - b.x, a.y - b.y}; }
+inline Vec2 operator*(Vec2 a, float s) { return {a.x * s, a.y * s}; }
+inline float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+inline float length(Vec2 a) { return std::sqrt(dot(a, a)); }
 
 // Direction of a clock angle (degrees clockwise from 12 o'clock) in y-down coordinates.
 Vec2 clockDirection(float degrees);
@@ -63,7 +53,7 @@ struct Affine {
 };
 
 class Shape {
-  public:
+public:
     virtual ~Shape() = default;
     virtual float distance(Vec2 p) const = 0;
     virtual Box bounds() const = 0;
@@ -87,8 +77,7 @@ ShapePtr makeStar(Vec2 center, float outer, float inner, int points, float rotat
 // A liquid splat: a wobbly blob with droplets, laid out from the seed.
 ShapePtr makeSplat(Vec2 center, float radius, float wobble, int droplets, std::uint32_t seed);
 // A cog wheel with a round hole.
-ShapePtr makeGear(Vec2 center, float bodyRadius, float toothLength, float toothWidth, int teeth,
-                  float holeRadius);
+ShapePtr makeGear(Vec2 center, float bodyRadius, float toothLength, float toothWidth, int teeth, float holeRadius);
 
 ShapePtr makeUnion(std::vector<ShapePtr> parts);
 ShapePtr makeSubtract(ShapePtr shape, ShapePtr cut);
@@ -100,13 +89,13 @@ ShapePtr makeTransformed(ShapePtr shape, const Affine& map);
 
 // Small deterministic generator for layouts and noise (xorshift32 on a mixed seed).
 class Random {
-  public:
+public:
     explicit Random(std::uint32_t seed);
     std::uint32_t next();
     float uniform();                 // [0, 1)
     float range(float lo, float hi); // [lo, hi)
 
-  private:
+private:
     std::uint32_t state_;
 };
 

@@ -32,19 +32,15 @@ struct Instrument {
 
 std::uint32_t hashName(const std::string& s) {
     std::uint32_t h = 2166136261u;
-    for (unsigned char c : s)
-        h = (h ^ c) * 16777619u;
+    for (unsigned char c : s) h = (h ^ c) * 16777619u;
     return h;
 }
 
-float midiToHz(int note) {
-    return 440.0f * std::pow(2.0f, static_cast<float>(note - 69) / 12.0f);
-}
+float midiToHz(int note) { return 440.0f * std::pow(2.0f, static_cast<float>(note - 69) / 12.0f); }
 
 // "C4", "F#5", "Bb3" -> MIDI note number; -1 when it is not a note name.
 int parseNoteName(const std::string& s) {
-    static const std::map<char, int> base = {{'C', 0}, {'D', 2}, {'E', 4}, {'F', 5},
-                                             {'G', 7}, {'A', 9}, {'B', 11}};
+    static const std::map<char, int> base = {{'C', 0}, {'D', 2}, {'E', 4}, {'F', 5}, {'G', 7}, {'A', 9}, {'B', 11}};
     if (s.size() < 2) return -1;
     auto it = base.find(s[0]);
     if (it == base.end()) return -1;
@@ -62,7 +58,7 @@ int parseNoteName(const std::string& s) {
 }
 
 class SoundParser {
-  public:
+public:
     explicit SoundParser(const std::string& file) : file_(file), root_(loadRecipeFile(file)) {}
 
     std::vector<SoundRecipe> parse() {
@@ -71,8 +67,7 @@ class SoundParser {
         if (auto sr = top.optional("sampleRate")) sampleRate_ = sr->integer(8000, 96000);
         if (auto ins = top.optional("instruments")) {
             ObjectReader r(*ins);
-            for (auto& [name, value] : r.members())
-                instruments_[name] = parseInstrument(value);
+            for (auto& [name, value] : r.members()) instruments_[name] = parseInstrument(value);
         }
         Field sounds = top.required("sounds");
         top.done();
@@ -88,12 +83,11 @@ class SoundParser {
         return out;
     }
 
-  private:
+private:
     Instrument parseInstrument(const Field& f) {
         ObjectReader r(f);
         Instrument ins;
-        for (const Field& layer : r.required("layers").array(1))
-            ins.layers.push_back(parseLayer(layer, true));
+        for (const Field& layer : r.required("layers").array(1)) ins.layers.push_back(parseLayer(layer, true));
         r.done();
         return ins;
     }
@@ -111,8 +105,7 @@ class SoundParser {
                                                           {"saw", Wave::Saw},
                                                           {"noise", Wave::Noise}};
         auto w = waves.find(wave);
-        if (w == waves.end())
-            waveF.fail("unknown wave \"" + wave + "\" (sine, square, triangle, saw, noise)");
+        if (w == waves.end()) waveF.fail("unknown wave \"" + wave + "\" (sine, square, triangle, saw, noise)");
         v.wave = w->second;
 
         auto freqF = r.optional("freq");
@@ -130,8 +123,7 @@ class SoundParser {
         }
         if (instrument) {
             if (auto rf = r.optional("ratio")) {
-                if (layer.fixedFreq)
-                    rf->fail("\"ratio\" applies to the note's pitch; this layer has a fixed pitch");
+                if (layer.fixedFreq) rf->fail("\"ratio\" applies to the note's pitch; this layer has a fixed pitch");
                 layer.ratio = static_cast<float>(rf->number(0.01, 64.0));
             }
         } else {
@@ -251,8 +243,7 @@ class SoundParser {
         }
         if (auto tracks = r.optional("tracks")) {
             if (s.tempo <= 0.0f) tracks->fail("note sequences need \"tempo\"");
-            for (const Field& tf : tracks->array(1))
-                parseTrack(tf, s, seedBase, layerIndex);
+            for (const Field& tf : tracks->array(1)) parseTrack(tf, s, seedBase, layerIndex);
         }
         if (s.voices.empty()) f.fail("makes no sound: give \"layers\" or \"tracks\"");
 
@@ -262,8 +253,7 @@ class SoundParser {
             s.duration = static_cast<float>(durationF->positive(kMaxSeconds));
         } else if (!s.loop) {
             double end = 0.0;
-            for (const Voice& v : s.voices)
-                end = std::max(end, v.start + v.hold + v.envelope.release);
+            for (const Voice& v : s.voices) end = std::max(end, v.start + v.hold + v.envelope.release);
             s.duration = static_cast<float>(end) + 0.01f;
             if (s.duration > kMaxSeconds) f.fail("the sound lasts more than 60 seconds");
         }
@@ -381,7 +371,7 @@ float envelopeAt(const Envelope& e, float hold, float t) {
 
 // Topology-preserving state-variable filter; stable while its cutoff moves.
 class SvFilter {
-  public:
+public:
     SvFilter(FilterType type, float q) : type_(type), k_(1.0 / q) {}
     void setCutoff(double hz, double sampleRate) {
         double g = std::tan(std::numbers::pi * std::min(hz, sampleRate * 0.45) / sampleRate);
@@ -396,19 +386,15 @@ class SvFilter {
         ic1_ = 2.0 * v1 - ic1_;
         ic2_ = 2.0 * v2 - ic2_;
         switch (type_) {
-        case FilterType::Lowpass:
-            return v2;
-        case FilterType::Highpass:
-            return x - k_ * v1 - v2;
-        case FilterType::Bandpass:
-            return v1;
-        case FilterType::None:
-            break;
+        case FilterType::Lowpass: return v2;
+        case FilterType::Highpass: return x - k_ * v1 - v2;
+        case FilterType::Bandpass: return v1;
+        case FilterType::None: break;
         }
         return x;
     }
 
-  private:
+private:
     FilterType type_;
     double k_;
     double a1_ = 0, a2_ = 0, a3_ = 0, ic1_ = 0, ic2_ = 0;
@@ -434,37 +420,28 @@ void renderVoice(const Voice& v, int sampleRate, bool loop, std::vector<double>&
         double f = v.freq;
         if (v.sweepTime > 0.0f && v.freqEnd != v.freq)
             f = v.freq * std::pow(static_cast<double>(v.freqEnd) / v.freq, std::min(1.0f, t / v.sweepTime));
-        if (v.vibratoDepth > 0.0f)
-            f *= std::pow(2.0, v.vibratoDepth / 12.0 * std::sin(kTwoPi * v.vibratoRate * t));
+        if (v.vibratoDepth > 0.0f) f *= std::pow(2.0, v.vibratoDepth / 12.0 * std::sin(kTwoPi * v.vibratoRate * t));
         const double dt = std::min(f / sr, 0.5);
         double s = 0.0;
         switch (v.wave) {
-        case Wave::Sine:
-            s = std::sin(kTwoPi * phase);
-            break;
-        case Wave::Triangle:
-            s = 4.0 * std::fabs(phase - 0.5) - 1.0;
-            break;
-        case Wave::Saw:
-            s = 2.0 * phase - 1.0 - polyBlep(phase, dt);
-            break;
+        case Wave::Sine: s = std::sin(kTwoPi * phase); break;
+        case Wave::Triangle: s = 4.0 * std::fabs(phase - 0.5) - 1.0; break;
+        case Wave::Saw: s = 2.0 * phase - 1.0 - polyBlep(phase, dt); break;
         case Wave::Square: {
             s = phase < v.duty ? 1.0 : -1.0;
             s += polyBlep(phase, dt);
             s -= polyBlep(std::fmod(phase + 1.0 - v.duty, 1.0), dt);
             break;
         }
-        case Wave::Noise:
-            s = rng.range(-1.0f, 1.0f);
-            break;
+        case Wave::Noise: s = rng.range(-1.0f, 1.0f); break;
         }
         phase += dt;
         phase -= std::floor(phase);
         if (v.filter.type != FilterType::None) {
             double c = v.filter.cutoff;
             if (v.filter.cutoffEnd != v.filter.cutoff)
-                c = v.filter.cutoff * std::pow(static_cast<double>(v.filter.cutoffEnd) / v.filter.cutoff,
-                                               std::min(1.0f, t / filterTime));
+                c = v.filter.cutoff *
+                    std::pow(static_cast<double>(v.filter.cutoffEnd) / v.filter.cutoff, std::min(1.0f, t / filterTime));
             filter.setCutoff(c, sr);
             s = filter.process(s);
         }
@@ -473,20 +450,16 @@ void renderVoice(const Voice& v, int sampleRate, bool loop, std::vector<double>&
 }
 
 void putTag(std::vector<std::uint8_t>& out, const char* tag) {
-    for (const char* c = tag; *c; ++c)
-        out.push_back(static_cast<std::uint8_t>(*c));
+    for (const char* c = tag; *c; ++c) out.push_back(static_cast<std::uint8_t>(*c));
 }
 
 void putLE(std::vector<std::uint8_t>& out, std::uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(static_cast<std::uint8_t>((v >> (8 * i)) & 0xFF));
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>((v >> (8 * i)) & 0xFF));
 }
 
 } // namespace
 
-std::vector<SoundRecipe> loadSoundRecipes(const std::string& file) {
-    return SoundParser(file).parse();
-}
+std::vector<SoundRecipe> loadSoundRecipes(const std::string& file) { return SoundParser(file).parse(); }
 
 std::size_t soundLength(const SoundRecipe& r) {
     return static_cast<std::size_t>(std::llround(static_cast<double>(r.duration) * r.sampleRate));
@@ -494,8 +467,7 @@ std::size_t soundLength(const SoundRecipe& r) {
 
 std::vector<std::int16_t> renderSound(const SoundRecipe& r) {
     std::vector<double> mix(soundLength(r), 0.0);
-    for (const Voice& v : r.voices)
-        renderVoice(v, r.sampleRate, r.loop, mix);
+    for (const Voice& v : r.voices) renderVoice(v, r.sampleRate, r.loop, mix);
     if (!r.loop) {
         // A few milliseconds of fade at the very end, in case a filter still rings.
         std::size_t fade = std::min<std::size_t>(mix.size(), static_cast<std::size_t>(r.sampleRate / 200));
@@ -503,13 +475,11 @@ std::vector<std::int16_t> renderSound(const SoundRecipe& r) {
             mix[mix.size() - 1 - i] *= static_cast<double>(i) / static_cast<double>(fade);
     }
     double peak = 0.0;
-    for (double s : mix)
-        peak = std::max(peak, std::fabs(s));
+    for (double s : mix) peak = std::max(peak, std::fabs(s));
     double scale = peak > 0.0 ? r.normalize / peak : 0.0;
     std::vector<std::int16_t> pcm(mix.size());
     for (std::size_t i = 0; i < mix.size(); ++i)
-        pcm[i] =
-            static_cast<std::int16_t>(std::clamp<long>(std::lround(mix[i] * scale * 32767.0), -32767, 32767));
+        pcm[i] = static_cast<std::int16_t>(std::clamp<long>(std::lround(mix[i] * scale * 32767.0), -32767, 32767));
     return pcm;
 }
 
@@ -529,8 +499,7 @@ std::vector<std::uint8_t> encodeWav(const std::vector<std::int16_t>& samples, in
     putLE(out, 16, 2);                                         // bits per sample
     putTag(out, "data");
     putLE(out, dataBytes, 4);
-    for (std::int16_t s : samples)
-        putLE(out, static_cast<std::uint16_t>(s), 2);
+    for (std::int16_t s : samples) putLE(out, static_cast<std::uint16_t>(s), 2);
     return out;
 }
 

@@ -19,21 +19,15 @@ namespace {
 constexpr int kMaxTextureSide = 4096;
 constexpr int kMaxMacroDepth = 8;
 
-float clamp01(float v) {
-    return std::clamp(v, 0.0f, 1.0f);
-}
+float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
-Color premultiply(float r, float g, float b, float a) {
-    return {r * a, g * a, b * a, a};
-}
+Color premultiply(float r, float g, float b, float a) { return {r * a, g * a, b * a, a}; }
 
 Color lerp(const Color& x, const Color& y, float t) {
     return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
 }
 
-Color scaled(const Color& c, float s) {
-    return {c.r * s, c.g * s, c.b * s, c.a * s};
-}
+Color scaled(const Color& c, float s) { return {c.r * s, c.g * s, c.b * s, c.a * s}; }
 
 bool isName(const std::string& s) {
     if (s.empty()) return false;
@@ -62,34 +56,33 @@ Color sampleStops(const std::vector<Stop>& stops, float t) {
 }
 
 class SolidPaint final : public Paint {
-  public:
+public:
     explicit SolidPaint(Color c) : c_(c) {}
     Color at(Vec2) const override { return c_; }
 
-  private:
+private:
     Color c_;
 };
 
 class LinearPaint final : public Paint {
-  public:
-    LinearPaint(Vec2 from, Vec2 to, std::vector<Stop> stops)
-        : from_(from), dir_(to - from), stops_(std::move(stops)) {
+public:
+    LinearPaint(Vec2 from, Vec2 to, std::vector<Stop> stops) : from_(from), dir_(to - from), stops_(std::move(stops)) {
         len2_ = std::max(dot(dir_, dir_), 1e-9f);
     }
     Color at(Vec2 p) const override { return sampleStops(stops_, dot(p - from_, dir_) / len2_); }
 
-  private:
+private:
     Vec2 from_, dir_;
     float len2_;
     std::vector<Stop> stops_;
 };
 
 class RadialPaint final : public Paint {
-  public:
+public:
     RadialPaint(Vec2 c, float r, std::vector<Stop> stops) : c_(c), r_(r), stops_(std::move(stops)) {}
     Color at(Vec2 p) const override { return sampleStops(stops_, length(p - c_) / r_); }
 
-  private:
+private:
     Vec2 c_;
     float r_;
     std::vector<Stop> stops_;
@@ -97,15 +90,14 @@ class RadialPaint final : public Paint {
 
 // t runs clockwise from the start angle (0) round to the same angle again (1).
 class AngularPaint final : public Paint {
-  public:
-    AngularPaint(Vec2 c, float start, std::vector<Stop> stops)
-        : c_(c), start_(start), stops_(std::move(stops)) {}
+public:
+    AngularPaint(Vec2 c, float start, std::vector<Stop> stops) : c_(c), start_(start), stops_(std::move(stops)) {}
     Color at(Vec2 p) const override {
         float t = std::fmod(clockAngle(p - c_) - start_ + 720.0f, 360.0f) / 360.0f;
         return sampleStops(stops_, t);
     }
 
-  private:
+private:
     Vec2 c_;
     float start_;
     std::vector<Stop> stops_;
@@ -120,7 +112,7 @@ struct MacroDef {
 };
 
 class TextureParser {
-  public:
+public:
     explicit TextureParser(const std::string& file) : file_(file), root_(loadRecipeFile(file)) {}
 
     std::vector<TextureRecipe> parse() {
@@ -136,8 +128,7 @@ class TextureParser {
         std::set<std::string> names;
         ObjectReader list(textures);
         for (auto& [name, field] : list.members()) {
-            if (!isName(name))
-                field.fail("texture name \"" + name + "\" must be lower-case letters, digits and _");
+            if (!isName(name)) field.fail("texture name \"" + name + "\" must be lower-case letters, digits and _");
             out.push_back(parseTexture(name, field));
             for (const std::string& n : outputNames(out.back())) {
                 if (!names.insert(n).second) field.fail("output name \"" + n + "\" is made twice");
@@ -146,22 +137,19 @@ class TextureParser {
         return out;
     }
 
-  private:
+private:
     static std::vector<std::string> outputNames(const TextureRecipe& t) {
         std::vector<std::string> n{t.name};
-        for (const auto& s : t.states)
-            n.push_back(t.name + "_" + s.name);
+        for (const auto& s : t.states) n.push_back(t.name + "_" + s.name);
         return n;
     }
 
     void parsePalette(const Field& f) {
         ObjectReader r(f);
         for (auto& [name, value] : r.members()) {
-            if (!isName(name))
-                value.fail("colour name \"" + name + "\" must be lower-case letters, digits and _");
+            if (!isName(name)) value.fail("colour name \"" + name + "\" must be lower-case letters, digits and _");
             std::string text = value.string();
-            if (text.empty() || text[0] != '#')
-                value.fail("palette colours are written #RRGGBB or #RRGGBBAA");
+            if (text.empty() || text[0] != '#') value.fail("palette colours are written #RRGGBB or #RRGGBBAA");
             palette_[name] = parseHex(value, text);
         }
     }
@@ -169,8 +157,7 @@ class TextureParser {
     void parseStates(const Field& f) {
         ObjectReader r(f);
         for (auto& [name, value] : r.members()) {
-            if (!isName(name))
-                value.fail("state name \"" + name + "\" must be lower-case letters, digits and _");
+            if (!isName(name)) value.fail("state name \"" + name + "\" must be lower-case letters, digits and _");
             ObjectReader s(value);
             StateStyle st;
             st.name = name;
@@ -193,8 +180,7 @@ class TextureParser {
                 ObjectReader pr(*p);
                 for (auto& [pname, pvalue] : pr.members()) {
                     if (!isName(pname))
-                        pvalue.fail("parameter name \"" + pname +
-                                    "\" must be lower-case letters, digits and _");
+                        pvalue.fail("parameter name \"" + pname + "\" must be lower-case letters, digits and _");
                     params[pname] = pvalue.json();
                 }
             }
@@ -229,8 +215,7 @@ class TextureParser {
     }
 
     void parseOps(const Field& ops, const Affine& toCanvas, std::vector<DrawOp>& out, int depth) {
-        for (const Field& opField : ops.array(1))
-            parseOp(opField, toCanvas, out, depth);
+        for (const Field& opField : ops.array(1)) parseOp(opField, toCanvas, out, depth);
     }
 
     void parseOp(const Field& f, const Affine& toCanvas, std::vector<DrawOp>& out, int depth) {
@@ -288,12 +273,10 @@ class TextureParser {
             p->fail("\"pivot\" needs \"rotate\"");
         }
         r.done();
-        if (!op.fill && !op.outline && !op.shadow)
-            f.fail("draws nothing: give \"fill\", \"outline\" or \"shadow\"");
+        if (!op.fill && !op.outline && !op.shadow) f.fail("draws nothing: give \"fill\", \"outline\" or \"shadow\"");
         if (op.blend == Blend::Erase && (op.outline || op.shadow))
             f.fail("an erasing operation takes no outline or shadow");
-        if (!op.shape && (op.outline || op.shadow))
-            f.fail("\"fill\" covers the canvas; it takes no outline or shadow");
+        if (!op.shape && (op.outline || op.shadow)) f.fail("\"fill\" covers the canvas; it takes no outline or shadow");
         op.toCanvas = local.then(toCanvas);
         out.push_back(std::move(op));
     }
@@ -303,8 +286,7 @@ class TextureParser {
         std::string name = nameField.string();
         auto it = macros_.find(name);
         if (it == macros_.end()) nameField.fail("unknown macro \"" + name + "\"");
-        if (depth >= kMaxMacroDepth)
-            nameField.fail("macros nested deeper than " + std::to_string(kMaxMacroDepth));
+        if (depth >= kMaxMacroDepth) nameField.fail("macros nested deeper than " + std::to_string(kMaxMacroDepth));
         const MacroDef& def = it->second;
 
         Affine place;
@@ -313,20 +295,16 @@ class TextureParser {
         if (auto v = r.optional("at")) at = point(*v);
         if (auto v = r.optional("scale")) scale = static_cast<float>(v->positive(64.0));
         if (auto v = r.optional("rotate")) rotate = static_cast<float>(v->number(-3600.0, 3600.0));
-        place = Affine::scaleAbout({0, 0}, scale)
-                    .then(Affine::rotateAbout({0, 0}, rotate))
-                    .then(Affine::translate(at));
+        place = Affine::scaleAbout({0, 0}, scale).then(Affine::rotateAbout({0, 0}, rotate)).then(Affine::translate(at));
 
         Json params = def.params;
         for (auto& [key, value] : r.members()) {
             if (key == "op" || key == "macro" || key == "at" || key == "scale" || key == "rotate") continue;
-            if (!def.params.contains(key))
-                value.fail("macro \"" + name + "\" has no parameter \"" + key + "\"");
+            if (!def.params.contains(key)) value.fail("macro \"" + name + "\" has no parameter \"" + key + "\"");
             params[key] = value.json();
         }
         for (auto p = params.begin(); p != params.end(); ++p)
-            if (p.value().is_null())
-                r.field().fail("macro \"" + name + "\" needs parameter \"" + p.key() + "\"");
+            if (p.value().is_null()) r.field().fail("macro \"" + name + "\" needs parameter \"" + p.key() + "\"");
 
         Json expanded = substitute(def.ops, params, name);
         Field ops(expanded, file_, def.ops.path());
@@ -348,22 +326,19 @@ class TextureParser {
                 if (!s.empty() && s[0] == '$') {
                     std::string key = s.substr(1);
                     if (!params.contains(key))
-                        throw RecipeError(file_, path,
-                                          "macro \"" + macro + "\" has no parameter \"" + key + "\"");
+                        throw RecipeError(file_, path, "macro \"" + macro + "\" has no parameter \"" + key + "\"");
                     return params[key];
                 }
                 return j;
             }
             if (j.is_array()) {
                 Json a = Json::array();
-                for (std::size_t i = 0; i < j.size(); ++i)
-                    a.push_back(walk(j[i], path + "/" + std::to_string(i)));
+                for (std::size_t i = 0; i < j.size(); ++i) a.push_back(walk(j[i], path + "/" + std::to_string(i)));
                 return a;
             }
             if (j.is_object()) {
                 Json o = Json::object();
-                for (auto it = j.begin(); it != j.end(); ++it)
-                    o[it.key()] = walk(it.value(), path + "/" + it.key());
+                for (auto it = j.begin(); it != j.end(); ++it) o[it.key()] = walk(it.value(), path + "/" + it.key());
                 return o;
             }
             return j;
@@ -377,8 +352,7 @@ class TextureParser {
             Vec2 c = point(r.required("center"));
             Vec2 s = size(r.required("size"));
             float radius = 0.0f;
-            if (auto v = r.optional("radius"))
-                radius = static_cast<float>(v->number(0.0, std::min(s.x, s.y) * 0.5));
+            if (auto v = r.optional("radius")) radius = static_cast<float>(v->number(0.0, std::min(s.x, s.y) * 0.5));
             return makeRoundRect(c, s, radius);
         }
         if (kind == "circle") return makeCircle(point(r.required("center")), length1(r.required("radius")));
@@ -402,15 +376,13 @@ class TextureParser {
         if (kind == "line") {
             Field pf = r.required("points");
             std::vector<Vec2> pts;
-            for (const Field& p : pf.array(1))
-                pts.push_back(point(p));
+            for (const Field& p : pf.array(1)) pts.push_back(point(p));
             return makePolyline(pts, length1(r.required("width")));
         }
         if (kind == "polygon") {
             Field pf = r.required("points");
             std::vector<Vec2> pts;
-            for (const Field& p : pf.array(3))
-                pts.push_back(point(p));
+            for (const Field& p : pf.array(3)) pts.push_back(point(p));
             float round = 0.0f;
             if (auto v = r.optional("round")) round = static_cast<float>(v->number(0.0, 1024.0));
             auto poly = makePolygon(std::move(pts));
@@ -444,8 +416,7 @@ class TextureParser {
             auto g = makeGlyph(name, point(r.required("center")), length1(r.required("size")));
             if (!g) {
                 std::string known;
-                for (const auto& n : glyphNames())
-                    known += (known.empty() ? "" : ", ") + n;
+                for (const auto& n : glyphNames()) known += (known.empty() ? "" : ", ") + n;
                 nameF.fail("unknown glyph \"" + name + "\" (known: " + known + ")");
             }
             return g;
@@ -466,9 +437,8 @@ class TextureParser {
             if (!shape) textF.fail(std::string("the stroke font has no character '") + bad + "'");
             return shape;
         }
-        kindField.fail(
-            "unknown op \"" + kind +
-            "\" (fill, rect, circle, ellipse, egg, ring, line, polygon, star, splat, glyph, text, use)");
+        kindField.fail("unknown op \"" + kind +
+                       "\" (fill, rect, circle, ellipse, egg, ring, line, polygon, star, splat, glyph, text, use)");
     }
 
     Vec2 point(const Field& f) {
@@ -477,8 +447,7 @@ class TextureParser {
     }
     Vec2 size(const Field& f) {
         auto items = f.array(2, 2);
-        return {static_cast<float>(items[0].positive(16384.0)),
-                static_cast<float>(items[1].positive(16384.0))};
+        return {static_cast<float>(items[0].positive(16384.0)), static_cast<float>(items[1].positive(16384.0))};
     }
     float length1(const Field& f) { return static_cast<float>(f.positive(16384.0)); }
 
@@ -490,8 +459,7 @@ class TextureParser {
     }
 
     Color parseHex(const Field& f, const std::string& text) {
-        if (text.size() != 7 && text.size() != 9)
-            f.fail("colour \"" + text + "\" is not #RRGGBB or #RRGGBBAA");
+        if (text.size() != 7 && text.size() != 9) f.fail("colour \"" + text + "\" is not #RRGGBB or #RRGGBBAA");
         float ch[4] = {0, 0, 0, 1};
         for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
             int hi = hexDigit(text[i + 1]), lo = hexDigit(text[i + 2]);
@@ -572,9 +540,7 @@ class TextureParser {
     std::map<std::string, MacroDef> macros_;
 };
 
-float edgeCoverage(float d) {
-    return clamp01(0.5f - d);
-}
+float edgeCoverage(float d) { return clamp01(0.5f - d); }
 
 // Coverage of a shadow edge blurred over +-blur pixels (smoothstep profile).
 float softCoverage(float d, float blur) {
@@ -585,9 +551,7 @@ float softCoverage(float d, float blur) {
 
 } // namespace
 
-std::vector<TextureRecipe> loadTextureRecipes(const std::string& file) {
-    return TextureParser(file).parse();
-}
+std::vector<TextureRecipe> loadTextureRecipes(const std::string& file) { return TextureParser(file).parse(); }
 
 Canvas::Canvas(int width, int height)
     : width_(width), height_(height),
@@ -613,8 +577,7 @@ void Canvas::composite(std::size_t i, const Color& s, Blend blend) {
     }
     case Blend::Erase: {
         float k = 1.0f - s.a;
-        for (int c = 0; c < 4; ++c)
-            d[c] *= k;
+        for (int c = 0; c < 4; ++c) d[c] *= k;
         break;
     }
     }
@@ -641,8 +604,7 @@ void Canvas::draw(const DrawOp& op, const Affine& view) {
     float blur = op.shadowBlur * s;
     Box area = m.apply(op.shape->bounds()).expanded(outline + 2.0f);
     if (op.shadow) {
-        Box sh{area.x0 + shadowOffset.x, area.y0 + shadowOffset.y, area.x1 + shadowOffset.x,
-               area.y1 + shadowOffset.y};
+        Box sh{area.x0 + shadowOffset.x, area.y0 + shadowOffset.y, area.x1 + shadowOffset.x, area.y1 + shadowOffset.y};
         area = area.united(sh.expanded(blur));
     }
     int x0 = std::max(0, static_cast<int>(std::floor(area.x0)));
@@ -658,8 +620,7 @@ void Canvas::draw(const DrawOp& op, const Affine& view) {
                 float ds = op.shape->distance(inv.apply(p - shadowOffset)) * s - outline;
                 float cov = softCoverage(ds, blur) * op.alpha;
                 if (cov > 0.0f)
-                    composite(i, scaled(op.shadowColor, cov),
-                              op.blend == Blend::Atop ? Blend::Atop : Blend::Over);
+                    composite(i, scaled(op.shadowColor, cov), op.blend == Blend::Atop ? Blend::Atop : Blend::Over);
             }
             Vec2 q = inv.apply(p);
             float d = op.shape->distance(q) * s;
@@ -693,8 +654,7 @@ void Canvas::blit(const Image& image, float x, float y, float w, float h) {
         float a = p[3] / 255.0f;
         return Color{p[0] / 255.0f * a, p[1] / 255.0f * a, p[2] / 255.0f * a, a};
     };
-    int tx0 = std::max(0, static_cast<int>(std::floor(x))),
-        ty0 = std::max(0, static_cast<int>(std::floor(y)));
+    int tx0 = std::max(0, static_cast<int>(std::floor(x))), ty0 = std::max(0, static_cast<int>(std::floor(y)));
     int tx1 = std::min(width_, static_cast<int>(std::ceil(x + w))),
         ty1 = std::min(height_, static_cast<int>(std::ceil(y + h)));
     for (int py = ty0; py < ty1; ++py)
@@ -702,10 +662,8 @@ void Canvas::blit(const Image& image, float x, float y, float w, float h) {
             Color sum;
             for (int j = 0; j < 4; ++j)
                 for (int i = 0; i < 4; ++i) {
-                    float u =
-                        ((static_cast<float>(pxl) + (static_cast<float>(i) + 0.5f) / 4.0f) - x) * sx - 0.5f;
-                    float v =
-                        ((static_cast<float>(py) + (static_cast<float>(j) + 0.5f) / 4.0f) - y) * sy - 0.5f;
+                    float u = ((static_cast<float>(pxl) + (static_cast<float>(i) + 0.5f) / 4.0f) - x) * sx - 0.5f;
+                    float v = ((static_cast<float>(py) + (static_cast<float>(j) + 0.5f) / 4.0f) - y) * sy - 0.5f;
                     if (u < -0.5f || v < -0.5f || u > static_cast<float>(image.width) - 0.5f ||
                         v > static_cast<float>(image.height) - 0.5f)
                         continue;
@@ -728,8 +686,7 @@ void Canvas::applyState(const StateStyle& st) {
             float v = (lum + (p[c] - lum) * st.saturation) * st.shade;
             p[c] = std::clamp(v, 0.0f, p[3]);
         }
-        for (int c = 0; c < 4; ++c)
-            p[c] *= st.alpha;
+        for (int c = 0; c < 4; ++c) p[c] *= st.alpha;
     }
 }
 
@@ -765,8 +722,7 @@ Image Canvas::toImage() const {
                         if (nx < 0 || ny < 0 || nx >= width_ || ny >= height_) continue;
                         std::size_t j = static_cast<std::size_t>(ny) * width_ + nx;
                         if (!known[j]) continue;
-                        for (int c = 0; c < 3; ++c)
-                            sum[c] += img.rgba[j * 4 + c];
+                        for (int c = 0; c < 3; ++c) sum[c] += img.rgba[j * 4 + c];
                         ++count;
                     }
                 if (count == 0) continue;
@@ -775,8 +731,7 @@ Image Canvas::toImage() const {
                 filled.push_back(i);
             }
         if (filled.empty()) break;
-        for (std::size_t i : filled)
-            known[i] = true;
+        for (std::size_t i : filled) known[i] = true;
     }
     return img;
 }
@@ -788,8 +743,7 @@ Image renderTexture(const TextureRecipe& recipe, const StateStyle* state) {
         Vec2 centre{static_cast<float>(recipe.width) * 0.5f, static_cast<float>(recipe.height) * 0.5f};
         view = Affine::scaleAbout(centre, state->scale).then(Affine::translate(state->offset));
     }
-    for (const DrawOp& op : recipe.ops)
-        canvas.draw(op, view);
+    for (const DrawOp& op : recipe.ops) canvas.draw(op, view);
     if (state) canvas.applyState(*state);
     return canvas.toImage();
 }
@@ -801,8 +755,7 @@ std::vector<std::uint8_t> encodePng(const Image& image) {
         auto* b = static_cast<std::uint8_t*>(data);
         out->insert(out->end(), b, b + size);
     };
-    if (!stbi_write_png_to_func(sink, &bytes, image.width, image.height, 4, image.rgba.data(),
-                                image.width * 4))
+    if (!stbi_write_png_to_func(sink, &bytes, image.width, image.height, 4, image.rgba.data(), image.width * 4))
         throw std::runtime_error("PNG encoding failed");
     return bytes;
 }

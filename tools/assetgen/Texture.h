@@ -19,7 +19,7 @@ struct Color {
 
 // A colour source: solid or a gradient, sampled in the operation's own coordinates.
 class Paint {
-  public:
+public:
     virtual ~Paint() = default;
     virtual Color at(Vec2 p) const = 0;
 };
@@ -75,7 +75,7 @@ std::vector<TextureRecipe> loadTextureRecipes(const std::string& file);
 
 // Float premultiplied canvas the operations are painted on.
 class Canvas {
-  public:
+public:
     Canvas(int width, int height);
     int width() const { return width_; }
     int height() const { return height_; }
@@ -88,7 +88,7 @@ class Canvas {
     // that filtering at shape edges does not pull in black.
     Image toImage() const;
 
-  private:
+private:
     void composite(std::size_t index, const Color& src, Blend blend);
     int width_, height_;
     std::vector<float> px_;

@@ -14,9 +14,9 @@ struct RoutineState {
     Routine::Handle top;              // owned; destroyed with the state
     std::coroutine_handle<> resumeAt; // innermost suspended routine
     RoutineAwaiter::Kind kind = RoutineAwaiter::Kind::Frame;
-    float until = 0;                  // game time, for Seconds
-    std::function<bool()> condition;  // for Until
-    unsigned long long pass = 0;      // scheduler pass in which the wait began
+    float until = 0;                 // game time, for Seconds
+    std::function<bool()> condition; // for Until
+    unsigned long long pass = 0;     // scheduler pass in which the wait began
     bool done = false;
     bool stopped = false;
     bool running = false;

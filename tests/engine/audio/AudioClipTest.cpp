@@ -97,7 +97,8 @@ TEST_F(AudioClipTest, UnusableFilesAreErrorsNamingTheFile) {
         std::string name;
         std::string expectedPart;
     };
-    for (const Case& c : {Case{"junk", "junk.wav: cannot decode: "}, Case{"surround", "surround.wav: 3 channels (1 or 2 are supported)"},
+    for (const Case& c : {Case{"junk", "junk.wav: cannot decode: "},
+                          Case{"surround", "surround.wav: 3 channels (1 or 2 are supported)"},
                           Case{"empty", "empty.wav: holds no samples"}}) {
         std::string error;
         EXPECT_FALSE(Assets::load<AudioClip>(c.name, &error)) << c.name;

@@ -376,10 +376,13 @@ TEST_F(AudioSourceTest, DestroyingTheObjectStopsItsSounds) {
 TEST_F(AudioSourceTest, PlayOnAwakeStartsASourceFromALayout) {
     auto folder = std::make_unique<SoundsFolder>();
     writeSound(folder->sound("hum.wav"), sine(440, 2.0), 1);
-    nlohmann::json doc = {{"objects", nlohmann::json::array({
-        {{"name", "Music"}, {"components", {{{"type", "AudioSource"}, {"clip", "hum"}, {"volume", 0.5}, {"loop", true}}}}},
-        {{"name", "Click"}, {"components", {{{"type", "AudioSource"}, {"clip", "hum"}, {"playOnAwake", false}}}}},
-    })}};
+    nlohmann::json doc = {
+        {"objects",
+         nlohmann::json::array({
+             {{"name", "Music"},
+              {"components", {{{"type", "AudioSource"}, {"clip", "hum"}, {"volume", 0.5}, {"loop", true}}}}},
+             {{"name", "Click"}, {"components", {{{"type", "AudioSource"}, {"clip", "hum"}, {"playOnAwake", false}}}}},
+         })}};
     eng.setSceneSource({{"Test"}, [&doc](const std::string&, Scene& scene) {
                             Layout::buildScene(doc, "Test.json", scene);
                             return std::string();
@@ -397,9 +400,10 @@ TEST_F(AudioSourceTest, PlayOnAwakeStartsASourceFromALayout) {
 
 TEST_F(AudioSourceTest, ALayoutNamingAMissingClipFailsToLoad) {
     SoundsFolder folder;
-    nlohmann::json doc = {{"objects", nlohmann::json::array({
-        {{"name", "Music"}, {"components", {{{"type", "AudioSource"}, {"clip", "nope"}}}}},
-    })}};
+    nlohmann::json doc = {
+        {"objects", nlohmann::json::array({
+                        {{"name", "Music"}, {"components", {{{"type", "AudioSource"}, {"clip", "nope"}}}}},
+                    })}};
     try {
         Layout::buildScene(doc, "Broken.json", eng.activeScene());
         FAIL() << "expected a layout error";
@@ -423,7 +427,7 @@ TEST_F(AudioSourceTest, ClipAtPointPlaysOnceThenItsObjectGoes) {
     EXPECT_NEAR(toneLevel(render(0.1), 440), 0.2, 0.002);
     eng.step(0.1f);
     EXPECT_TRUE(obj); // still playing
-    render(0.15); // past its end
+    render(0.15);     // past its end
     eng.step(0.1f);
     EXPECT_FALSE(obj);
 }

@@ -36,7 +36,8 @@ constexpr int rate = 44100;
 inline std::vector<float> sine(double hz, double seconds, float amplitude = 0.4f, int sampleRate = rate) {
     std::vector<float> s(static_cast<std::size_t>(std::lround(seconds * sampleRate)));
     for (std::size_t i = 0; i < s.size(); ++i)
-        s[i] = amplitude * static_cast<float>(std::sin(2.0 * std::numbers::pi * hz * static_cast<double>(i) / sampleRate));
+        s[i] =
+            amplitude * static_cast<float>(std::sin(2.0 * std::numbers::pi * hz * static_cast<double>(i) / sampleRate));
     return s;
 }
 
@@ -88,7 +89,6 @@ inline double rms(const std::vector<float>& s) {
     for (float v : s) sum += static_cast<double>(v) * v;
     return s.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(s.size()));
 }
-
 
 // Writes interleaved samples as a sound file (16-bit PCM WAV unless told otherwise).
 inline void writeSound(const std::filesystem::path& file, const std::vector<float>& interleaved, int channels,

@@ -16,7 +16,9 @@ namespace {
 enum class Mood { Calm, Angry };
 
 struct Level {
-    static void describe(RecordFields<Level>& r) { r.field("_name", &Level::_name).field("_duration", &Level::_duration); }
+    static void describe(RecordFields<Level>& r) {
+        r.field("_name", &Level::_name).field("_duration", &Level::_duration);
+    }
     std::string _name;
     float _duration = 1;
 };
@@ -24,7 +26,11 @@ struct Level {
 class Moody : public Component {
 public:
     static void describe(Describe<Moody>& d) {
-        d.field("mood", &Moody::mood).field("tint", &Moody::tint).field("text", &Moody::text).field("spawn", &Moody::spawn).field("levels", &Moody::levels);
+        d.field("mood", &Moody::mood)
+            .field("tint", &Moody::tint)
+            .field("text", &Moody::text)
+            .field("spawn", &Moody::spawn)
+            .field("levels", &Moody::levels);
     }
     Mood mood = Mood::Calm;
     Color tint;
@@ -40,8 +46,9 @@ protected:
         Registry::add<Moody>("Moody");
         Registry::addEnumNames(typeid(Mood), {"Calm", "Angry"});
         Assets::registerCoreLoaders();
-        root_ = std::filesystem::temp_directory_path() / ("gd_layout_" + std::to_string(::getpid()) + "_" +
-                                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root_ =
+            std::filesystem::temp_directory_path() / ("gd_layout_" + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(root_ / "templates");
         std::filesystem::create_directories(root_ / "scenes");
         std::filesystem::create_directories(root_ / "text");
@@ -58,9 +65,7 @@ protected:
         std::filesystem::remove_all(root_);
         EngineTest::TearDown();
     }
-    void write(const std::string& rel, const std::string& text) {
-        std::ofstream(root_ / rel) << text;
-    }
+    void write(const std::string& rel, const std::string& text) { std::ofstream(root_ / rel) << text; }
     // Loads a scene document; returns the error message ("" on success).
     std::string load(const json& doc) {
         write("scenes/Test.json", doc.dump());
@@ -151,27 +156,45 @@ TEST_F(LayoutTest, BadLayoutsNameTheFileAndThePath) {
         const char* expected; // part of the message after the file name
     };
     const Case cases[] = {
-        {R"({"objects": [ { "components": [ { "type": "Nope" } ] } ]})", "at /objects/0/components/0/type: unknown component type 'Nope'"},
-        {R"({"objects": [ { "components": [ { "type": "Recorder", "colour": 1 } ] } ]})", "at /objects/0/components/0/colour: unknown field 'colour' of Recorder"},
-        {R"({"objects": [ { "components": [ { "type": "Recorder", "count": 1.5 } ] } ]})", "at /objects/0/components/0/count: expected an integer, got a number"},
-        {R"({"objects": [ { "components": [ { "type": "Recorder", "speed": "fast" } ] } ]})", "at /objects/0/components/0/speed: expected a number, got a string"},
-        {R"({"objects": [ { "components": [ { "type": "Recorder", "count": 99999999999 } ] } ]})", "integer out of range"},
-        {R"({"objects": [ { "components": [ { "type": "Recorder", "target": "Missing/Thing" } ] } ]})", "at /objects/0/components/0/target: no object at path 'Missing/Thing'"},
-        {R"({"objects": [ { "name": "A" }, { "components": [ { "type": "Recorder", "peer": "A" } ] } ]})", "at /objects/1/components/0/peer: 'A': object has no Recorder component"},
-        {R"({"objects": [ { "components": [ { "type": "Recorder", "list": ["A", 3] } ] }, { "name": "A" } ]})", "at /objects/0/components/0/list/1: expected an object path"},
-        {R"({"objects": [ { "components": [ { "type": "Moody", "mood": "Furious" } ] } ]})", "at /objects/0/components/0/mood: unknown enum name \"Furious\""},
-        {R"({"objects": [ { "components": [ { "type": "Moody", "tint": [1, 0] } ] } ]})", "at /objects/0/components/0/tint: expected [r, g, b] or [r, g, b, a]"},
-        {R"({"objects": [ { "components": [ { "type": "Moody", "text": "nothing" } ] } ]})", "at /objects/0/components/0/text: no text asset named 'nothing'"},
-        {R"({"objects": [ { "components": [ { "type": "Moody", "spawn": "Ghost" } ] } ]})", "no template named 'Ghost'"},
+        {R"({"objects": [ { "components": [ { "type": "Nope" } ] } ]})",
+         "at /objects/0/components/0/type: unknown component type 'Nope'"},
+        {R"({"objects": [ { "components": [ { "type": "Recorder", "colour": 1 } ] } ]})",
+         "at /objects/0/components/0/colour: unknown field 'colour' of Recorder"},
+        {R"({"objects": [ { "components": [ { "type": "Recorder", "count": 1.5 } ] } ]})",
+         "at /objects/0/components/0/count: expected an integer, got a number"},
+        {R"({"objects": [ { "components": [ { "type": "Recorder", "speed": "fast" } ] } ]})",
+         "at /objects/0/components/0/speed: expected a number, got a string"},
+        {R"({"objects": [ { "components": [ { "type": "Recorder", "count": 99999999999 } ] } ]})",
+         "integer out of range"},
+        {R"({"objects": [ { "components": [ { "type": "Recorder", "target": "Missing/Thing" } ] } ]})",
+         "at /objects/0/components/0/target: no object at path 'Missing/Thing'"},
+        {R"({"objects": [ { "name": "A" }, { "components": [ { "type": "Recorder", "peer": "A" } ] } ]})",
+         "at /objects/1/components/0/peer: 'A': object has no Recorder component"},
+        {R"({"objects": [ { "components": [ { "type": "Recorder", "list": ["A", 3] } ] }, { "name": "A" } ]})",
+         "at /objects/0/components/0/list/1: expected an object path"},
+        {R"({"objects": [ { "components": [ { "type": "Moody", "mood": "Furious" } ] } ]})",
+         "at /objects/0/components/0/mood: unknown enum name \"Furious\""},
+        {R"({"objects": [ { "components": [ { "type": "Moody", "tint": [1, 0] } ] } ]})",
+         "at /objects/0/components/0/tint: expected [r, g, b] or [r, g, b, a]"},
+        {R"({"objects": [ { "components": [ { "type": "Moody", "text": "nothing" } ] } ]})",
+         "at /objects/0/components/0/text: no text asset named 'nothing'"},
+        {R"({"objects": [ { "components": [ { "type": "Moody", "spawn": "Ghost" } ] } ]})",
+         "no template named 'Ghost'"},
         {R"({"objects": [ { "template": "Loop" } ]})", "template 'Loop' contains itself"},
-        {R"({"objects": [ { "template": "Plain", "set": [ { "path": 3, "component": "Recorder" } ] } ]})", "at /objects/0/set/0/path: expected a string, got an integer"},
-        {R"({"objects": [ { "components": [ { "type": "Recorder", "count": 18446744073709551615 } ] } ]})", "integer out of range"},
-        {R"({"objects": [ { "template": "Broken" } ]})", "Broken.json: at /components/0/count: expected an integer, got a string"},
-        {R"({"objects": [ { "components": [ { "type": "Moody", "levels": [ { "_speed": 1 } ] } ] } ]})", "at /objects/0/components/0/levels/0/_speed: unknown field '_speed'"},
+        {R"({"objects": [ { "template": "Plain", "set": [ { "path": 3, "component": "Recorder" } ] } ]})",
+         "at /objects/0/set/0/path: expected a string, got an integer"},
+        {R"({"objects": [ { "components": [ { "type": "Recorder", "count": 18446744073709551615 } ] } ]})",
+         "integer out of range"},
+        {R"({"objects": [ { "template": "Broken" } ]})",
+         "Broken.json: at /components/0/count: expected an integer, got a string"},
+        {R"({"objects": [ { "components": [ { "type": "Moody", "levels": [ { "_speed": 1 } ] } ] } ]})",
+         "at /objects/0/components/0/levels/0/_speed: unknown field '_speed'"},
         {R"({"objects": [ { "position": [1, 2] } ]})", "at /objects/0/position: expected [x, y, z]"},
         {R"({"objects": [ { "wings": 2 } ]})", "at /objects/0/wings: unknown key 'wings'"},
-        {R"({"objects": [ { "template": "Loop", "set": [ { "path": "Nope", "component": "Recorder" } ] } ]})", "contains itself"},
-        {R"({"settings": { "gravity": [0, -9.8, 0] }, "objects": []})", "at /settings/gravity: unknown scene setting 'gravity'"},
+        {R"({"objects": [ { "template": "Loop", "set": [ { "path": "Nope", "component": "Recorder" } ] } ]})",
+         "contains itself"},
+        {R"({"settings": { "gravity": [0, -9.8, 0] }, "objects": []})",
+         "at /settings/gravity: unknown scene setting 'gravity'"},
         {R"({"objects": {}})", "at /objects: expected an array, got an object"},
         {R"({"objcts": []})", "unknown key 'objcts'"},
         {R"([1, 2])", "expected a scene object"},

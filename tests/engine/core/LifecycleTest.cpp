@@ -58,9 +58,9 @@ TEST_F(EngineTest, FrameRunsEveryStageInOrder) {
     Engine::current().destroy(a->gameObject().getComponent<Recorder>());
     events.clear();
     eng.step(0.02f);
-    Events expected = {"sys:beginFrame", "a:start",     "sys:fixedStep", "a:update",   "a:Ping",
-                       "a:routine",      "a:lateUpdate", "sys:renderScene", "a:onGUI", "sys:endGUI",
-                       "a:endOfFrame",   "sys:present",  "a:onDisable",  "a:onDestroy"};
+    Events expected = {"sys:beginFrame", "a:start",      "sys:fixedStep",   "a:update",   "a:Ping",
+                       "a:routine",      "a:lateUpdate", "sys:renderScene", "a:onGUI",    "sys:endGUI",
+                       "a:endOfFrame",   "sys:present",  "a:onDisable",     "a:onDestroy"};
     EXPECT_EQ(events, expected);
     eng.removeSystem(&sys);
 }
@@ -89,7 +89,8 @@ TEST_F(EngineTest, DisabledComponentStartsWhenFirstEnabled) {
     EXPECT_EQ(of("r"), (Events{"awake", "onEnable", "onDisable"}));
     r->setEnabled(true);
     frames(1);
-    EXPECT_EQ(of("r"), (Events{"awake", "onEnable", "onDisable", "onEnable", "start", "update", "lateUpdate", "onGUI"}));
+    EXPECT_EQ(of("r"),
+              (Events{"awake", "onEnable", "onDisable", "onEnable", "start", "update", "lateUpdate", "onGUI"}));
 }
 
 TEST_F(EngineTest, InactiveObjectsGetNoHooksUntilActivated) {
@@ -353,7 +354,8 @@ TEST_F(EngineTest, CachedPlacementsAndActivityFollowEveryChangeUpTheChain) {
     GameObject* copy = eng.instantiate(*a, {0, 0, 0}, Quaternion::identity());
     ASSERT_EQ(copy->transform().childCount(), 2);
     EXPECT_TRUE(copy->transform().child(1)->gameObject().activeInHierarchy());
-    EXPECT_NEAR(copy->transform().child(1)->position().x, -5, 1e-5); // c kept its world x of 0 under a at x 5; the copy sits at 0
+    EXPECT_NEAR(copy->transform().child(1)->position().x, -5,
+                1e-5); // c kept its world x of 0 under a at x 5; the copy sits at 0
 }
 
 TEST_F(EngineTest, InstantiateCopiesFieldsAndRepointsInternalReferences) {

@@ -71,7 +71,8 @@ TEST(Rotation, LeftHandedConventions) {
 }
 
 TEST(Rotation, EulerAnglesRoundTrip) {
-    const Vector3 cases[] = {{0, 0, 0}, {10, 20, 30}, {-45, 170, 5}, {89, 0, 0}, {90, 30, 0}, {-90, 10, 0}, {300, 200, 100}};
+    const Vector3 cases[] = {{0, 0, 0},   {10, 20, 30}, {-45, 170, 5},  {89, 0, 0},
+                             {90, 30, 0}, {-90, 10, 0}, {300, 200, 100}};
     for (Vector3 e : cases) {
         Quaternion q = Quaternion::euler(e);
         Quaternion back = Quaternion::euler(q.eulerAngles());

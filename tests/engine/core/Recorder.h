@@ -37,8 +37,10 @@ public:
     std::vector<std::string>* log = nullptr;
 
     void rec(const std::string& what) {
-        if (log) log->push_back(label + ":" + what);
-        else if (global) global->push_back(label + ":" + what);
+        if (log)
+            log->push_back(label + ":" + what);
+        else if (global)
+            global->push_back(label + ":" + what);
     }
     void awake() override { rec("awake"); }
     void start() override { rec("start"); }
@@ -48,7 +50,10 @@ public:
     void onEnable() override { rec("onEnable"); }
     void onDisable() override { rec("onDisable"); }
     void onDestroy() override { rec("onDestroy"); }
-    void Ping() { rec("Ping"); ++count; }
+    void Ping() {
+        rec("Ping");
+        ++count;
+    }
     void Say(const std::string& s) { rec("Say " + s); }
 
     // Where recorders without their own log write (set by the fixture).

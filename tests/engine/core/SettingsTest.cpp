@@ -8,7 +8,8 @@
 #include "tests/support/TempFolder.h"
 
 TEST(Settings, ReadsOutsideTheirTypeGiveTheFallback) {
-    engine::Settings::reset({{"big", 1e12}, {"whole", 4294967296LL}, {"huge", 1e300}, {"ok", 7}, {"unsigned", 18446744073709551615ULL}});
+    engine::Settings::reset(
+        {{"big", 1e12}, {"whole", 4294967296LL}, {"huge", 1e300}, {"ok", 7}, {"unsigned", 18446744073709551615ULL}});
     EXPECT_EQ(engine::Settings::getInt("whole", -1), -1);
     EXPECT_EQ(engine::Settings::getInt("unsigned", -1), -1);
     EXPECT_EQ(engine::Settings::getInt("ok", -1), 7);
@@ -26,11 +27,8 @@ TEST(Settings, ArraysMustHoldTheDefaultsKindOfElement) {
         bool ok;
     };
     const Case cases[] = {
-        {R"({"list": ["x"]})", true},
-        {R"({"list": []})", true},
-        {R"({"list": [1, 2]})", false},
-        {R"({"list": ["x", null]})", false},
-        {R"({"any": [1, "x"]})", true},
+        {R"({"list": ["x"]})", true},        {R"({"list": []})", true},      {R"({"list": [1, 2]})", false},
+        {R"({"list": ["x", null]})", false}, {R"({"any": [1, "x"]})", true},
     };
     for (const Case& c : cases) {
         auto over = dir.path() / "over.json";

@@ -35,7 +35,8 @@ struct HostMessagesTest : ::testing::Test {
 
 TEST_F(HostMessagesTest, MessagesFromOtherThreadsArriveInOrderOnTheMainThreadNextFrame) {
     std::thread worker([] {
-        for (int i = 0; i < 50; ++i) engine::HostMessages::post("ExternalInterfaceHandler", "Receiver", std::to_string(i));
+        for (int i = 0; i < 50; ++i)
+            engine::HostMessages::post("ExternalInterfaceHandler", "Receiver", std::to_string(i));
     });
     worker.join();
     EXPECT_TRUE(MessageSink::received.empty()); // nothing runs off the frame loop

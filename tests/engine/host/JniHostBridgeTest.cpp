@@ -50,7 +50,8 @@ TEST(JniSignature, FollowsArgumentTypesThenTheActivity) {
         {{std::int32_t{1}}, "(ILandroid/app/Activity;)V"},
         {{std::int32_t{1}, 2.5f}, "(IFLandroid/app/Activity;)V"},
         {{true}, "(ZLandroid/app/Activity;)V"},
-        {{std::string("a"), std::string("b"), std::int32_t{0}}, "(Ljava/lang/String;Ljava/lang/String;ILandroid/app/Activity;)V"},
+        {{std::string("a"), std::string("b"), std::int32_t{0}},
+         "(Ljava/lang/String;Ljava/lang/String;ILandroid/app/Activity;)V"},
     };
     for (const Case& c : cases) EXPECT_EQ(engine::jniSignature(c.args, "android.app.Activity"), c.sig);
 }
@@ -81,7 +82,8 @@ TEST_F(JniBridgeTest, ThrowingJavaMethodIsLoggedClearedAndTheNextCallWorks) {
     engine::LogCapture cap;
     gdtest::setThrowNext(true);
     EXPECT_FALSE(bridge->callStatic("rateApp", {}));
-    EXPECT_TRUE(cap.containsPart("Java exception while calling rateApp: java.lang.IllegalStateException: host failure in rateApp"));
+    EXPECT_TRUE(cap.containsPart(
+        "Java exception while calling rateApp: java.lang.IllegalStateException: host failure in rateApp"));
     EXPECT_FALSE(gdtest::testEnv()->ExceptionCheck());
     EXPECT_TRUE(bridge->callStatic("follow", {}));
     EXPECT_EQ(gdtest::takeJavaCalls(), (std::vector<std::string>{"rateApp() @main", "follow() @main"}));

@@ -47,16 +47,15 @@ inline engine::JniHostConfig testHostConfig() {
     return c;
 }
 
-inline jclass jarClass() {
-    return testEnv()->FindClass("com/korvangames/vexilandroid/JarClass");
-}
+inline jclass jarClass() { return testEnv()->FindClass("com/korvangames/vexilandroid/JarClass"); }
 
 // The calls the Java bridge class recorded since the last take, one line each:
 // method(type value, ...) @activityName
 inline std::vector<std::string> takeJavaCalls() {
     JNIEnv* e = testEnv();
     jclass c = jarClass();
-    auto s = static_cast<jstring>(e->CallStaticObjectMethod(c, e->GetStaticMethodID(c, "take", "()Ljava/lang/String;")));
+    auto s =
+        static_cast<jstring>(e->CallStaticObjectMethod(c, e->GetStaticMethodID(c, "take", "()Ljava/lang/String;")));
     const char* chars = e->GetStringUTFChars(s, nullptr);
     std::string all(chars);
     e->ReleaseStringUTFChars(s, chars);
@@ -92,16 +91,17 @@ inline void setActivity(const char* name) {
     jclass a = e->FindClass("com/gobbledorf/hosttest/TestActivity");
     jobject obj = e->NewObject(a, e->GetMethodID(a, "<init>", "(Ljava/lang/String;)V"), e->NewStringUTF(name));
     jclass p = e->FindClass("com/gobbledorf/hosttest/TestPlayer");
-    e->SetStaticObjectField(p, e->GetStaticFieldID(p, "currentActivity", "Lcom/gobbledorf/hosttest/TestActivity;"), obj);
+    e->SetStaticObjectField(p, e->GetStaticFieldID(p, "currentActivity", "Lcom/gobbledorf/hosttest/TestActivity;"),
+                            obj);
 }
 
 // Calls TestPlayer.sendMessage from this (the main) thread, as Java code on it would.
 inline void javaSendMessage(const char* object, const char* method, const char* text) {
     JNIEnv* e = testEnv();
     jclass p = e->FindClass("com/gobbledorf/hosttest/TestPlayer");
-    e->CallStaticVoidMethod(p,
-                            e->GetStaticMethodID(p, "sendMessage", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V"),
-                            e->NewStringUTF(object), e->NewStringUTF(method), text ? e->NewStringUTF(text) : nullptr);
+    e->CallStaticVoidMethod(
+        p, e->GetStaticMethodID(p, "sendMessage", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V"),
+        e->NewStringUTF(object), e->NewStringUTF(method), text ? e->NewStringUTF(text) : nullptr);
 }
 
 } // namespace gdtest

@@ -204,10 +204,10 @@ TEST_F(InputTest, SwipeIsAPressMovesAndReleaseOverTime) {
         Vector2 position;
     };
     const std::vector<Expect> frames = {
-        {"", {0, 0}},          // starts at 0
-        {"DH", {100, 100}},    // 0.25: press
-        {"H", {200, 150}},     // 0.5: halfway
-        {"U", {300, 200}},     // 0.75: last move and release
+        {"", {0, 0}},       // starts at 0
+        {"DH", {100, 100}}, // 0.25: press
+        {"H", {200, 150}},  // 0.5: halfway
+        {"U", {300, 200}},  // 0.75: last move and release
     };
     for (std::size_t i = 0; i < frames.size(); ++i) {
         frame();
@@ -330,8 +330,8 @@ TEST_F(InputTest, MouseCoordinatesFlipYAndScaleToDrawablePixels) {
         {800, 600, 1, 1, 0, 0, {0, 600}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " scale " << c.scaleX
-                                        << "," << c.scaleY << " at " << c.x << "," << c.y);
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " scale " << c.scaleX << "," << c.scaleY
+                                        << " at " << c.x << "," << c.y);
         Input::reset();
         Input::setScreenSize(c.width, c.height);
         Input::setPixelScale(c.scaleX, c.scaleY);
@@ -388,12 +388,9 @@ TEST_F(InputTest, KeysMapToTheirCodesAndInjectedKeysFollowTheSamePath) {
         KeyCode key;
     };
     const std::vector<Case> cases = {
-        {SDL_SCANCODE_SPACE, KeyCode::Space},
-        {SDL_SCANCODE_RETURN, KeyCode::Return},
-        {SDL_SCANCODE_KP_ENTER, KeyCode::Return},
-        {SDL_SCANCODE_F1, KeyCode::F1},
-        {SDL_SCANCODE_F11, KeyCode::F11},
-        {SDL_SCANCODE_LEFT, KeyCode::LeftArrow},
+        {SDL_SCANCODE_SPACE, KeyCode::Space},     {SDL_SCANCODE_RETURN, KeyCode::Return},
+        {SDL_SCANCODE_KP_ENTER, KeyCode::Return}, {SDL_SCANCODE_F1, KeyCode::F1},
+        {SDL_SCANCODE_F11, KeyCode::F11},         {SDL_SCANCODE_LEFT, KeyCode::LeftArrow},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(SDL_GetScancodeName(c.scancode));
@@ -407,7 +404,7 @@ TEST_F(InputTest, KeysMapToTheirCodesAndInjectedKeysFollowTheSamePath) {
 
     Input::reset();
     send(keyEvent(SDL_KEYDOWN, SDL_SCANCODE_Q, SDLK_q)); // not tracked
-    const float t0 = Time::realtimeSinceStartup(); // the next frame starts here
+    const float t0 = Time::realtimeSinceStartup();       // the next frame starts here
     Input::injectKey(KeyCode::F11, true, t0 + 0.75f);
     Input::injectKey(KeyCode::F11, false, t0 + 0.75f);
     EXPECT_EQ(Input::pendingInjected(), 2);

@@ -60,14 +60,10 @@ TEST(Http, EveryFaultEndsInAFailureOrAPlainReply) {
         const char* errorPart;
     };
     const Case cases[] = {
-        {RestStore::Fault::Refuse, false, ""},
-        {RestStore::Fault::Stall, false, "timed out"},
-        {RestStore::Fault::Drip, false, "timed out"},
-        {RestStore::Fault::Error500, false, "HTTP 500"},
-        {RestStore::Fault::Huge, false, "larger than"},
-        {RestStore::Fault::Redirect, false, "edirect"},
-        {RestStore::Fault::Malformed, true, ""},
-        {RestStore::Fault::Null, true, ""},
+        {RestStore::Fault::Refuse, false, ""},          {RestStore::Fault::Stall, false, "timed out"},
+        {RestStore::Fault::Drip, false, "timed out"},   {RestStore::Fault::Error500, false, "HTTP 500"},
+        {RestStore::Fault::Huge, false, "larger than"}, {RestStore::Fault::Redirect, false, "edirect"},
+        {RestStore::Fault::Malformed, true, ""},        {RestStore::Fault::Null, true, ""},
     };
     for (const Case& c : cases) {
         RestStore store;

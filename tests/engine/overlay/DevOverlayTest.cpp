@@ -24,7 +24,9 @@ using namespace engine;
 namespace {
 
 struct Tunable : Component {
-    static void describe(Describe<Tunable>& d) { d.field("_speed", &Tunable::_speed).field("_label", &Tunable::_label); }
+    static void describe(Describe<Tunable>& d) {
+        d.field("_speed", &Tunable::_speed).field("_label", &Tunable::_label);
+    }
     float _speed = 1.5f;
     std::string _label = "bird";
 };
@@ -141,7 +143,8 @@ TEST_F(DevOverlayTest, ItDrawsFromTheLiveProfileRegistryAndPhysics) {
     // The frame profile names each system and the component stages.
     const FrameProfile& p = e.lastFrameProfile();
     auto has = [&](const std::string& n) {
-        return std::any_of(p.entries.begin(), p.entries.end(), [&](const FrameProfile::Entry& x) { return x.name == n; });
+        return std::any_of(p.entries.begin(), p.entries.end(),
+                           [&](const FrameProfile::Entry& x) { return x.name == n; });
     };
     EXPECT_TRUE(has("overlay"));
     EXPECT_TRUE(has("PhysicsWorld"));

@@ -64,7 +64,8 @@ protected:
         return g;
     }
     // A static box, 20 x 1 x 20 by default, top face at pos.y + size.y / 2.
-    GameObject* box(const std::string& name, Vector3 pos, Vector3 size = {20, 1, 20}, const std::string& tag = "Ground") {
+    GameObject* box(const std::string& name, Vector3 pos, Vector3 size = {20, 1, 20},
+                    const std::string& tag = "Ground") {
         GameObject* g = object(name, pos, tag);
         g->addComponent<BoxCollider>()->setSize(size);
         return g;
@@ -94,13 +95,14 @@ TEST_F(PhysicsTest, DynamicBodiesComeToRestOnAStaticBox) {
     const RestCase cases[] = {
         {"sphere", [](GameObject* g) { g->addComponent<SphereCollider>()->setRadius(0.5f); }, 1.0f},
         {"box", [](GameObject* g) { g->addComponent<BoxCollider>(); }, 1.0f},
-        {"capsule lying along x", [](GameObject* g) {
-             g->addComponent<CapsuleCollider>()->setDirection(CapsuleDirection::X);
-         }, 1.0f},
-        {"scaled box", [](GameObject* g) {
+        {"capsule lying along x",
+         [](GameObject* g) { g->addComponent<CapsuleCollider>()->setDirection(CapsuleDirection::X); }, 1.0f},
+        {"scaled box",
+         [](GameObject* g) {
              g->transform().setLocalScale({2, 2, 2});
              g->addComponent<BoxCollider>();
-         }, 1.5f},
+         },
+         1.5f},
     };
     float x = -8;
     box("Ground", {0, 0, 0});
@@ -145,7 +147,8 @@ TEST_F(PhysicsTest, AngularVelocityIsInRadiansPerSecondAboutWorldAxes) {
     rb->setAngularDrag(0);
     rb->setAngularVelocity({0, kPi, 0});
     frames(25); // half a second: a quarter turn, +z toward +x like Quaternion::angleAxis(90, up)
-    expectNear(g->transform().forward(), Quaternion::angleAxis(90, Vector3::up()) * Vector3::forward(), 0.01f, "forward");
+    expectNear(g->transform().forward(), Quaternion::angleAxis(90, Vector3::up()) * Vector3::forward(), 0.01f,
+               "forward");
     expectNear(rb->angularVelocity(), {0, kPi, 0}, 1e-4f, "angular velocity");
 }
 
@@ -500,7 +503,10 @@ TEST_F(PhysicsTest, VelocityThatIsNotFiniteIsLoggedAndZeroed) {
     const Case cases[] = {
         {"nan velocity", {nan, 0, 0}, {}, "Rigidbody on 'Ball': velocity (nan, 0, 0) is not finite; using zero"},
         {"infinite velocity", {0, -inf, 0}, {}, "Rigidbody on 'Ball': velocity (0, -inf, 0) is not finite; using zero"},
-        {"nan angular velocity", {}, {0, 0, nan}, "Rigidbody on 'Ball': angular velocity (0, 0, nan) is not finite; using zero"},
+        {"nan angular velocity",
+         {},
+         {0, 0, nan},
+         "Rigidbody on 'Ball': angular velocity (0, 0, nan) is not finite; using zero"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -509,8 +515,10 @@ TEST_F(PhysicsTest, VelocityThatIsNotFiniteIsLoggedAndZeroed) {
         rb->setVelocity({1, 1, 1});
         rb->setAngularVelocity({1, 1, 1});
         LogCapture cap;
-        if (c.angular == Vector3{}) rb->setVelocity(c.velocity);
-        else rb->setAngularVelocity(c.angular);
+        if (c.angular == Vector3{})
+            rb->setVelocity(c.velocity);
+        else
+            rb->setAngularVelocity(c.angular);
         EXPECT_TRUE(cap.contains(c.line));
         EXPECT_EQ(cap.lines().size(), 1u);
         EXPECT_TRUE(rb->velocity().isFinite());
@@ -593,13 +601,15 @@ TEST_F(PhysicsLayoutTest, BadGravityIsALayoutErrorNamingTheSetting) {
         const char* message;
     };
     const Case cases[] = {
-        {R"([0, "down", 0])", "scenes/Test.json: at /settings/gravity: gravity component 1 is not a finite number: \"down\""},
+        {R"([0, "down", 0])",
+         "scenes/Test.json: at /settings/gravity: gravity component 1 is not a finite number: \"down\""},
         {R"([0, -9.81])", "scenes/Test.json: at /settings/gravity: expected gravity as [x, y, z], got [0,-9.81]"},
         {R"(9.81)", "scenes/Test.json: at /settings/gravity: expected gravity as [x, y, z], got 9.81"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.gravity);
-        auto doc = nlohmann::json::parse(std::string(R"({"settings": {"gravity": )") + c.gravity + R"(}, "objects": []})");
+        auto doc =
+            nlohmann::json::parse(std::string(R"({"settings": {"gravity": )") + c.gravity + R"(}, "objects": []})");
         EXPECT_EQ(load(doc), c.message);
     }
     auto badDirection = nlohmann::json::parse(R"({"objects": [

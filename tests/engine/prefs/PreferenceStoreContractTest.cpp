@@ -70,8 +70,7 @@ void put(PreferenceStore& store, const Entry& e) {
 
 // Floats compare by bits, so -0 and 0 differ; any NaN matches NaN.
 bool sameFloat(float a, float b) {
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b) ||
-           (std::isnan(a) && std::isnan(b));
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b) || (std::isnan(a) && std::isnan(b));
 }
 
 // The store holds E's value under E's type, and the other two types read as their defaults.
@@ -104,12 +103,10 @@ struct StoreKind {
     bool file;
 };
 
-void PrintTo(const StoreKind& kind, std::ostream* out) {
-    *out << kind.name;
-}
+void PrintTo(const StoreKind& kind, std::ostream* out) { *out << kind.name; }
 
 class StoreContract : public ::testing::TestWithParam<StoreKind> {
-  protected:
+protected:
     void SetUp() override { open(); }
 
     void open() {
@@ -137,11 +134,9 @@ class StoreContract : public ::testing::TestWithParam<StoreKind> {
 };
 
 TEST_P(StoreContract, HoldsEachTypeAndReadsOtherTypesAsTheDefault) {
-    for (const Entry& e : typedEntries())
-        put(*store_, e);
+    for (const Entry& e : typedEntries()) put(*store_, e);
     checkNowAndAfterReopen([](PreferenceStore& store) {
-        for (const Entry& e : typedEntries())
-            expectHolds(store, e);
+        for (const Entry& e : typedEntries()) expectHolds(store, e);
     });
 }
 
@@ -177,8 +172,7 @@ TEST_P(StoreContract, KeysAreMatchedByExactBytes) {
         "line\nbreak",
         std::string(5000, 'k'),
     };
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        store_->setInt(keys[i], static_cast<std::int32_t>(i) + 100);
+    for (std::size_t i = 0; i < keys.size(); ++i) store_->setInt(keys[i], static_cast<std::int32_t>(i) + 100);
     store_->deleteKey("a");
 
     checkNowAndAfterReopen([&](PreferenceStore& store) {

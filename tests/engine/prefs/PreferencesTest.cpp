@@ -14,7 +14,7 @@ using engine::MemoryPreferenceStore;
 namespace Preferences = engine::Preferences;
 
 class PreferencesServiceTest : public ::testing::Test {
-  protected:
+protected:
     void TearDown() override { Preferences::reset(); }
 };
 
@@ -57,7 +57,7 @@ TEST_F(PreferencesServiceTest, CallsGoToTheInstalledStore) {
 
 // Sets or clears the two variables the folder depends on, restoring them afterwards.
 class DataFolderTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         saved_[0] = read("XDG_DATA_HOME");
         saved_[1] = read("HOME");
@@ -77,7 +77,7 @@ class DataFolderTest : public ::testing::Test {
             unsetenv(name);
     }
 
-  private:
+private:
     std::optional<std::string> saved_[2];
 };
 

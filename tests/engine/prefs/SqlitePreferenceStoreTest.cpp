@@ -61,15 +61,14 @@ ChildEnd runInChild(const std::function<void(std::string& report)>& body) {
     ChildEnd end;
     char buffer[512];
     ssize_t n = 0;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
-        end.report.append(buffer, static_cast<std::size_t>(n));
+    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) end.report.append(buffer, static_cast<std::size_t>(n));
     close(fds[0]);
     waitpid(pid, &end.status, 0);
     return end;
 }
 
 class SqliteStoreTest : public ::testing::Test {
-  protected:
+protected:
     std::string path() const { return folder_.file("prefs.db"); }
     gdtest::TempFolder folder_;
 };
@@ -114,14 +113,11 @@ struct UnusableFile {
     std::function<void(const std::string& path)> make;
 };
 
-void PrintTo(const UnusableFile& file, std::ostream* out) {
-    *out << file.name;
-}
+void PrintTo(const UnusableFile& file, std::ostream* out) { *out << file.name; }
 
 std::string garbage(std::size_t size, int seed) {
     std::string bytes(size, '\0');
-    for (std::size_t i = 0; i < size; ++i)
-        bytes[i] = static_cast<char>((i * 131 + seed * 17 + 7) & 0xff);
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131 + seed * 17 + 7) & 0xff);
     return bytes;
 }
 
@@ -129,8 +125,7 @@ std::string garbage(std::size_t size, int seed) {
 void truncatedStore(const std::string& path, double keep) {
     {
         auto store = SqlitePreferenceStore::open(path);
-        for (int i = 0; i < 300; ++i)
-            store->setString("k" + std::to_string(i), std::string(300, 'v'));
+        for (int i = 0; i < 300; ++i) store->setString("k" + std::to_string(i), std::string(300, 'v'));
     }
     const auto size = fs::file_size(path);
     fs::resize_file(path, static_cast<std::uintmax_t>(static_cast<double>(size) * keep));
@@ -154,10 +149,9 @@ const std::vector<UnusableFile>& unusableFiles() {
          }},
         {"NewerFormat",
          [](const std::string& p) {
-             gdtest::runSql(
-                 p, markedAsOurs(SqlitePreferenceStore::kFormatVersion + 1) +
-                        "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value BLOB);"
-                        "INSERT INTO prefs VALUES('k0', 'int', 1);");
+             gdtest::runSql(p, markedAsOurs(SqlitePreferenceStore::kFormatVersion + 1) +
+                                   "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value BLOB);"
+                                   "INSERT INTO prefs VALUES('k0', 'int', 1);");
          }},
         {"WrongColumns",
          [](const std::string& p) {
@@ -267,8 +261,7 @@ TEST_F(SqliteStoreTest, RowsThisProgramWouldNotWriteAreSkippedWithAWarning) {
         {"string as blob", "'string', x'00ff'"},
     };
     for (const BadRow& row : rows) {
-        gdtest::runSql(path(),
-                       std::string("INSERT INTO prefs VALUES('") + row.key + "', " + row.sqlValues + ");");
+        gdtest::runSql(path(), std::string("INSERT INTO prefs VALUES('") + row.key + "', " + row.sqlValues + ");");
     }
 
     LogCapture capture;
@@ -291,12 +284,9 @@ struct UnusableLocation {
     std::function<std::string(const fs::path& folder)> make;
 };
 
-void PrintTo(const UnusableLocation& location, std::ostream* out) {
-    *out << location.name;
-}
+void PrintTo(const UnusableLocation& location, std::ostream* out) { *out << location.name; }
 
-class UnusableLocationTest : public SqliteStoreTest,
-                             public ::testing::WithParamInterface<UnusableLocation> {};
+class UnusableLocationTest : public SqliteStoreTest, public ::testing::WithParamInterface<UnusableLocation> {};
 
 TEST_P(UnusableLocationTest, FallsBackToMemoryWithOneError) {
     const std::string target = GetParam().make(folder_.path());
@@ -319,20 +309,20 @@ TEST_P(UnusableLocationTest, FallsBackToMemoryWithOneError) {
     EXPECT_FALSE(fs::exists(target + ".corrupt-1"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Locations, UnusableLocationTest,
-    ::testing::Values(UnusableLocation{"FolderIsAFile",
-                                       [](const fs::path& folder) {
-                                           gdtest::writeBytes((folder / "entry").string(), "a file");
-                                           return (folder / "entry" / "prefs.db").string();
-                                       }},
-                      UnusableLocation{"PathIsAFolder",
-                                       [](const fs::path& folder) {
-                                           fs::create_directory(folder / "entry");
-                                           return (folder / "entry").string();
-                                       }},
-                      UnusableLocation{"NoPath", [](const fs::path&) { return std::string(); }}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Locations, UnusableLocationTest,
+                         ::testing::Values(UnusableLocation{"FolderIsAFile",
+                                                            [](const fs::path& folder) {
+                                                                gdtest::writeBytes((folder / "entry").string(),
+                                                                                   "a file");
+                                                                return (folder / "entry" / "prefs.db").string();
+                                                            }},
+                                           UnusableLocation{"PathIsAFolder",
+                                                            [](const fs::path& folder) {
+                                                                fs::create_directory(folder / "entry");
+                                                                return (folder / "entry").string();
+                                                            }},
+                                           UnusableLocation{"NoPath", [](const fs::path&) { return std::string(); }}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(SqliteStoreTest, WriteToARemovedFileIsLoggedAndKeptForTheSession) {
     auto store = SqlitePreferenceStore::open(path());
@@ -363,8 +353,7 @@ TEST_F(SqliteStoreTest, WritesOnAFullDiskAreLoggedWithoutFloodingAndRecover) {
         LogCapture capture;
         setrlimit(RLIMIT_FSIZE, &full);
         constexpr int attempts = 40;
-        for (int i = 0; i < attempts; ++i)
-            store->setInt("during", i);
+        for (int i = 0; i < attempts; ++i) store->setInt("during", i);
         setrlimit(RLIMIT_FSIZE, &normal);
 
         const auto errors = linesAt(capture, LogLevel::Error);

@@ -63,10 +63,14 @@ protected:
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x) {
                 bool top = y < 4, left = x < 4;
-                if (top && left) px.insert(px.end(), {255, 0, 0, 255});
-                else if (top) px.insert(px.end(), {0, 255, 0, 255});
-                else if (left) px.insert(px.end(), {0, 0, 255, 255});
-                else px.insert(px.end(), {255, 255, 255, 255});
+                if (top && left)
+                    px.insert(px.end(), {255, 0, 0, 255});
+                else if (top)
+                    px.insert(px.end(), {0, 255, 0, 255});
+                else if (left)
+                    px.insert(px.end(), {0, 0, 255, 255});
+                else
+                    px.insert(px.end(), {255, 255, 255, 255});
             }
         return texture(8, 8, px);
     }

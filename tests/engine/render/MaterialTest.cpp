@@ -108,7 +108,8 @@ TEST_F(MaterialTest, APictureFromAFileIsDecodedOnFirstUseAndMayBeLetGo) {
 
 TEST_F(MaterialTest, ALayoutNamingAMissingTextureFailsToLoad) {
     roots.material("Speckled", R"({ "texture": "Speckles" })");
-    nlohmann::json doc = {{"objects", {{{"name", "Thing"}, {"components", {{{"type", "MeshRenderer"}, {"material", "Speckled"}}}}}}}};
+    nlohmann::json doc = {
+        {"objects", {{{"name", "Thing"}, {"components", {{{"type", "MeshRenderer"}, {"material", "Speckled"}}}}}}}};
     std::string what = loadDoc(doc);
     EXPECT_NE(what.find("Test.json"), std::string::npos) << what;
     EXPECT_NE(what.find("no texture named 'Speckles'"), std::string::npos) << what;
@@ -116,10 +117,11 @@ TEST_F(MaterialTest, ALayoutNamingAMissingTextureFailsToLoad) {
 
 TEST_F(MaterialTest, RenderersNamingOneMaterialShareItAndOwnCopiesAreSeparate) {
     roots.material("Red", R"({ "color": [1, 0, 0] })");
-    nlohmann::json doc = {{"objects",
-                           {{{"name", "A"}, {"components", {{{"type", "MeshRenderer"}, {"material", "Red"}}}}},
-                            {{"name", "B"}, {"components", {{{"type", "MeshRenderer"}, {"material", "Red"}, {"mesh", "egg"}}}}},
-                            {{"name", "T"}, {"components", {{{"type", "TrailRenderer"}, {"material", "Red"}}}}}}}};
+    nlohmann::json doc = {
+        {"objects",
+         {{{"name", "A"}, {"components", {{{"type", "MeshRenderer"}, {"material", "Red"}}}}},
+          {{"name", "B"}, {"components", {{{"type", "MeshRenderer"}, {"material", "Red"}, {"mesh", "egg"}}}}},
+          {{"name", "T"}, {"components", {{{"type", "TrailRenderer"}, {"material", "Red"}}}}}}}};
     ASSERT_EQ(loadDoc(doc), "");
     auto* a = GameObject::find("A")->getComponent<MeshRenderer>();
     auto* b = GameObject::find("B")->getComponent<MeshRenderer>();

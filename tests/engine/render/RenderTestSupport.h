@@ -73,7 +73,9 @@ public:
         engine::Assets::setGeneratedRoot(savedGenerated_);
         engine::Assets::clearCache();
     }
-    void material(const std::string& name, const std::string& json) const { dir.write("content/materials/" + name + ".json", json); }
+    void material(const std::string& name, const std::string& json) const {
+        dir.write("content/materials/" + name + ".json", json);
+    }
     void texture(const std::string& name, int w, int h, const std::vector<std::uint8_t>& rgba) const {
         dir.writePng("generated/textures/" + name + ".png", w, h, rgba);
     }
@@ -153,13 +155,13 @@ protected:
 };
 
 // An offscreen GL render system added to the engine, or a skipped test when GL is missing.
-#define GD_ADD_OFFSCREEN_RENDERER(engineRef, rsVar, w, h, ...)                                             \
-    engine::RenderSystem* rsVar = nullptr;                                                                 \
-    {                                                                                                      \
-        auto made_ = engine::createRenderSystem(engine::RenderMode::Offscreen, w, h, ##__VA_ARGS__);       \
-        if (made_->mode() != engine::RenderMode::Offscreen) GTEST_SKIP() << "offscreen OpenGL unavailable"; \
-        rsVar = made_.get();                                                                               \
-        (engineRef).addSystem(std::move(made_));                                                           \
+#define GD_ADD_OFFSCREEN_RENDERER(engineRef, rsVar, w, h, ...)                                                         \
+    engine::RenderSystem* rsVar = nullptr;                                                                             \
+    {                                                                                                                  \
+        auto made_ = engine::createRenderSystem(engine::RenderMode::Offscreen, w, h, ##__VA_ARGS__);                   \
+        if (made_->mode() != engine::RenderMode::Offscreen) GTEST_SKIP() << "offscreen OpenGL unavailable";            \
+        rsVar = made_.get();                                                                                           \
+        (engineRef).addSystem(std::move(made_));                                                                       \
     }
 
 struct Rgb {

@@ -65,7 +65,9 @@ TEST_F(TrailTest, RibbonNarrowsAndFadesFromHeadToTailFacingTheCamera) {
     // The head (x = 2) is the last recorded point: 3 points, 2 vertices each.
     ASSERT_EQ(ribbon.vertices().size(), 6u);
     ASSERT_EQ(ribbon.triangleCount(), 4);
-    auto width = [&](int i) { return Vector3::distance(ribbon.vertices()[2 * i].position, ribbon.vertices()[2 * i + 1].position); };
+    auto width = [&](int i) {
+        return Vector3::distance(ribbon.vertices()[2 * i].position, ribbon.vertices()[2 * i + 1].position);
+    };
     EXPECT_NEAR(width(0), 1.0f - 0.7f / 2, 1e-4f) << "newest point, 0.7 s old";
     EXPECT_NEAR(width(2), 1.0f - 0.9f / 2, 1e-4f) << "oldest point, 0.9 s old";
     EXPECT_NEAR(ribbon.vertices()[0].color.r, 1.0f - 0.35f, 1e-4f);

@@ -80,12 +80,15 @@ TEST_P(CanvasDemoTest, LoadsRendersAndHitsWhereItDraws) {
     ASSERT_EQ(h, ch);
     const std::uint8_t* top = &rgb[(static_cast<std::size_t>(2) * w + 2) * 3]; // near the top-left corner
     EXPECT_GT(top[2], 150) << "the sky background fills the screen";
-    const std::string path = ::testing::TempDir() + "gd_CanvasDemo_" + std::to_string(w) + "x" + std::to_string(h) + ".png";
+    const std::string path =
+        ::testing::TempDir() + "gd_CanvasDemo_" + std::to_string(w) + "x" + std::to_string(h) + ".png";
     EXPECT_TRUE(ScreenCapture::writePng(path, rgb, cw, ch));
     std::cout << "canvas demo frame: " << path << "\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, CanvasDemoTest, ::testing::Values(std::pair{1280, 720}, std::pair{800, 1280}),
-                         [](const auto& test) { return std::to_string(test.param.first) + "x" + std::to_string(test.param.second); });
+                         [](const auto& test) {
+                             return std::to_string(test.param.first) + "x" + std::to_string(test.param.second);
+                         });
 
 } // namespace

@@ -156,14 +156,14 @@ TEST_F(CanvasTest, AClickNeedsPressAndReleaseOnTheSameButton) {
     release({560, 300}); // Front
     EXPECT_TRUE(Clicks::calls.empty());
 
-    press({420, 300});   // Front
-    move({700, 500});    // off it while held
+    press({420, 300}); // Front
+    move({700, 500});  // off it while held
     release({700, 500});
     EXPECT_TRUE(Clicks::calls.empty());
 
     press({420, 300});
     move({700, 500});
-    move({590, 220});    // back onto Front before the release
+    move({590, 220}); // back onto Front before the release
     release({590, 220});
     EXPECT_EQ(std::vector<std::string>{"Picked Front"}, Clicks::calls);
 
@@ -223,8 +223,10 @@ TEST_F(CanvasTest, HandlersTheClickCannotReachAreLoggedAndSkipped) {
     b->onClick.push_back({Ref<GameObject>(GameObject::find("Handler")), "Ping", false});
     LogCapture log;
     click({420, 300});
-    EXPECT_EQ((std::vector<std::string>{"Picked Front", "Ping"}), Clicks::calls) << "the good bindings still run, in order";
-    EXPECT_TRUE(log.containsPart("button '/Canvas/Front': onClick 1: no component of '/Handler' has a method 'NoSuchMethod'"));
+    EXPECT_EQ((std::vector<std::string>{"Picked Front", "Ping"}), Clicks::calls)
+        << "the good bindings still run, in order";
+    EXPECT_TRUE(
+        log.containsPart("button '/Canvas/Front': onClick 1: no component of '/Handler' has a method 'NoSuchMethod'"));
     EXPECT_TRUE(log.containsPart("button '/Canvas/Front': onClick 2: no component of '/Handler' has a method 'Say'"));
     EXPECT_TRUE(log.containsPart("button '/Canvas/Front': onClick 3 (Ping) has no object"));
 }
@@ -238,7 +240,8 @@ TEST_F(CanvasTest, ThePressedItemIsTheComponentOfTheTypeTheHandlerTakes) {
     // Other components before the item do not get in the way.
     GameObject* decorated = image("Decorated", {0.1f, 0.1f}, {0.1f, 0.1f});
     decorated->addComponent<Decoration>();
-    decorated->addComponent<Button>()->onClick.push_back({Ref<GameObject>(GameObject::find("Handler")), "Picked", true});
+    decorated->addComponent<Button>()->onClick.push_back(
+        {Ref<GameObject>(GameObject::find("Handler")), "Picked", true});
     decorated->addComponent<Item>();
     // No item on the object: the handler gets null.
     GameObject* bare = image("Bare", {0.9f, 0.1f}, {0.1f, 0.1f});

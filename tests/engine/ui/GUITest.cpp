@@ -45,11 +45,14 @@ TEST_F(GUITest, AButtonIsTrueOnlyInTheFrameOfAClickInsideIt) {
         std::vector<bool> expected;
     };
     const Case cases[] = {
-        {"press, hold, release inside", {{PointerPhase::Down, in}, {PointerPhase::Move, in2}, {PointerPhase::Up, in2}},
+        {"press, hold, release inside",
+         {{PointerPhase::Down, in}, {PointerPhase::Move, in2}, {PointerPhase::Up, in2}},
          {false, false, true}},
-        {"pressed outside, released inside", {{PointerPhase::Down, out}, {PointerPhase::Move, in}, {PointerPhase::Up, in}},
+        {"pressed outside, released inside",
+         {{PointerPhase::Down, out}, {PointerPhase::Move, in}, {PointerPhase::Up, in}},
          {false, false, false}},
-        {"pressed inside, released outside", {{PointerPhase::Down, in}, {PointerPhase::Move, out}, {PointerPhase::Up, out}},
+        {"pressed inside, released outside",
+         {{PointerPhase::Down, in}, {PointerPhase::Move, out}, {PointerPhase::Up, out}},
          {false, false, false}},
     };
     for (const Case& c : cases) {

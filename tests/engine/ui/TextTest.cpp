@@ -33,7 +33,7 @@ TEST_F(TextTest, UnchangedTextIsNotRasterisedAgain) {
     for (int i = 0; i < 10; ++i) frame();
     EXPECT_EQ(first, TextRaster::rasterizations()) << "ten more frames of the same text";
 
-    t->color = {1, 0, 0, 1};                // colour is a tint: no new picture
+    t->color = {1, 0, 0, 1}; // colour is a tint: no new picture
     t->material().color = {0, 0, 1, 0.5f};
     frame();
     EXPECT_EQ(first, TextRaster::rasterizations());
@@ -150,7 +150,8 @@ TEST_F(TextTest, SizeFollowsFontSizeLinesAndBoldness) {
     EXPECT_EQ(TextRaster::kMaxSide, huge->width);
     EXPECT_TRUE(log.containsPart("cut to 4096"));
     // Out-of-range sizes are clamped, not errors.
-    EXPECT_EQ(TextRaster::get("x", {0, false, 0, TextAlignment::Center}), TextRaster::get("x", {1, false, 0, TextAlignment::Center}));
+    EXPECT_EQ(TextRaster::get("x", {0, false, 0, TextAlignment::Center}),
+              TextRaster::get("x", {1, false, 0, TextAlignment::Center}));
     EXPECT_EQ(TextRaster::get("x", {100000, false, 0, TextAlignment::Center}),
               TextRaster::get("x", {TextRaster::kMaxFontSize, false, 0, TextAlignment::Center}));
 }

@@ -19,7 +19,7 @@ struct FrameRate {
     float maximumDeltaTime; // the engine's cap on the frame time; 0.01 is the slow motion's
 };
 const FrameRate kRates[] = {
-    {"60 fps", 1.0f / 60, 0.3333333f}, {"30 fps", 1.0f / 30, 0.3333333f}, {"50 fps", 0.02f, 0.3333333f},
+    {"60 fps", 1.0f / 60, 0.3333333f}, {"30 fps", 1.0f / 30, 0.3333333f},   {"50 fps", 0.02f, 0.3333333f},
     {"10 fps", 0.1f, 0.3333333f},      {"30 fps capped", 1.0f / 30, 0.01f},
 };
 

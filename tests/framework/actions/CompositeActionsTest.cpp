@@ -118,8 +118,10 @@ TEST_F(CompositeTest, SpawnEndsWithItsLastChild) {
         EXPECT_EQ(fadeFrame, 51);
         EXPECT_EQ(spawnFrame, c.moveLast ? moveFrame : fadeFrame) << "frame time " << c.frameTime;
         EXPECT_EQ(spawnFrame, std::max(moveFrame, fadeFrame));
-        if (c.moveLast) EXPECT_GT(moveFrame, 51);
-        else EXPECT_LT(moveFrame, 51);
+        if (c.moveLast)
+            EXPECT_GT(moveFrame, 51);
+        else
+            EXPECT_LT(moveFrame, 51);
     }
 }
 

@@ -252,7 +252,7 @@ TEST_F(ActionTest, InnerActionCreatedInTheSameFrameSelfUpdatesBesideItsEase) {
     EXPECT_TRUE(move->_SelfUpdate);
     EXPECT_FLOAT_EQ(target->transform().position().x, 6.25f); // ease: (0.25)^2
     eng.step(0.125f);
-    EXPECT_FLOAT_EQ(move->mfMagnitudeDisplacement, 0.25f);    // ease wrote 0.5^2 after the move's 0.3125
+    EXPECT_FLOAT_EQ(move->mfMagnitudeDisplacement, 0.25f); // ease wrote 0.5^2 after the move's 0.3125
     eng.step(0.125f);
     EXPECT_FLOAT_EQ(target->transform().position().x, 56.25f);
     eng.step(0.125f);

@@ -34,8 +34,12 @@ TEST_F(AndroidJvmTest, EveryRequestTypeReachesJavaAsItsMethodWithItsArguments) {
         {T::Show_Banner_Top_Ads, "", {"showBanner(boolean true) @act"}},
         {T::Show_Banner_Bottom_Ads, "", {"showBanner(boolean false) @act"}},
         {T::Hide_Banner_Ads, "", {"hideBanner(boolean true) @act"}},
-        {T::Show_FullScreen_Ads, "1", {"showIntrestitial(int 1) @act", "analyticsEvent(String \"AdImpressions_Interstetial_1\") @act"}},
-        {T::Show_DirectFullScreen_Ads, "3", {"showIntrestitial(int 3) @act", "analyticsEvent(String \"AdImpressions_Interstetial_3\") @act"}},
+        {T::Show_FullScreen_Ads,
+         "1",
+         {"showIntrestitial(int 1) @act", "analyticsEvent(String \"AdImpressions_Interstetial_1\") @act"}},
+        {T::Show_DirectFullScreen_Ads,
+         "3",
+         {"showIntrestitial(int 3) @act", "analyticsEvent(String \"AdImpressions_Interstetial_3\") @act"}},
         {T::Show_Video_Ads, "1", {"showVideoAds() @act"}},
         {T::Send_Score, "2_100", {"submitScore(int 2, int 100) @act"}},
         {T::Send_Score, "100", {"submitScore(int 1, int 100) @act"}},
@@ -82,7 +86,8 @@ TEST_F(AndroidJvmTest, EveryRequestTypeReachesJavaAsItsMethodWithItsArguments) {
 TEST_F(AndroidJvmTest, ResultsSayWhetherAnAdWentToTheHost) {
     EXPECT_TRUE(handler().SendRequest(T::Show_FullScreen_Ads, "1"));
     EXPECT_FALSE(handler().SendRequest(T::Show_FullScreen_Ads, "1")); // within 60 s: refused
-    EXPECT_EQ(gdtest::takeJavaCalls(), (Lines{"showIntrestitial(int 1) @act", "analyticsEvent(String \"AdImpressions_Interstetial_1\") @act"}));
+    EXPECT_EQ(gdtest::takeJavaCalls(),
+              (Lines{"showIntrestitial(int 1) @act", "analyticsEvent(String \"AdImpressions_Interstetial_1\") @act"}));
     EXPECT_TRUE(handler().SendRequest(T::Show_Banner_Top_Ads));
     EXPECT_TRUE(handler().SendRequest(T::Hide_Banner_Ads));
     EXPECT_FALSE(handler().SendRequest(T::Show_Video_Ads));
@@ -103,9 +108,9 @@ TEST_F(AndroidJvmTest, SixthLaunchInitializeOrderAndNothingOnASecondInitialize) 
     engine->sendApplicationQuit();
     newProcess();
     handler().SendRequest(T::Initialize);
-    EXPECT_EQ(gdtest::takeJavaCalls(), (Lines{"hideBanner(boolean true) @act", "showIntrestitial(int 1) @act",
-                                              "analyticsEvent(String \"AdImpressions_Interstetial_1\") @act",
-                                              "initialize() @act"}));
+    EXPECT_EQ(gdtest::takeJavaCalls(),
+              (Lines{"hideBanner(boolean true) @act", "showIntrestitial(int 1) @act",
+                     "analyticsEvent(String \"AdImpressions_Interstetial_1\") @act", "initialize() @act"}));
     handler().SendRequest(T::Initialize);
     EXPECT_TRUE(gdtest::takeJavaCalls().empty());
 }
@@ -164,7 +169,8 @@ TEST_F(AndroidJvmTest, ThrowingHostMethodIsLoggedAndTheNextRequestStillWorks) {
 TEST_F(AndroidJvmTest, MissingHostMethodIsAClearLogLine) {
     engine::LogCapture cap;
     EXPECT_FALSE(engine::Host::bridge()->callStatic("showRewardedInterstitial", {}));
-    EXPECT_TRUE(cap.containsPart("static method showRewardedInterstitial(Lcom/gobbledorf/hosttest/TestActivity;)V not found"));
+    EXPECT_TRUE(
+        cap.containsPart("static method showRewardedInterstitial(Lcom/gobbledorf/hosttest/TestActivity;)V not found"));
     EXPECT_EQ(sent(T::ShareOnTwitter), Lines{"follow() @act"});
 }
 
@@ -172,9 +178,10 @@ TEST_F(AndroidJvmTest, NotificationsReachJavaWithTheirNumbers) {
     gd::ExternalInterfaceHandler::setIsLocalNotificationEnabled(true);
     handler().ScheduleLocalNotification(3, 0, 5, "back", false, false);
     handler().ScheduleLocalNotification(3, 0, 5, "back", true, false);
-    EXPECT_EQ(gdtest::takeJavaCalls(), (Lines{"localNotification(String \"0_0_0_3_0_5\", String \"back\", int 0) @act",
-                                              "cancellocalNotification(boolean true) @act",
-                                              "localNotification(String \"0_0_0_3_0_5\", String \"back\", int 0) @act"}));
+    EXPECT_EQ(gdtest::takeJavaCalls(),
+              (Lines{"localNotification(String \"0_0_0_3_0_5\", String \"back\", int 0) @act",
+                     "cancellocalNotification(boolean true) @act",
+                     "localNotification(String \"0_0_0_3_0_5\", String \"back\", int 0) @act"}));
 }
 
 } // namespace

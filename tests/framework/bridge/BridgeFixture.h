@@ -24,7 +24,9 @@ struct Answer {
 struct Answers {
     std::vector<Answer> got;
     gd::ReceivedCallBack callback() {
-        return [this](gd::eEXTERNAL_REQ_TYPE t, const std::string& d, const std::string& r) { got.push_back({t, d, r}); };
+        return [this](gd::eEXTERNAL_REQ_TYPE t, const std::string& d, const std::string& r) {
+            got.push_back({t, d, r});
+        };
     }
 };
 

@@ -101,13 +101,13 @@ TEST_F(HandlerTest, ReceiverParsing) {
     } cases[] = {
         {T::Show_Video_Ads, "Reward_1", true, "1"},
         {T::Show_Video_Ads, "Reward_true_extra", true, "true"},
-        {T::Show_Video_Ads, "Reward", false, ""},          // no second part: dropped
+        {T::Show_Video_Ads, "Reward", false, ""}, // no second part: dropped
         {T::Show_Score, "GoogleSignIn", false, ""},
         // A sign-in answer is not the answer a call-back of another request waits for: it stays.
         {T::ShareScreen, "GoogleSignIn_true", false, "", true},
         {T::Show_Video_Ads, "GoogleSignIn_true", false, "", true},
         {T::Show_Video_Ads, "GoogleSignIn", false, "", true},
-        {T::ShareScreen, "shared_ok", true, "shared_ok"},   // other statuses pass whole
+        {T::ShareScreen, "shared_ok", true, "shared_ok"}, // other statuses pass whole
         {T::ShareScreen, "", true, ""},
     };
     for (const Case& c : cases) {
@@ -118,8 +118,10 @@ TEST_F(HandlerTest, ReceiverParsing) {
         handler().mePrevRequestedType = c.pendingType;
         handler().Receiver(c.status);
         EXPECT_EQ(handler().hasPendingCallBack(), c.keptPending);
-        if (c.called) EXPECT_EQ(a.got, (std::vector<Answer>{{c.pendingType, "x", c.result}}));
-        else EXPECT_TRUE(a.got.empty());
+        if (c.called)
+            EXPECT_EQ(a.got, (std::vector<Answer>{{c.pendingType, "x", c.result}}));
+        else
+            EXPECT_TRUE(a.got.empty());
     }
 }
 
@@ -165,8 +167,8 @@ TEST_F(HandlerTest, SetDefaultCurrencyKeepsTheValueForABadText) {
     struct Case {
         const char* text;
         std::int32_t expected;
-    } cases[] = {{"250", 250}, {"-5", -5}, {"abc", 1000}, {"", 1000}, {"12a", 1000}, {" 7", 1000},
-                 {"2147483648", 1000}, {"1.5", 1000}};
+    } cases[] = {{"250", 250},  {"-5", -5},   {"abc", 1000},        {"", 1000},
+                 {"12a", 1000}, {" 7", 1000}, {"2147483648", 1000}, {"1.5", 1000}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         newProcess();
@@ -252,7 +254,8 @@ TEST_F(HandlerTest, BackgroundAdsPropertyLogsEachWrite) {
     engine::LogCapture cap;
     handler().setExternalBackGroundAds(gd::eEXTERNAL_BackGround_FullAds::Deactivate);
     handler().setExternalBackGroundAds(gd::eEXTERNAL_BackGround_FullAds::Activate);
-    EXPECT_EQ(cap.texts(), (std::vector<std::string>{"Background Ads Status : Deactivate", "Background Ads Status : Activate"}));
+    EXPECT_EQ(cap.texts(),
+              (std::vector<std::string>{"Background Ads Status : Deactivate", "Background Ads Status : Activate"}));
 }
 
 TEST_F(HandlerTest, LocalNotificationFlagIsStoredAsOneOrZero) {

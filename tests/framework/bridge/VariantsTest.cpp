@@ -5,9 +5,9 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Layout.h"
 #include "engine/core/Time.h"
-#include "engine/render/RenderTypes.h"
 #include "engine/input/Input.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/RenderTypes.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/UISystem.h"
@@ -62,10 +62,10 @@ TEST_F(WinrtTest, HostTypesRaiseTheEventOthersDoNothingAndEveryRequestReplacesTh
     }
     std::vector<T> raised;
     for (auto& e : events) raised.push_back(e.first);
-    EXPECT_EQ(raised, (std::vector<T>{T::Show_Banner_Top_Ads, T::Show_Banner_Bottom_Ads, T::Hide_Banner_Ads, T::Send_Score,
-                                      T::Send_Achievement, T::Show_Score, T::Show_Achievement, T::ShowPopup,
-                                      T::LikeOnFacebook, T::ShareOnTwitter, T::MoreGames, T::ApplicationQuit,
-                                      T::sendLiveTileNotify}));
+    EXPECT_EQ(raised,
+              (std::vector<T>{T::Show_Banner_Top_Ads, T::Show_Banner_Bottom_Ads, T::Hide_Banner_Ads, T::Send_Score,
+                              T::Send_Achievement, T::Show_Score, T::Show_Achievement, T::ShowPopup, T::LikeOnFacebook,
+                              T::ShareOnTwitter, T::MoreGames, T::ApplicationQuit, T::sendLiveTileNotify}));
     EXPECT_FALSE(gd::ExternalInterfaceHandler::isInitialized());
     gdtest::Answers a;
     winrt->SendRequest(T::Show_Video_Ads, "1", a.callback());
@@ -185,7 +185,10 @@ TEST_F(PanelTest, InitializesAtCreationAndEachButtonSendsItsRequest) {
         {0, 2, {".....Editor Mode....Send_Achievement 1_80"}},
         {0, 3, {".....Editor Mode....Send_Achievement 1"}},
         {0, 4, {".....Editor Mode....Send_Flurry ssss"}},
-        {1, 0, {".....Editor Mode....Show_FullScreen_Ads 1", ".....Editor Mode....GoogleAnalyticsEvent AdImpressions_Interstetial_1"}},
+        {1,
+         0,
+         {".....Editor Mode....Show_FullScreen_Ads 1",
+          ".....Editor Mode....GoogleAnalyticsEvent AdImpressions_Interstetial_1"}},
         {1, 1, {".....Editor Mode....Show_Banner_Top_Ads "}},
         {1, 2, {".....Editor Mode....Show_Banner_Bottom_Ads "}},
         {1, 3, {".....Editor Mode....Hide_Banner_Ads "}},

@@ -20,7 +20,8 @@ protected:
         GameObject* item = withImage ? imageItem(name, &root->transform()) : e.createGameObject(name);
         if (!withImage) item->transform().setParent(&root->transform(), false);
         auto* t = item->addComponent<gd::GUIToggleButton>();
-        for (int i = 0; i < pictures; ++i) t->_TextureForState.push_back(putTexture(name + "_state" + std::to_string(i)));
+        for (int i = 0; i < pictures; ++i)
+            t->_TextureForState.push_back(putTexture(name + "_state" + std::to_string(i)));
         if (withImage && pictures > 0) item->getComponent<engine::Image>()->texture = t->_TextureForState[0];
         t->_StateNames = std::move(names);
         t->_guiItemsManager = manager;
@@ -51,9 +52,13 @@ TEST_F(GUIItemTest, ToggleCyclesThroughStatePicturesAndNames) {
         std::vector<Step> presses;
     };
     const std::vector<Case> cases = {
-        {"one picture keeps its state", 1, {"On"},
+        {"one picture keeps its state",
+         1,
+         {"On"},
          {{"T0", "T0_state0", 0}, {"T0", "T0_state0", 0}, {"T0", "T0_state0", 0}}},
-        {"three pictures, two names", 3, {"Zero", "One"},
+        {"three pictures, two names",
+         3,
+         {"Zero", "One"},
          {{"One", "T1_state1", 1}, {"T1", "T1_state2", 2}, {"Zero", "T1_state0", 0}}},
         {"two pictures, no names", 2, {}, {{"T2", "T2_state1", 1}, {"T2", "T2_state0", 0}}},
     };

@@ -41,7 +41,8 @@ TEST_F(ItemsManagerTest, EntryAndExitReportsShareOneCount) {
         {"CX", {State::Exiting, State::ExitComplete}, {"exited"}},
         {"EECXX", {State::Enter, State::Enter, State::Exiting, State::Exiting, State::ExitComplete}, {"exited"}},
         {"EEECXXX",
-         {State::Enter, State::Enter, State::Settled, State::Exiting, State::Exiting, State::Exiting, State::ExitComplete},
+         {State::Enter, State::Enter, State::Settled, State::Exiting, State::Exiting, State::Exiting,
+          State::ExitComplete},
          {"entered", "exited"}},
         // Reports after the exit completed change the count but notify nobody again.
         {"CXX", {State::Exiting, State::ExitComplete, State::ExitComplete}, {"exited"}},
@@ -93,8 +94,8 @@ TEST_F(ItemsManagerTest, ThreeItemsSettleOnTheThirdReport) {
     // The slowest item's 0.5 s fade takes 25 frames after the frame its delay ended in (1).
     EXPECT_EQ(settledAt, 1 + 25);
     frames(40);
-    EXPECT_EQ(RecordingScreen::log,
-              (std::vector<std::string>{"entered@" + std::to_string(settledAt), "manager notified@" + std::to_string(settledAt)}));
+    EXPECT_EQ(RecordingScreen::log, (std::vector<std::string>{"entered@" + std::to_string(settledAt),
+                                                              "manager notified@" + std::to_string(settledAt)}));
 }
 
 // Closing while the screen is still entering: the exits cancel the entries, and the exit is
@@ -175,7 +176,8 @@ TEST_F(ItemsManagerTest, InitCollectsChildrenInOrderAndNamesItemsThatCannotSettl
     ASSERT_EQ(s->_menuItems.size(), 3u);
     EXPECT_EQ(s->_menuItems[0]->name(), "Item0");
     EXPECT_EQ(s->_menuItems[2]->name(), "Plain"); // inactive children are items too
-    EXPECT_TRUE(cap.contains("GUIItemsManager 'Screen': item 'Plain' has no entry animation; the screen will never settle"));
+    EXPECT_TRUE(
+        cap.contains("GUIItemsManager 'Screen': item 'Plain' has no entry animation; the screen will never settle"));
     frames(60);
     EXPECT_EQ(s->State(), State::Enter);
     EXPECT_EQ(s->numberOfActiveItems, 2);

@@ -19,11 +19,11 @@ TEST_F(ResizingTest, ViewportKeepsTheDesignAspect) {
         float ratio, x, y, width, height;
     };
     const Case cases[] = {
-        {1920, 1080, true, 1.963636f, 0.124148f, 0, 0.751705f, 1},   // pillarbox
-        {1024, 768, false, 1.393197f, 0, 0.001134f, 1, 0.997732f},   // 4:3 letterbox, barely
-        {735, 550, false, 1, 0, 0, 1, 1},                            // the design size
-        {1470, 1100, false, 2, 0, 0, 1, 1},                          // exactly the design aspect
-        {800, 1280, false, 1.088435f, 0, 0.266156f, 1, 0.467687f},   // portrait
+        {1920, 1080, true, 1.963636f, 0.124148f, 0, 0.751705f, 1}, // pillarbox
+        {1024, 768, false, 1.393197f, 0, 0.001134f, 1, 0.997732f}, // 4:3 letterbox, barely
+        {735, 550, false, 1, 0, 0, 1, 1},                          // the design size
+        {1470, 1100, false, 2, 0, 0, 1, 1},                        // exactly the design aspect
+        {800, 1280, false, 1.088435f, 0, 0.266156f, 1, 0.467687f}, // portrait
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));

@@ -15,21 +15,20 @@ namespace {
 
 // A one-item screen whose item enters and exits in 0.125 s with no delay.
 nlohmann::json smallScreen(const std::string& managerType = "RecordingScreen") {
-    nlohmann::json item = {
-        {"name", "Item"},
-        {"position", {0.5, 0.5, 0}},
-        {"scale", {0.2, 0.1, 1}},
-        {"components",
-         {{{"type", "Image"}},
-          {{"type", "GUIItemImage"}, {"_guiItemsManager", "."}},
-          {{"type", "MenuItemAnim"},
-           {"_InitialStartDelay", 0},
-           {"_InitialExitDelay", 0},
-           {"_duration", 0.125},
-           {"_StartPos", {0.5, 0.5, 0}},
-           {"_EndPos", {0.5, 0.5, 0}},
-           {"_StartScale", {0.2, 0.1}},
-           {"_EndScale", {0.2, 0.1}}}}}};
+    nlohmann::json item = {{"name", "Item"},
+                           {"position", {0.5, 0.5, 0}},
+                           {"scale", {0.2, 0.1, 1}},
+                           {"components",
+                            {{{"type", "Image"}},
+                             {{"type", "GUIItemImage"}, {"_guiItemsManager", "."}},
+                             {{"type", "MenuItemAnim"},
+                              {"_InitialStartDelay", 0},
+                              {"_InitialExitDelay", 0},
+                              {"_duration", 0.125},
+                              {"_StartPos", {0.5, 0.5, 0}},
+                              {"_EndPos", {0.5, 0.5, 0}},
+                              {"_StartScale", {0.2, 0.1}},
+                              {"_EndScale", {0.2, 0.1}}}}}};
     if (managerType.empty()) item["components"][1].erase("_guiItemsManager");
     nlohmann::json root = {{"children", {item}}};
     if (!managerType.empty()) root["components"] = {{{"type", managerType}}};
@@ -44,8 +43,7 @@ protected:
 
     ScreenManagerTest() {
         sm->_GUIItmManagerArr = {engine::Layout::parseTemplate(smallScreen(), "MyMainPage"),
-                                 engine::Layout::parseTemplate(smallScreen(), "PauseScreen"),
-                                 engine::Template(),
+                                 engine::Layout::parseTemplate(smallScreen(), "PauseScreen"), engine::Template(),
                                  engine::Layout::parseTemplate(smallScreen(""), "NoManager")};
     }
     RecordingScreen* current() const { return dynamic_cast<RecordingScreen*>(sm->mcurGUIItemsManager.get()); }
@@ -141,8 +139,9 @@ TEST_F(ScreenManagerTest, TemplateWithoutManagerIsNotShown) {
     frame();
     engine::LogCapture cap;
     sm->LoadScreen("NoManager");
-    EXPECT_TRUE(cap.contains("ScreenManager 'ScreenManager': screen template 'NoManager' has no GUIItemsManager on its root; "
-                             "it cannot be shown"));
+    EXPECT_TRUE(
+        cap.contains("ScreenManager 'ScreenManager': screen template 'NoManager' has no GUIItemsManager on its root; "
+                     "it cannot be shown"));
     EXPECT_FALSE(sm->mcurGUIItemsManager);
     frame();
     EXPECT_EQ(countNamed(e, "NoManager(Clone)"), 0);
@@ -218,8 +217,8 @@ TEST_F(ScreenManagerTest, EmptyFirstTemplateShowsNothing) {
 // The example template: it loads, settles within 0.5 s at 60 frames per second, and presses
 // on its buttons reach the manager with the pressed item (the toggle renamed first).
 TEST_F(ScreenManagerTest, ExampleScreenSettlesQuicklyAndTakesPresses) {
-    for (const char* name : {"btn_play", "btn_play_disabled", "btn_play_pressed", "btn_sound_on", "btn_sound_off",
-                             "btn_help_on"})
+    for (const char* name :
+         {"btn_play", "btn_play_disabled", "btn_play_pressed", "btn_sound_on", "btn_sound_off", "btn_help_on"})
         putTexture(name);
     auto textMaterial = std::make_shared<engine::Material>();
     textMaterial->setName("menu_text");
@@ -252,10 +251,11 @@ TEST_F(ScreenManagerTest, ExampleScreenSettlesQuicklyAndTakesPresses) {
         engine::Input::injectPointer(engine::PointerPhase::Up, pixel);
         frame(dt);
     };
-    click({400, 270});  // PlayButton at (0.5, 0.45)
-    click({640, 90});   // SoundButton at (0.8, 0.15)
-    click({160, 90});   // HelpButton at (0.2, 0.15)
-    EXPECT_EQ(events(), (std::vector<std::string>{"selected PlayButton", "selected SoundButtonMuted", "selected HelpButton"}));
+    click({400, 270}); // PlayButton at (0.5, 0.45)
+    click({640, 90});  // SoundButton at (0.8, 0.15)
+    click({160, 90});  // HelpButton at (0.2, 0.15)
+    EXPECT_EQ(events(),
+              (std::vector<std::string>{"selected PlayButton", "selected SoundButtonMuted", "selected HelpButton"}));
 
     // Closing: PlayButton and SoundButton exit; Title and HelpButton have no exit and are
     // stopped, so the two exit reports complete it.

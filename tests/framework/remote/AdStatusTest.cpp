@@ -18,7 +18,9 @@ protected:
         e().createGameObject("LoadingScene")->addComponent<gd::LoadingSceneTest>();
         reached = stepUntil([this] { return gameSceneLoaded(); }, 200);
     }
-    bool initializeSent(const engine::LogCapture& cap) const { return cap.containsPart(".....Editor Mode....Initialize"); }
+    bool initializeSent(const engine::LogCapture& cap) const {
+        return cap.containsPart(".....Editor Mode....Initialize");
+    }
     int status() const { return engine::Preferences::getInt("GameAdsStatusUpdate", 0); }
 
     RestStore store;
@@ -77,7 +79,8 @@ TEST_F(AdStatus, SecretsInTheReplyNeverReachTheLog) {
             startLoadingScene();
             EXPECT_TRUE(reached);
             for (const std::string& line : cap.texts())
-                for (const std::string& s : {key, secret}) EXPECT_EQ(line.find(s.substr(0, 5)), std::string::npos) << line;
+                for (const std::string& s : {key, secret})
+                    EXPECT_EQ(line.find(s.substr(0, 5)), std::string::npos) << line;
         }
     }
 }

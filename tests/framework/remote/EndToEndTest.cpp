@@ -35,18 +35,24 @@ TEST(EndToEnd, ProgramReachesTheGameRecordsTheInstallAndReportsMilestones) {
     gdtest::RestStore store;
     store.put("ads/status", {{"ads", true}});
     store.put("response/" + deviceId + "/gobbledorf", {{"clicked", true}, {"installed", false}});
-    store.put("config/gobbledorf", {{"SingularAPIKey", "e2e-key-7f3a"}, {"SingularSecretKey", "e2e-secret-91bc"},
-                                    {"Time", 59}, {"SingularAdCount", 0}, {"AdjustTime", 59},
-                                    {"AdjustAdCount", 0}, {"AdjustId", "e2etoken"}, {"URL", "https://share.example/"}});
+    store.put("config/gobbledorf", {{"SingularAPIKey", "e2e-key-7f3a"},
+                                    {"SingularSecretKey", "e2e-secret-91bc"},
+                                    {"Time", 59},
+                                    {"SingularAdCount", 0},
+                                    {"AdjustTime", 59},
+                                    {"AdjustAdCount", 0},
+                                    {"AdjustId", "e2etoken"},
+                                    {"URL", "https://share.example/"}});
     nlohmann::json settings = {{"firstScene", "Loading"},
                                {"adStatusUrl", store.baseUrl() + "ads/status.json"},
                                {"deviceStatusBaseUrl", store.baseUrl() + "response/"},
                                {"serverDataUrl", store.baseUrl() + "config/gobbledorf.json"}};
     std::ofstream(dir / "settings.json") << settings.dump();
 
-    std::string command = "XDG_DATA_HOME='" + dir.string() + "' '" + GD_PROGRAM + "' --headless --size 160x120 --autoplay" +
-                          " --seed 7 --dt 0.0166667 --games 1 --seconds 3600 --summary --log '" + (dir / "run.log").string() +
-                          "' --prefs '" + (dir / "prefs.db").string() + "' --settings '" +
+    std::string command = "XDG_DATA_HOME='" + dir.string() + "' '" + GD_PROGRAM +
+                          "' --headless --size 160x120 --autoplay" +
+                          " --seed 7 --dt 0.0166667 --games 1 --seconds 3600 --summary --log '" +
+                          (dir / "run.log").string() + "' --prefs '" + (dir / "prefs.db").string() + "' --settings '" +
                           (dir / "settings.json").string() + "' > '" + (dir / "summary.json").string() + "' 2>&1";
     int rc = std::system(command.c_str());
     std::string log = readFile(dir / "run.log");

@@ -50,7 +50,7 @@ TEST(JSONObjectExt, DecodeKeepsOrderAndRefusesBadText) {
     auto t = JSONObjectExt::decode(R"({"z":1,"a":[true,null]})");
     ASSERT_TRUE(t);
     EXPECT_EQ(t->dump(), R"({"z":1,"a":[true,null]})");
-    for (const std::string& bad : {std::string(""), std::string("{"), std::string("\xff\xfe"),
-                                  std::string(1000, '[') + std::string(1000, ']')})
+    for (const std::string& bad :
+         {std::string(""), std::string("{"), std::string("\xff\xfe"), std::string(1000, '[') + std::string(1000, ']')})
         EXPECT_FALSE(JSONObjectExt::decode(bad));
 }

@@ -4,7 +4,6 @@
 
 #include <jni.h>
 
-
 #include "engine/core/Log.h"
 #include "framework/remote/JniShareSheet.h"
 #include "tests/engine/host/JvmTestSupport.h"
@@ -15,7 +14,8 @@ JNIEnv* env() { return gdtest::testEnv(); }
 
 std::string takeIntentLog() {
     jclass c = env()->FindClass("android/content/Intent");
-    auto s = static_cast<jstring>(env()->CallStaticObjectMethod(c, env()->GetStaticMethodID(c, "take", "()Ljava/lang/String;")));
+    auto s = static_cast<jstring>(
+        env()->CallStaticObjectMethod(c, env()->GetStaticMethodID(c, "take", "()Ljava/lang/String;")));
     const char* chars = env()->GetStringUTFChars(s, nullptr);
     std::string out(chars);
     env()->ReleaseStringUTFChars(s, chars);
@@ -40,15 +40,14 @@ TEST(JniShareSheet, BuildsTheSendIntentAndStartsTheChooser) {
     setActivity(true);
     takeIntentLog();
     EXPECT_TRUE(sheet().shareLink("https://share.example/g?x=1"));
-    EXPECT_EQ(takeIntentLog(),
-              "new intent1\n"
-              "intent1.setAction android.intent.action.SEND\n"
-              "intent1.setType text/plain\n"
-              "intent1.putExtra android.intent.extra.SUBJECT https://share.example/g?x=1\n"
-              "intent1.putExtra android.intent.extra.TEXT https://share.example/g?x=1\n"
-              "new intent2\n"
-              "createChooser intent1 \"Share Via\" -> intent2\n"
-              "startActivity intent2\n");
+    EXPECT_EQ(takeIntentLog(), "new intent1\n"
+                               "intent1.setAction android.intent.action.SEND\n"
+                               "intent1.setType text/plain\n"
+                               "intent1.putExtra android.intent.extra.SUBJECT https://share.example/g?x=1\n"
+                               "intent1.putExtra android.intent.extra.TEXT https://share.example/g?x=1\n"
+                               "new intent2\n"
+                               "createChooser intent1 \"Share Via\" -> intent2\n"
+                               "startActivity intent2\n");
 }
 
 TEST(JniShareSheet, NoActivityOrPlayerClassFailsWithALogLine) {

@@ -43,9 +43,18 @@ protected:
 } // namespace
 
 TEST_F(ServerDocument, MembersAreCopiedByNameAndAbsentOnesGiveZero) {
-    store.put("config", {{"SingularAPIKey", "k"}, {"SingularSecretKey", "s"}, {"Time", 30}, {"SingularAdCount", 2},
-                         {"AdjustId", "adj"}, {"AdjustTime", 59}, {"AdjustAdCount", 3}, {"URL", "https://share.example/"},
-                         {"KochavaTime", 10}, {"TestingCount", 4}, {"TestingTime", 5}, {"unknown", "ignored"}});
+    store.put("config", {{"SingularAPIKey", "k"},
+                         {"SingularSecretKey", "s"},
+                         {"Time", 30},
+                         {"SingularAdCount", 2},
+                         {"AdjustId", "adj"},
+                         {"AdjustTime", 59},
+                         {"AdjustAdCount", 3},
+                         {"URL", "https://share.example/"},
+                         {"KochavaTime", 10},
+                         {"TestingCount", 4},
+                         {"TestingTime", 5},
+                         {"unknown", "ignored"}});
     launch(docUrl());
     EXPECT_EQ(api->SingularAPIKey, "k");
     EXPECT_EQ(api->SingularSecretKey, "s");
@@ -66,14 +75,15 @@ TEST_F(ServerDocument, MembersAreCopiedByNameAndAbsentOnesGiveZero) {
 TEST_F(ServerDocument, TestModeRegistersEveryDeviceAndStartsAtTheFirstAd) {
     store.put("config", {{"TestingTime", 59}, {"TestingCount", 1}, {"AdjustId", "adj"}});
     launch(docUrl(), true);
-    for (const char* key : {"Singular", "Kochava", "Tenjin", "Adjust"}) EXPECT_EQ(P::getString(key), "Registered") << key;
+    for (const char* key : {"Singular", "Kochava", "Tenjin", "Adjust"})
+        EXPECT_EQ(P::getString(key), "Registered") << key;
     EXPECT_EQ(api->SingularAdCount, 1);
     EXPECT_EQ(api->KochavaTime, 59);
     services->take();
     gd::Ads::fullScreenAdClosed();
-    EXPECT_EQ(services->take(), (std::vector<std::string>{"Singular init", "Singular GreenEye", "Firebase Blackeye",
-                                                          "Adjust start adj production", "Adjust kvr362",
-                                                          "Firebase whiteeye"}));
+    EXPECT_EQ(services->take(),
+              (std::vector<std::string>{"Singular init", "Singular GreenEye", "Firebase Blackeye",
+                                        "Adjust start adj production", "Adjust kvr362", "Firebase whiteeye"}));
 }
 
 TEST_F(ServerDocument, UnusableRepliesChangeNothingAndStartNothing) {
@@ -143,8 +153,8 @@ TEST_F(ServerDocument, SecretsNeverReachTheLog) {
         R"({"SingularAPIKey": "KEY-a1b2c3d4", "SingularSecretKey": "SECRET-z9y8x7", "Time": "bad"})",
         R"({"SingularAPIKey": "KEY-a1b2c3d4", "SingularSecretKey": "SECRET-z9y8x7")",
         "{\"a\": \"" + std::string(500, 'p') + "\", \"b\": \"KEY-a1b2c3d4\", \"SingularAPIKey\": \"KEY-a1b2c3d4\"}",
-        "{\"aaa\": \"" + std::string(480, 'p') + "\", \"SingularSecretKey\": \"SECRET-z9y8x7\", \"zz\": \"SECRET-z9y8x7" +
-            padding + "\"}",
+        "{\"aaa\": \"" + std::string(480, 'p') +
+            "\", \"SingularSecretKey\": \"SECRET-z9y8x7\", \"zz\": \"SECRET-z9y8x7" + padding + "\"}",
     };
     for (int status : {200, 500}) {
         for (const std::string& body : bodies) {
@@ -189,7 +199,8 @@ TEST_F(ServerDocument, ConfigurationReaderNamesWhatIsWrong) {
         {{{"AdCount", {1, "x"}}}, "'AdCount' should hold only 32-bit integers"},
         {{{"AdCount", {1, 2}}, {"AdCountEventName", {"a"}}}, "'AdCount' and 'AdCountEventName' differ"},
         {{{"SingularTriggerLevelReached", {1}}}, "level thresholds"},
-        {{{"kochavaTriggerSessionReached", {1}}, {"FirebaseTriggeredSessionReachedEventname", {"a"}}}, "session thresholds"},
+        {{{"kochavaTriggerSessionReached", {1}}, {"FirebaseTriggeredSessionReachedEventname", {"a"}}},
+         "session thresholds"},
         {nlohmann::json::array(), "expected a JSON object"},
     };
     for (const Case& c : cases) {

@@ -143,8 +143,9 @@ TEST_F(Services, RateRefusesBadAddressesAndPackages) {
         const char* store;
         const char* package;
     };
-    for (const Case& c : {Case{"file:///etc/passwd", "com.x"}, Case{"", "com.x"},
-                          Case{"https://store.example/details", "com.x&evil=1"}, Case{"https://store.example/details", ""}}) {
+    for (const Case& c :
+         {Case{"file:///etc/passwd", "com.x"}, Case{"", "com.x"}, Case{"https://store.example/details", "com.x&evil=1"},
+          Case{"https://store.example/details", ""}}) {
         engine::Settings::set("storeAppDetailsUrl", c.store);
         engine::Settings::set("packageId", c.package);
         engine::LogCapture cap;

@@ -29,14 +29,17 @@ struct Answers {
 
 struct ServicesFixture : ::testing::Test {
     std::unique_ptr<engine::Engine> engine;
-    engine::Clock::TimePoint now = engine::Clock::TimePoint{} + std::chrono::hours(24 * 20000) + std::chrono::milliseconds(250);
+    engine::Clock::TimePoint now =
+        engine::Clock::TimePoint{} + std::chrono::hours(24 * 20000) + std::chrono::milliseconds(250);
 
     void SetUp() override {
         gd::registerServicesTypes();
         engine::Preferences::reset();
         engine::Host::install(nullptr);
-        engine::Settings::reset({{"isAdEnabled", true}, {"interstitialAndroidAdID", "house-interstitial"},
-                                 {"rewardedAndroidAdID", "house-rewarded"}, {"appOpenAndroidAdID", ""},
+        engine::Settings::reset({{"isAdEnabled", true},
+                                 {"interstitialAndroidAdID", "house-interstitial"},
+                                 {"rewardedAndroidAdID", "house-rewarded"},
+                                 {"appOpenAndroidAdID", ""},
                                  {"adStandInAutoClose", 0.0}});
         engine::Clock::setSource([this] { return now; });
         newProcess();

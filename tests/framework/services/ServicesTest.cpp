@@ -17,10 +17,11 @@ TEST(IsoTime, RoundTripsAndRejectsEverythingElse) {
     auto t = engine::Clock::TimePoint{} + std::chrono::seconds(1766469446);
     EXPECT_EQ(gd::toIso8601(t), "2025-12-23T05:57:26Z");
     EXPECT_EQ(gd::parseIso8601("2025-12-23T05:57:26Z"), t);
-    for (const char* bad : {"", "12/23/2025 5:57:26 AM", "2025-12-23 05:57:26", "2025-13-01T00:00:00Z",
-                            "2025-02-30T00:00:00Z", "2025-12-23T25:00:00Z", "2025-12-23T05:57:26", "2025-12-23T05:57:26Z ",
-                            "9999-99-99T99:99:99Z", "9999-12-31T23:59:59Z", "2263-01-01T00:00:00Z", "-001-01-01T00:00:00Z",
-                            "2025-00-10T00:00:00Z", "2025-12-00T00:00:00Z", "2025-12-23T05:60:00Z", "2025-12-23T05:57:60Z"})
+    for (const char* bad :
+         {"", "12/23/2025 5:57:26 AM", "2025-12-23 05:57:26", "2025-13-01T00:00:00Z", "2025-02-30T00:00:00Z",
+          "2025-12-23T25:00:00Z", "2025-12-23T05:57:26", "2025-12-23T05:57:26Z ", "9999-99-99T99:99:99Z",
+          "9999-12-31T23:59:59Z", "2263-01-01T00:00:00Z", "-001-01-01T00:00:00Z", "2025-00-10T00:00:00Z",
+          "2025-12-00T00:00:00Z", "2025-12-23T05:60:00Z", "2025-12-23T05:57:60Z"})
         EXPECT_FALSE(gd::parseIso8601(bad)) << bad;
 }
 
@@ -97,8 +98,9 @@ TEST_F(VideoTest, StoredTimeThatDoesNotReadBackIsDueNowRewrittenAndLoggedOnce) {
 
 // Stored reset times that must not hold the free video back: each is taken as due now.
 TEST_F(VideoTest, StoredTimeFarAheadOrOutOfRangeIsDueNow) {
-    const std::string cases[] = {gd::toIso8601(now + 24h + 1s), gd::toIso8601(now + 24h * 3650), "9999-99-99T99:99:99Z",
-                                 "2999-12-31T23:59:59Z", "0000-00-00T00:00:00Z", "-999-12-31T23:59:59Z"};
+    const std::string cases[] = {gd::toIso8601(now + 24h + 1s), gd::toIso8601(now + 24h * 3650),
+                                 "9999-99-99T99:99:99Z",        "2999-12-31T23:59:59Z",
+                                 "0000-00-00T00:00:00Z",        "-999-12-31T23:59:59Z"};
     for (const std::string& stored : cases) {
         engine::Preferences::setString("FirstTime1", "false");
         engine::Preferences::setString("VideoAdsTime", stored);
@@ -124,8 +126,10 @@ TEST_F(VideoTest, OnlyAWatchedVideoWithTextOneCountsAndRewards) {
         const char* id;
         const char* status;
         int rewards;
-    } cases[] = {{T::Show_Video_Ads, "1", "true", 1}, {T::Show_Video_Ads, "2", "true", 0},
-                 {T::Show_Video_Ads, "1", "false", 0}, {T::Show_Score, "1", "true", 0}};
+    } cases[] = {{T::Show_Video_Ads, "1", "true", 1},
+                 {T::Show_Video_Ads, "2", "true", 0},
+                 {T::Show_Video_Ads, "1", "false", 0},
+                 {T::Show_Score, "1", "true", 0}};
     int expectedCount = 0;
     for (const Case& c : cases) {
         FakeRevive::chips = 0;
@@ -179,7 +183,8 @@ TEST_F(AdsTest, HouseAdShowsItsCloseButtonAfterTheDelayAndCountsTheClose) {
     ads->CloseFullScreen();
     EXPECT_FALSE(ads->isShowing());
     EXPECT_EQ(engine::Preferences::getInt("AdClose"), 5);
-    EXPECT_EQ(cap.texts(), (std::vector<std::string>{"stand-in ads: full-screen house ad closed", "Ad closed", "5 addcount cclose"}));
+    EXPECT_EQ(cap.texts(), (std::vector<std::string>{"stand-in ads: full-screen house ad closed", "Ad closed",
+                                                     "5 addcount cclose"}));
     EXPECT_EQ(counts, std::vector<int>{5});
     gd::Ads::setAdClosedListener({});
 }
@@ -201,7 +206,8 @@ TEST_F(AdsTest, AdsOffShowNothingAndTheVideoRequestAnswersWithoutReward) {
     engine::Settings::set("isAdEnabled", false);
     gdtest::Answers a;
     EXPECT_FALSE(gd::StandInAds::Instance()->showFullScreen(1));
-    handler().SendRequest(T::Show_Video_Ads, "1", [&](T t, const std::string& d, const std::string& r) { a.push(t, d, r); });
+    handler().SendRequest(T::Show_Video_Ads, "1",
+                          [&](T t, const std::string& d, const std::string& r) { a.push(t, d, r); });
     ASSERT_EQ(a.got.size(), 1u);
     EXPECT_EQ(a.got[0], "Show_Video_Ads 1 false");
 }
@@ -230,7 +236,8 @@ TEST_F(AdsTest, DesktopVariantAnswersOtherRequestsAsTheBaseDoes) {
         if (t == T::Show_Video_Ads || t == T::StartLoadingScreen || t == T::StopLoadingScreen) continue;
         newProcess();
         gdtest::Answers a;
-        EXPECT_TRUE(handler().SendRequest(t, "1", [&](T rt, const std::string& d, const std::string& r) { a.push(rt, d, r); }));
+        EXPECT_TRUE(
+            handler().SendRequest(t, "1", [&](T rt, const std::string& d, const std::string& r) { a.push(rt, d, r); }));
         ASSERT_EQ(a.got.size(), 1u) << gd::toString(t);
         EXPECT_EQ(a.got[0], std::string(gd::toString(t)) + " 1 true");
     }
@@ -289,7 +296,8 @@ TEST_F(AdsTest, LeaderboardOrSignInAnswerDuringTheVideoKeepsItsReward) {
     for (bool leaderboard : {true, false}) {
         newProcess();
         gdtest::Answers video;
-        handler().SendRequest(T::Show_Video_Ads, "1", [&](T t, const std::string& d, const std::string& r) { video.push(t, d, r); });
+        handler().SendRequest(T::Show_Video_Ads, "1",
+                              [&](T t, const std::string& d, const std::string& r) { video.push(t, d, r); });
         if (leaderboard)
             handler().SendRequest(T::Show_Score);
         else
@@ -301,8 +309,10 @@ TEST_F(AdsTest, LeaderboardOrSignInAnswerDuringTheVideoKeepsItsReward) {
 
 TEST_F(AdsTest, SecondVideoRequestWhileOneIsPlayingKeepsTheFirstReward) {
     gdtest::Answers first, second;
-    handler().SendRequest(T::Show_Video_Ads, "1", [&](T t, const std::string& d, const std::string& r) { first.push(t, d, r); });
-    handler().SendRequest(T::Show_Video_Ads, "1", [&](T t, const std::string& d, const std::string& r) { second.push(t, d, r); });
+    handler().SendRequest(T::Show_Video_Ads, "1",
+                          [&](T t, const std::string& d, const std::string& r) { first.push(t, d, r); });
+    handler().SendRequest(T::Show_Video_Ads, "1",
+                          [&](T t, const std::string& d, const std::string& r) { second.push(t, d, r); });
     frames(21);
     EXPECT_EQ(first.got, std::vector<std::string>{"Show_Video_Ads 1 true"});
     EXPECT_TRUE(second.got.empty());

@@ -37,8 +37,11 @@ TEST_F(SessionTest, PauseOnAdsPausesOnlyARunningGame) {
         gd::_gameStates state;
         gd::_gameStates after;
         const char* screen;
-    } cases[] = {{gd::RUNNING, gd::PAUSED, "PauseScreen"}, {gd::NOT_STARTED, gd::NOT_STARTED, ""},
-                 {gd::PAUSED, gd::PAUSED, ""}, {gd::RESTART, gd::RESTART, ""}, {gd::GAMEOVER, gd::GAMEOVER, ""}};
+    } cases[] = {{gd::RUNNING, gd::PAUSED, "PauseScreen"},
+                 {gd::NOT_STARTED, gd::NOT_STARTED, ""},
+                 {gd::PAUSED, gd::PAUSED, ""},
+                 {gd::RESTART, gd::RESTART, ""},
+                 {gd::GAMEOVER, gd::GAMEOVER, ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.state));
         screens->mStrNextScreenToLoad.clear();

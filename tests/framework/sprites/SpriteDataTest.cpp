@@ -64,7 +64,8 @@ TEST_F(SpriteDataTest, WithoutAtlasOrBatcherItLogsOnceAndNeverInitialises) {
         LogCapture cap;
         auto* d = local.createGameObject("S")->addComponent<gd::SpriteData>();
         if (c.batcher) d->_SpriteManager = local.createGameObject("B")->addComponent<SpriteManager>();
-        if (c.atlasHandler) d->_SpriteAtlasDataHandler = local.createGameObject("A")->addComponent<gd::SpriteAtlasDataHandler>();
+        if (c.atlasHandler)
+            d->_SpriteAtlasDataHandler = local.createGameObject("A")->addComponent<gd::SpriteAtlasDataHandler>();
         EXPECT_TRUE(cap.texts().empty());
         for (int i = 0; i < 5; ++i) local.step(0.02f);
         EXPECT_EQ(cap.texts(), std::vector<std::string>{"Sprite manager or atlas not available"});
@@ -170,7 +171,8 @@ TEST_F(SpriteDataTest, LayoutBindsTheSpriteTheBatcherAndTheAtlas) {
               {"_SpriteFrameName", "coin_01"},
               {"_Sprite", "Coin"},
               {"_ZOrder", 3},
-              {"_ArrAnimationdata", {{{"_name", "Spin"}, {"_frameNames", {"c1", "c2"}}, {"_fps", 30}, {"_loopCycles", -1}}}}}}}}}},
+              {"_ArrAnimationdata",
+               {{{"_name", "Spin"}, {"_frameNames", {"c1", "c2"}}, {"_fps", 30}, {"_loopCycles", -1}}}}}}}}}},
     };
     Template t = Layout::parseTemplate(doc, "Stage");
     GameObject* stage = instantiate(t);

@@ -1,8 +1,8 @@
 // Fuzzes the replay reader: any bytes give a replay or one error; a replay that reads writes
 // back to text that reads the same, and its events play through the input layer soundly.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <string_view>

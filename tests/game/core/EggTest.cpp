@@ -18,7 +18,8 @@ protected:
     }
     // Frames a splash of this opacity lives, counting the one whose step removes it.
     int lifetime(float alpha) {
-        engine::Ref<GameObject> ref(engine::instantiate(splash(alpha), {0.5f, 0.5f, 0}, engine::Quaternion::identity()));
+        engine::Ref<GameObject> ref(
+            engine::instantiate(splash(alpha), {0.5f, 0.5f, 0}, engine::Quaternion::identity()));
         int n = 0;
         while (ref && n < 1000) {
             frames(1);
@@ -84,7 +85,8 @@ TEST_F(EggTest, ACrackedEggPlaysItsSoundAndThrowsItsSplashOverTheEgg) {
 TEST_F(EggTest, ARestartRemovesCrackedEggsButNotTheSplashesStillFading) {
     startGame();
     for (int i = 0; i < 2; ++i) {
-        GameObject* cracked = engine::instantiate(crackedEgg("CrackedEggRed"), {float(i), 1, 5}, engine::Quaternion::identity());
+        GameObject* cracked =
+            engine::instantiate(crackedEgg("CrackedEggRed"), {float(i), 1, 5}, engine::Quaternion::identity());
         cracked->getComponent<gd::CrackedEggs>()->_eggLiquid = splash(1.0f);
     }
     frames(5);

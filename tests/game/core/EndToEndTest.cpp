@@ -95,7 +95,8 @@ TEST(EndToEndTest, AnUntouchedFirstGameStartsGentlyAndLastsHalfAMinute) {
             gd::StatusOfGame* status = gd::StatusOfGame::instance.get();
             if (!status || status->_currentState != gd::RUNNING) continue;
             if (firstThrow < 0 && gd::PlayStats::birdsThrown > 0) firstThrow = status->_runningTime;
-            if (firstCrack < 0 && status->_aiGenerationManager->_targetList.size() < 5) firstCrack = status->_runningTime;
+            if (firstCrack < 0 && status->_aiGenerationManager->_targetList.size() < 5)
+                firstCrack = status->_runningTime;
         }
         ASSERT_EQ(1, gd::PlayStats::games);
         EXPECT_EQ(0, gd::PlayStats::flicks);

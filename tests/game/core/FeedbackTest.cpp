@@ -115,8 +115,8 @@ TEST_F(FeedbackTest, ScorePopUpsStayClearOfEachOtherAndOnTheScreenForTheirWholeL
     struct Where {
         const char* name;
         Vector3 pixel;
-    } spots[] = {{"middle", {400, 300, 0}}, {"same spot", {400, 300, 0}}, {"same spot again", {402, 298, 0}},
-                 {"top edge", {400, 598, 0}}, {"left edge", {1, 300, 0}}, {"bottom right", {799, 1, 0}}};
+    } spots[] = {{"middle", {400, 300, 0}},   {"same spot", {400, 300, 0}}, {"same spot again", {402, 298, 0}},
+                 {"top edge", {400, 598, 0}}, {"left edge", {1, 300, 0}},   {"bottom right", {799, 1, 0}}};
     for (const Where& w : spots) score->DisplayScore(w.pixel, true);
     std::vector<engine::Rect> rects;
     std::vector<engine::Ref<GameObject>> popUps;
@@ -167,8 +167,11 @@ TEST_F(FeedbackTest, TheNewBestBannerShowsOnlyWhenTheBestRose) {
         const char* name;
         int bestBefore, score;
         bool shown;
-    } cases[] = {{"beat it", 500, 800, true}, {"first game", 0, 150, true}, {"equal", 800, 800, false},
-                 {"below", 800, 300, false}, {"nothing scored", 0, 0, false}};
+    } cases[] = {{"beat it", 500, 800, true},
+                 {"first game", 0, 150, true},
+                 {"equal", 800, 800, false},
+                 {"below", 800, 300, false},
+                 {"nothing scored", 0, 0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         score->_bestScore = c.bestBefore;

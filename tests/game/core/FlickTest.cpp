@@ -255,7 +255,8 @@ TEST_P(FlickScoreTest, AFlickScoresByDepthAndMultiplier) {
     EXPECT_TRUE(ai(b)->_isFlicked) << "flung in every case";
     EXPECT_EQ(c.points, score->_currentScore);
     int popUps = 0;
-    for (const char* n : {"Score100", "Score150", "Score200", "Score250", "Score300", "Score350", "Score400", "Score450"})
+    for (const char* n :
+         {"Score100", "Score150", "Score200", "Score250", "Score300", "Score350", "Score400", "Score450"})
         popUps += count(std::string(n) + "(Clone)");
     EXPECT_EQ(c.popUp ? 1 : 0, popUps);
     if (c.popUp) {
@@ -266,18 +267,17 @@ TEST_P(FlickScoreTest, AFlickScoresByDepthAndMultiplier) {
     EXPECT_EQ(sounds, oneShots());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FlickScoreTest,
-    ::testing::Values(ScoreCase{"close_x1", 20, 1, "Bird", 150, "Score150", "flick"},
-                      ScoreCase{"close_x2", 20, 2, "Bird", 250, "Score250", "flick"},
-                      ScoreCase{"atTheBonusEdge_x3", 34, 3, "Bird", 350, "Score350", "flick"},
-                      ScoreCase{"far_x1", 40, 1, "Bird", 100, "Score100", "flick"},
-                      ScoreCase{"far_x4", 40, 4, "Bird", 400, "Score400", "flick"},
-                      ScoreCase{"blackBird", 20, 1, "Black1", 150, "Score150", "flick_black"},
-                      ScoreCase{"otherBlackBird", 40, 2, "Black2", 200, "Score200", "flick_black"},
-                      ScoreCase{"justPastTheEggs", 2, 1, "Bird", 150, "Score150", "flick"},
-                      ScoreCase{"atTheEggs_noScore", 1.5f, 1, "Bird", 0, nullptr, nullptr}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, FlickScoreTest,
+                         ::testing::Values(ScoreCase{"close_x1", 20, 1, "Bird", 150, "Score150", "flick"},
+                                           ScoreCase{"close_x2", 20, 2, "Bird", 250, "Score250", "flick"},
+                                           ScoreCase{"atTheBonusEdge_x3", 34, 3, "Bird", 350, "Score350", "flick"},
+                                           ScoreCase{"far_x1", 40, 1, "Bird", 100, "Score100", "flick"},
+                                           ScoreCase{"far_x4", 40, 4, "Bird", 400, "Score400", "flick"},
+                                           ScoreCase{"blackBird", 20, 1, "Black1", 150, "Score150", "flick_black"},
+                                           ScoreCase{"otherBlackBird", 40, 2, "Black2", 200, "Score200", "flick_black"},
+                                           ScoreCase{"justPastTheEggs", 2, 1, "Bird", 150, "Score150", "flick"},
+                                           ScoreCase{"atTheEggs_noScore", 1.5f, 1, "Bird", 0, nullptr, nullptr}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(FlickTest, ABirdThatHasJustCrackedAnEggIsNeitherFlungNorScored) {
     GameObject* b = hovering("Bird", {0, 0, 5});

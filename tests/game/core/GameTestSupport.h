@@ -139,9 +139,7 @@ protected:
         flick->_swipeDistance = 30.0f;
         flick->_onFlickBirdSound = flickClip;
         flick->_blackBirdSound = blackClip;
-        auto pair = [this](const char* a, const char* b) {
-            return std::vector<engine::Template>{popUp(a), popUp(b)};
-        };
+        auto pair = [this](const char* a, const char* b) { return std::vector<engine::Template>{popUp(a), popUp(b)}; };
         score->_normalScoreTexture = pair("Score100", "Score150");
         score->_doubleScoreTexture = pair("Score200", "Score250");
         score->_tripleScoreTexture = pair("Score300", "Score350");
@@ -174,8 +172,8 @@ protected:
         ai->_scoreManager = score;
         ai->_diedAI = burstTemplate();
         if (crackedEggs.empty())
-            for (const char* colour : {"CrackedEggRed", "CrackedEggBlue", "CrackedEggWhite", "CrackedEggGreen",
-                                       "CrackedEggPink"})
+            for (const char* colour :
+                 {"CrackedEggRed", "CrackedEggBlue", "CrackedEggWhite", "CrackedEggGreen", "CrackedEggPink"})
                 crackedEggs.push_back(crackedEgg(colour));
         ai->_CrackedEgg = crackedEggs;
         if (status) status->_aiManager.push_back(ai);
@@ -227,8 +225,8 @@ protected:
         return burst;
     }
     engine::Template crackedEgg(const std::string& name) {
-        nlohmann::json o = {{"name", name}, {"tag", "CrackEgg"}, {"rotation", {0, 45, 0}},
-                            {"components", {{{"type", "CrackedEggs"}}}}};
+        nlohmann::json o = {
+            {"name", name}, {"tag", "CrackEgg"}, {"rotation", {0, 45, 0}}, {"components", {{{"type", "CrackedEggs"}}}}};
         return engine::Layout::parseTemplate(o, name);
     }
 

@@ -288,7 +288,8 @@ TEST_F(LauncherTest, ThrowsNearlyLevelWithTheTargetAreCappedAndLogged) {
         Vector3 target;
         float angle;
     };
-    const Case cases[] = {{{0, 0, 20}, 0.0001f}, {{0, 0, 20}, -0.0001f}, {{0, 0, 20}, 179.9999f}, {{0, 1, 20}, 2.8624f}};
+    const Case cases[] = {
+        {{0, 0, 20}, 0.0001f}, {{0, 0, 20}, -0.0001f}, {{0, 0, 20}, 179.9999f}, {{0, 1, 20}, 2.8624f}};
     for (const Case& c : cases) {
         engine::LogCapture log;
         GameObject* p = e.createGameObject("Point");

@@ -67,8 +67,7 @@ TEST_P(ScoreCapTest, TheCapHoldsFromLevelFiveOn) {
 INSTANTIATE_TEST_SUITE_P(Cases, ScoreCapTest,
                          ::testing::Values(CapCase{"capWhileLevel5", 55.0f, 5},
                                            CapCase{"capWhileLevel2_levels3to5StillCome", 25.0f, 5},
-                                           CapCase{"capFromTheStart", 0.0f, 5},
-                                           CapCase{"capOnlyAtLevel7", 75.0f, 7},
+                                           CapCase{"capFromTheStart", 0.0f, 5}, CapCase{"capOnlyAtLevel7", 75.0f, 7},
                                            CapCase{"noCap_lastRow", -1.0f, 9}),
                          [](const auto& test) { return std::string(test.param.name); });
 

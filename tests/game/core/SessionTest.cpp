@@ -28,7 +28,8 @@ TEST_F(SessionTest, GameOverStoresTheBestScoreOnlyWhenBeatenAndOnlyOnce) {
     };
     makeSession();
     for (const auto& c : cases) {
-        SCOPED_TRACE("stored " + (c.stored ? std::to_string(*c.stored) : "none") + ", score " + std::to_string(c.score));
+        SCOPED_TRACE("stored " + (c.stored ? std::to_string(*c.stored) : "none") + ", score " +
+                     std::to_string(c.score));
         engine::Preferences::install(std::make_unique<RecordingStore>());
         auto& store = static_cast<RecordingStore&>(engine::Preferences::store());
         if (c.stored) engine::Preferences::setInt("DB_BestScore", *c.stored);

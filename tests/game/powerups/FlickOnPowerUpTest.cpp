@@ -32,7 +32,8 @@ TEST_P(SwipeDistanceTest, IsScaledByScreenWidthOver480WhenTheInputFirstRuns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, SwipeDistanceTest,
-                         ::testing::Values(WidthCase{1920, 40.0f}, WidthCase{480, 10.0f}, WidthCase{1280, 80.0f / 3.0f}));
+                         ::testing::Values(WidthCase{1920, 40.0f}, WidthCase{480, 10.0f},
+                                           WidthCase{1280, 80.0f / 3.0f}));
 
 TEST_F(SuperInputTest, OneSwipeAcrossThreeBirdsFlicksEachOfThem) {
     bird("Bird1", {-3, 0, 10});

@@ -184,7 +184,8 @@ TEST_P(SlowMotionEndTest, EndsAtOnce) {
     EXPECT_FLOAT_EQ(engine::Time::deltaTime(), kDt);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ends, SlowMotionEndTest, ::testing::Values(EndCase{"gameOver", true}, EndCase{"restart", false}),
+INSTANTIATE_TEST_SUITE_P(Ends, SlowMotionEndTest,
+                         ::testing::Values(EndCase{"gameOver", true}, EndCase{"restart", false}),
                          [](const auto& test) { return std::string(test.param.label); });
 
 TEST_F(SlowMotionTest, TheMusicPlaysAtHalfPitchWhileTheGameIsSlowed) {

@@ -218,8 +218,8 @@ TEST_F(SuperFlickTest, GameOverEndsASuperFlickAndLeavesTheIconsHidden) {
 struct TapCase {
     const char* label;
     int stock;
-    int gapFrames;   // frames between the first release and the second press
-    bool swipes;     // the releases end swipes of 200 px instead of taps
+    int gapFrames; // frames between the first release and the second press
+    bool swipes;   // the releases end swipes of 200 px instead of taps
     bool starts;
 };
 
@@ -247,8 +247,7 @@ TEST_P(DoubleTapTest, TwoQuickTapsStartASuperFlickWithAnAttempt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DoubleTapTest,
-                         ::testing::Values(TapCase{"quick", 2, 3, false, true},
-                                           TapCase{"tooSlow", 2, 12, false, false},
+                         ::testing::Values(TapCase{"quick", 2, 3, false, true}, TapCase{"tooSlow", 2, 12, false, false},
                                            TapCase{"noStock", 0, 3, false, false},
                                            TapCase{"swipeEnds", 2, 0, true, false}),
                          [](const auto& test) { return std::string(test.param.label); });
@@ -277,7 +276,9 @@ protected:
         nlohmann::json hud = {
             {"name", "PauseButton"},
             {"components", {{{"type", "MyInGameElements"}}}},
-            {"children", {{{"name", "ScorePlate"}, {"components", {{{"type", "MenuItemEntryAnim"}, {"_InitialStartDelay", 0}, {"_duration", 0.1}}}}}}}};
+            {"children",
+             {{{"name", "ScorePlate"},
+               {"components", {{{"type", "MenuItemEntryAnim"}, {"_InitialStartDelay", 0}, {"_duration", 0.1}}}}}}}};
         nlohmann::json revive = {
             {"name", "Revive"},
             {"components", {{{"type", "ReviveScript"}}}},

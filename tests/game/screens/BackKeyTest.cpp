@@ -43,20 +43,19 @@ using gd::NOT_STARTED;
 using gd::PAUSED;
 using gd::RUNNING;
 
-INSTANTIATE_TEST_SUITE_P(
-    Screens, BackKeyTest,
-    ::testing::Values(BackCase{"MyMainPage", NOT_STARTED, 0, "MyMainPage", NOT_STARTED},
-                      BackCase{"PauseButton", RUNNING, 0, "PauseScreen", PAUSED},
-                      BackCase{"PauseScreen", PAUSED, 1, "CounterScreen3", PAUSED},
-                      BackCase{"PauseScreen", PAUSED, 0, "TutorialPage1", PAUSED},
-                      BackCase{"CounterScreen3", PAUSED, 1, "CounterScreen3", PAUSED},
-                      BackCase{"TutorialPage1", NOT_STARTED, 0, "TutorialPage2", NOT_STARTED},
-                      BackCase{"TutorialPage2", NOT_STARTED, 0, "PauseButton", RUNNING},
-                      BackCase{"TutorialPage2", PAUSED, 0, "CounterScreen3", PAUSED},
-                      BackCase{"GameOverScreen2", GAMEOVER, 0, "GameOverScreen2", GAMEOVER},
-                      BackCase{"PrivacyScreen", NOT_STARTED, 0, "MyMainPage", NOT_STARTED},
-                      // The revive screen's back button, as the back key.
-                      BackCase{"Revive", PAUSED, 1, "PauseButton", RUNNING}));
+INSTANTIATE_TEST_SUITE_P(Screens, BackKeyTest,
+                         ::testing::Values(BackCase{"MyMainPage", NOT_STARTED, 0, "MyMainPage", NOT_STARTED},
+                                           BackCase{"PauseButton", RUNNING, 0, "PauseScreen", PAUSED},
+                                           BackCase{"PauseScreen", PAUSED, 1, "CounterScreen3", PAUSED},
+                                           BackCase{"PauseScreen", PAUSED, 0, "TutorialPage1", PAUSED},
+                                           BackCase{"CounterScreen3", PAUSED, 1, "CounterScreen3", PAUSED},
+                                           BackCase{"TutorialPage1", NOT_STARTED, 0, "TutorialPage2", NOT_STARTED},
+                                           BackCase{"TutorialPage2", NOT_STARTED, 0, "PauseButton", RUNNING},
+                                           BackCase{"TutorialPage2", PAUSED, 0, "CounterScreen3", PAUSED},
+                                           BackCase{"GameOverScreen2", GAMEOVER, 0, "GameOverScreen2", GAMEOVER},
+                                           BackCase{"PrivacyScreen", NOT_STARTED, 0, "MyMainPage", NOT_STARTED},
+                                           // The revive screen's back button, as the back key.
+                                           BackCase{"Revive", PAUSED, 1, "PauseButton", RUNNING}));
 
 TEST_F(ScreensTest, TheBackKeyDuringAnEntryDoesNothingButLeavesThePrivacyScreen) {
     loadGame();

@@ -9,11 +9,11 @@ namespace screentest {
 namespace {
 
 struct DispatchCase {
-    const char* screen;        // shown first (after the game state is set)
-    gd::_gameStates state;     // the game state it is shown in
-    int help;                  // stored "Help"
-    const char* button;        // pressed
-    const char* expectScreen;  // the screen shown afterwards ("reload": the game scene again)
+    const char* screen;       // shown first (after the game state is set)
+    gd::_gameStates state;    // the game state it is shown in
+    int help;                 // stored "Help"
+    const char* button;       // pressed
+    const char* expectScreen; // the screen shown afterwards ("reload": the game scene again)
     gd::_gameStates expectState;
 };
 

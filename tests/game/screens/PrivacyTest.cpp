@@ -18,22 +18,21 @@ TEST_P(AddressTest, RefusalReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Addresses, AddressTest,
-    ::testing::Values(AddressCase{"https://korvangames.com/privacy-policy/", ""},
-                      AddressCase{"http://example.org/privacy-policy/", ""},
-                      AddressCase{"HTTPS://Example.org/privacy-policy/", ""},
-                      AddressCase{"https://example.org:8443/privacy-policy/?lang=en#top", ""},
-                      AddressCase{"", "no address is set"},
-                      AddressCase{"file:///etc/passwd", "not an http or https address"},
-                      AddressCase{"javascript:alert(1)", "not an http or https address"},
-                      AddressCase{"ftp://example.org/policy", "not an http or https address"},
-                      AddressCase{"mailto:privacy@example.org", "not an http or https address"},
-                      AddressCase{"example.org/privacy-policy/", "not an http or https address"},
-                      AddressCase{"/usr/bin/xterm", "not an http or https address"},
-                      AddressCase{"https://", "the address has no host"},
-                      AddressCase{"https:///privacy-policy/", "the address has no host"},
-                      AddressCase{"https://user:pw@example.org/", "the address carries user details"},
-                      AddressCase{"https://example.org/a b", "the address contains a space or a control character"},
-                      AddressCase{"https://example.org/\n--flag", "the address contains a space or a control character"}));
+    ::testing::Values(
+        AddressCase{"https://korvangames.com/privacy-policy/", ""},
+        AddressCase{"http://example.org/privacy-policy/", ""}, AddressCase{"HTTPS://Example.org/privacy-policy/", ""},
+        AddressCase{"https://example.org:8443/privacy-policy/?lang=en#top", ""}, AddressCase{"", "no address is set"},
+        AddressCase{"file:///etc/passwd", "not an http or https address"},
+        AddressCase{"javascript:alert(1)", "not an http or https address"},
+        AddressCase{"ftp://example.org/policy", "not an http or https address"},
+        AddressCase{"mailto:privacy@example.org", "not an http or https address"},
+        AddressCase{"example.org/privacy-policy/", "not an http or https address"},
+        AddressCase{"/usr/bin/xterm", "not an http or https address"},
+        AddressCase{"https://", "the address has no host"},
+        AddressCase{"https:///privacy-policy/", "the address has no host"},
+        AddressCase{"https://user:pw@example.org/", "the address carries user details"},
+        AddressCase{"https://example.org/a b", "the address contains a space or a control character"},
+        AddressCase{"https://example.org/\n--flag", "the address contains a space or a control character"}));
 
 TEST_F(ScreensTest, PrivacyPolicyOpensTheSettingsAddressATenthOfASecondLater) {
     engine::Settings::set("privacyPolicyUrl", "https://example.org/privacy-policy/");

@@ -30,13 +30,12 @@ TEST_P(BoxTest, BoxAndRatio) {
     EXPECT_NEAR(c.ratio, box.ratio, 1e-5f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Screens, BoxTest,
-    ::testing::Values(FitCase{735, 550, 0, 0, 1, 1, 1},
-                      // 16:9: bars at the sides, the box as tall as the screen.
-                      FitCase{1280, 720, 0.1241477f, 0, 0.7517046f, 1, 720.0f / 550.0f},
-                      // Portrait: bars at top and bottom, the box as wide as the screen.
-                      FitCase{800, 1280, 0, 0.2661565f, 1, 0.467687f, 800.0f / 735.0f}));
+INSTANTIATE_TEST_SUITE_P(Screens, BoxTest,
+                         ::testing::Values(FitCase{735, 550, 0, 0, 1, 1, 1},
+                                           // 16:9: bars at the sides, the box as tall as the screen.
+                                           FitCase{1280, 720, 0.1241477f, 0, 0.7517046f, 1, 720.0f / 550.0f},
+                                           // Portrait: bars at top and bottom, the box as wide as the screen.
+                                           FitCase{800, 1280, 0, 0.2661565f, 1, 0.467687f, 800.0f / 735.0f}));
 
 // No render system: the test sets the screen size itself.
 class FitTest : public ::testing::Test {

@@ -119,7 +119,10 @@ void RestStore::handle(const Hit& hit, int& status, std::string& reply, bool& dr
     }
     switch (fault_) {
     case Fault::Stall: stall = true; return;
-    case Fault::Error500: status = 500; reply = R"({"error":"internal"})"; return;
+    case Fault::Error500:
+        status = 500;
+        reply = R"({"error":"internal"})";
+        return;
     case Fault::Malformed: reply = R"({"ads": tru)"; return;
     case Fault::Huge: {
         reply = "[";
@@ -129,9 +132,13 @@ void RestStore::handle(const Hit& hit, int& status, std::string& reply, bool& dr
     }
     case Fault::Null: reply = "null"; return;
     case Fault::Redirect: status = 302; return;
-    case Fault::Custom: status = customStatus_; reply = customBody_; return;
+    case Fault::Custom:
+        status = customStatus_;
+        reply = customBody_;
+        return;
     case Fault::Drip: drip = true; break;
-    case Fault::None: case Fault::Refuse: break;
+    case Fault::None:
+    case Fault::Refuse: break;
     }
     if (path.size() < 6 || path.compare(path.size() - 5, 5, ".json") != 0) {
         status = 404;
