@@ -93,18 +93,21 @@ std::unique_ptr<engine::Engine> makeEngine() {
     return e;
 }
 
+// The folder lives as long as the process: a fuzz run ends with exit(), which destroys it.
+struct ScratchFolder {
+    std::filesystem::path path;
+    ScratchFolder() : path(std::filesystem::temp_directory_path() / ("gd-fuzz-" + std::to_string(getpid()))) {
+        std::filesystem::create_directories(path);
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
 const std::filesystem::path& scratchFolder() {
-    static const std::filesystem::path folder = [] {
-        auto p = std::filesystem::temp_directory_path() / ("gd-fuzz-" + std::to_string(getpid()));
-        std::filesystem::create_directories(p);
-        // A fuzz run ends with exit(); the folder goes with it.
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(scratchFolder(), ec);
-        });
-        return p;
-    }();
-    return folder;
+    static const ScratchFolder folder;
+    return folder.path;
 }
 
 std::filesystem::path writeScratchFile(const char* name, const std::uint8_t* data, std::size_t size) {
