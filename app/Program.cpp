@@ -12,7 +12,6 @@
 #include <random>
 #include <thread>
 
-#include "engine/anim/Animation.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Assets.h"
@@ -175,13 +174,7 @@ std::unique_ptr<Program> Program::start(const Options& o, int& exitCode, bool de
         engine::Preferences::install(engine::openPlatformPreferenceStore(prefsPath));
     }
 
-    engine::Assets::registerCoreLoaders();
-    engine::registerAnimationTypes();
-    engine::registerPhysicsTypes();
-    engine::registerRenderTypes();
-    engine::registerAudioTypes();
-    engine::registerUITypes();
-    registerGameTypes();
+    registerAllTypes();
     // On the desktop the host requests are answered by local stand-ins (ads, video, leaderboard).
     installDesktopVariant();
 

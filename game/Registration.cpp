@@ -1,8 +1,14 @@
 // One place that lists the game's component types.
 #include "game/Registration.h"
 
+#include "engine/anim/Animation.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Registry.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderTypes.h"
 #include "engine/sprites/SpriteManager.h"
+#include "engine/ui/UI.h"
 #include "framework/actions/ActionTypes.h"
 #include "framework/actions/PlatformColorActions.h"
 #include "framework/bridge/BridgeTypes.h"
@@ -26,6 +32,16 @@
 #include "game/session/StatusOfGame.h"
 
 namespace gd {
+
+void registerAllTypes() {
+    engine::Assets::registerCoreLoaders();
+    engine::registerAnimationTypes();
+    engine::registerPhysicsTypes();
+    engine::registerRenderTypes();
+    engine::registerAudioTypes();
+    engine::registerUITypes();
+    registerGameTypes();
+}
 
 void registerGameTypes() {
     namespace Registry = engine::Registry;

@@ -55,13 +55,7 @@ void prepareProcess() {
     engine::Assets::setContentRoot(GD_CONTENT_DIR);
     engine::Assets::setGeneratedRoot(GD_ASSETS_DIR);
     loadShippedSettings();
-    engine::Assets::registerCoreLoaders();
-    engine::registerAnimationTypes();
-    engine::registerPhysicsTypes();
-    engine::registerRenderTypes();
-    engine::registerAudioTypes();
-    engine::registerUITypes();
-    gd::registerGameTypes();
+    gd::registerAllTypes();
     // Stand-in ad cards close by themselves, as in unattended runs of the program.
     engine::Settings::set("adStandInAutoClose", 0.5);
 }

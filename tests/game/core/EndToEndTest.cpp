@@ -12,7 +12,7 @@ namespace gdtest {
 namespace {
 
 TEST(EndToEndTest, TheBuiltInPlayerPlaysTheGameSceneForTwoMinutes) {
-    registerEverything();
+    gd::registerAllTypes();
     engine::Assets::setContentRoot(GD_CONTENT_DIR);
     engine::Assets::setGeneratedRoot(GD_ASSETS_DIR);
     std::vector<std::string> settingsWarnings;
@@ -62,7 +62,7 @@ TEST(EndToEndTest, TheBuiltInPlayerPlaysTheGameSceneForTwoMinutes) {
 }
 
 TEST(EndToEndTest, AnUntouchedFirstGameStartsGentlyAndLastsHalfAMinute) {
-    registerEverything();
+    gd::registerAllTypes();
     engine::Assets::setContentRoot(GD_CONTENT_DIR);
     engine::Assets::setGeneratedRoot(GD_ASSETS_DIR);
     std::vector<std::string> settingsWarnings;

@@ -75,16 +75,6 @@ private:
     engine::MemoryPreferenceStore m_;
 };
 
-inline void registerEverything() {
-    engine::Assets::registerCoreLoaders();
-    engine::registerAnimationTypes();
-    engine::registerPhysicsTypes();
-    engine::registerRenderTypes();
-    engine::registerAudioTypes();
-    engine::registerUITypes();
-    gd::registerGameTypes();
-}
-
 // A screen-space pop-up or splash: an Image of the given opacity and optionally the pop-up
 // motion.
 inline nlohmann::json popUpLayout(const std::string& name, float alpha, bool moves, float speed = 0.3f,
@@ -100,7 +90,7 @@ inline nlohmann::json popUpLayout(const std::string& name, float alpha, bool mov
 class GameTest : public ::testing::Test {
 protected:
     GameTest() {
-        registerEverything();
+        gd::registerAllTypes();
         engine::Assets::setContentRoot(GD_CONTENT_DIR);
         engine::Assets::setGeneratedRoot(GD_ASSETS_DIR);
         auto store = std::make_unique<RecordingStore>();

@@ -50,13 +50,7 @@ protected:
     PowerUpTest() {
         engine::Assets::setContentRoot(GD_CONTENT_DIR);
         engine::Assets::setGeneratedRoot(GD_ASSETS_DIR);
-        engine::Assets::registerCoreLoaders();
-        engine::registerAnimationTypes();
-        engine::registerPhysicsTypes();
-        engine::registerRenderTypes();
-        engine::registerAudioTypes();
-        engine::registerUITypes();
-        gd::registerGameTypes();
+        gd::registerAllTypes();
         engine::Preferences::reset();
         engine::Input::reset();
         engine::Input::setScreenSize(kWidth, kHeight);

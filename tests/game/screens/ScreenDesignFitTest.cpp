@@ -19,7 +19,7 @@ struct FitCase {
 class BoxTest : public ::testing::TestWithParam<FitCase> {};
 
 TEST_P(BoxTest, BoxAndRatio) {
-    registerEverything();
+    gd::registerAllTypes();
     engine::Engine e;
     const FitCase& c = GetParam();
     const auto box = gd::DesignBox::forScreen(static_cast<float>(c.width), static_cast<float>(c.height), 735, 550);
@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, BoxTest,
 class FitTest : public ::testing::Test {
 protected:
     FitTest() {
-        registerEverything();
+        gd::registerAllTypes();
         engine::Screen::setSize(1280, 720);
     }
     void frames(int n) {

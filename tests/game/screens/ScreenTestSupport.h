@@ -48,21 +48,11 @@ using engine::Vector2;
 
 inline constexpr float kDt = 1.0f / 60.0f;
 
-inline void registerEverything() {
-    engine::Assets::registerCoreLoaders();
-    engine::registerAnimationTypes();
-    engine::registerPhysicsTypes();
-    engine::registerRenderTypes();
-    engine::registerAudioTypes();
-    engine::registerUITypes();
-    gd::registerGameTypes();
-}
-
 // A fresh engine per test with the game scene's systems; the scene is loaded by loadGame().
 class ScreensTest : public ::testing::Test {
 protected:
     explicit ScreensTest(int width = 1280, int height = 720) {
-        registerEverything();
+        gd::registerAllTypes();
         engine::Assets::setContentRoot(GD_CONTENT_DIR);
         engine::Assets::setGeneratedRoot(GD_ASSETS_DIR);
         engine::Preferences::reset();
