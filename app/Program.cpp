@@ -35,7 +35,7 @@
 #endif
 #include "engine/ui/UI.h"
 #include "engine/ui/UISystem.h"
-#include "framework/services/DesktopInterfaceHandler.h"
+#include "framework/host/desktop/DesktopInterfaceHandler.h"
 #include "game/Registration.h"
 #include "game/autoplay/AutoPlayer.h"
 #include "game/birds/AIGenerationFrequency.h"

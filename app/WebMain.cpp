@@ -23,7 +23,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Window.h"
-#include "framework/remote/BrowserShareTarget.h"
+#include "framework/social/BrowserShareTarget.h"
 #include "game/birds/AIGenerationManager.h"
 #include "game/birds/AIManager.h"
 #include "game/screens/ExternalBrowser.h"

@@ -11,10 +11,12 @@
 #include "engine/ui/UI.h"
 #include "framework/actions/ActionTypes.h"
 #include "framework/actions/PlatformColorActions.h"
-#include "framework/bridge/BridgeTypes.h"
+#include "framework/ads/AdsTypes.h"
+#include "framework/analytics/AnalyticsTypes.h"
 #include "framework/gui/GUITypes.h"
-#include "framework/remote/RemoteTypes.h"
-#include "framework/services/ServicesTypes.h"
+#include "framework/host/HostTypes.h"
+#include "framework/host/desktop/DesktopTypes.h"
+#include "framework/social/SocialTypes.h"
 #include "framework/sound/SoundTypes.h"
 #include "framework/sprites/SpriteTypes.h"
 #include "game/autoplay/AutoPlayer.h"
@@ -51,9 +53,11 @@ void registerGameTypes() {
     registerSpriteTypes();
     registerGUITypes();
     registerSoundTypes();
-    registerBridgeTypes();
-    registerServicesTypes();
-    registerRemoteTypes();
+    registerHostTypes();
+    registerAdsTypes();
+    registerSocialTypes();
+    registerDesktopTypes();
+    registerAnalyticsTypes();
     Registry::addEnumNames(typeid(_gameStates), {"NOT_STARTED", "RUNNING", "PAUSED", "RESTART", "GAMEOVER"});
     Registry::addEnumNames(typeid(_aiType), {"NORMAL", "FAST"});
     Registry::addEnumNames(typeid(_flickStates), {"IDLE", "ACTIVE"});

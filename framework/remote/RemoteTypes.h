@@ -1,4 +1,4 @@
-// Registration of the remote-configuration and analytics types (components and the APIData
+// Registration of the remote documents' types (the device-status component and the APIData
 // asset kind). Idempotent.
 #pragma once
 

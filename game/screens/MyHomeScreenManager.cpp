@@ -9,8 +9,8 @@
 #include "engine/prefs/Preferences.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "framework/bridge/ExternalInterfaceHandler.h"
 #include "framework/gui/GUIItem.h"
+#include "framework/host/ExternalInterfaceHandler.h"
 #include "game/session/ScoreManager.h"
 #include "game/session/StatusOfGame.h"
 

@@ -25,8 +25,8 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/UI.h"
 #include "engine/ui/UISystem.h"
-#include "framework/bridge/ExternalInterfaceHandler.h"
-#include "framework/services/DesktopInterfaceHandler.h"
+#include "framework/host/ExternalInterfaceHandler.h"
+#include "framework/host/desktop/DesktopInterfaceHandler.h"
 #include "game/Registration.h"
 #include "game/session/PlayStats.h"
 

@@ -2,7 +2,7 @@
 // receives for every request type, with exact method names, argument types and order.
 #include <thread>
 
-#include "framework/bridge/AndroidInterfaceHandler.h"
+#include "framework/host/AndroidInterfaceHandler.h"
 #include "tests/engine/host/JvmTestSupport.h"
 #include "tests/framework/bridge/BridgeFixture.h"
 

@@ -9,8 +9,8 @@
 #include "engine/core/Time.h"
 #include "engine/host/HostBridge.h"
 #include "engine/prefs/Preferences.h"
-#include "framework/bridge/BridgeTypes.h"
-#include "framework/bridge/ExternalInterfaceHandler.h"
+#include "framework/host/ExternalInterfaceHandler.h"
+#include "framework/host/HostTypes.h"
 
 namespace gdtest {
 
@@ -33,7 +33,7 @@ struct Answers {
 struct BridgeFixture : ::testing::Test {
     std::unique_ptr<engine::Engine> engine;
     void SetUp() override {
-        gd::registerBridgeTypes();
+        gd::registerHostTypes();
         engine::Preferences::reset();
         engine::Host::install(nullptr);
         engine::HostMessages::clear();

@@ -11,9 +11,9 @@
 #include "engine/render/Screen.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/UISystem.h"
-#include "framework/bridge/AndroidInterfaceHandler.h"
-#include "framework/bridge/Test.h"
-#include "framework/bridge/WINRTInterfaceHandler.h"
+#include "framework/host/AndroidInterfaceHandler.h"
+#include "framework/host/Test.h"
+#include "framework/host/WINRTInterfaceHandler.h"
 #include "tests/framework/bridge/BridgeFixture.h"
 
 namespace {
@@ -231,7 +231,7 @@ TEST_F(PanelTest, VideoCallBackFlagsAnAnswerForAnotherType) {
 namespace {
 
 TEST(TestPanelScene, LoadsWithThePanel) {
-    gd::registerBridgeTypes();
+    gd::registerHostTypes();
     engine::registerRenderTypes();
     engine::Assets::setContentRoot(GD_CONTENT_DIR);
     engine::Engine e;

@@ -4,8 +4,8 @@
 #include "RemoteFixture.h"
 
 #include "engine/core/GameObject.h"
-#include "framework/remote/GameAdsHandler.h"
-#include "framework/remote/LoadingSceneTest.h"
+#include "framework/ads/GameAdsHandler.h"
+#include "framework/ads/LoadingSceneTest.h"
 
 using gdtest::RestStore;
 

@@ -7,9 +7,9 @@
 #include <limits>
 
 #include "engine/core/GameObject.h"
-#include "framework/remote/Integration.h"
-#include "framework/remote/LevelStats.h"
-#include "framework/services/AdLayer.h"
+#include "framework/ads/AdLayer.h"
+#include "framework/analytics/Integration.h"
+#include "framework/analytics/LevelStats.h"
 
 namespace P = engine::Preferences;
 using Calls = std::vector<std::string>;

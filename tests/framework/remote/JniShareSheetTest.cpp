@@ -5,7 +5,7 @@
 #include <jni.h>
 
 #include "engine/core/Log.h"
-#include "framework/remote/JniShareSheet.h"
+#include "framework/social/JniShareSheet.h"
 #include "tests/engine/host/JvmTestSupport.h"
 
 namespace {

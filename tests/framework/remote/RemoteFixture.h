@@ -20,10 +20,12 @@
 #include "engine/core/Time.h"
 #include "engine/net/Http.h"
 #include "engine/prefs/Preferences.h"
-#include "framework/bridge/ExternalInterfaceHandler.h"
-#include "framework/remote/AnalyticsServices.h"
+#include "framework/ads/AdsTypes.h"
+#include "framework/analytics/AnalyticsServices.h"
+#include "framework/analytics/AnalyticsTypes.h"
+#include "framework/host/ExternalInterfaceHandler.h"
 #include "framework/remote/PostURL.h"
-#include "framework/remote/RemoteTypes.h"
+#include "framework/social/SocialTypes.h"
 
 namespace gdtest {
 
@@ -95,7 +97,9 @@ protected:
         std::filesystem::create_directories(dataDir_);
         ::setenv("XDG_DATA_HOME", dataDir_.c_str(), 1);
         engine::Preferences::reset();
-        gd::registerRemoteTypes();
+        gd::registerAdsTypes();
+        gd::registerAnalyticsTypes();
+        gd::registerSocialTypes();
         gd::ExternalInterfaceHandler::resetProcessState();
         gd::PostURL::setDeviceIdSource({});
         services = std::make_shared<ServiceLog>();

@@ -5,9 +5,9 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/GameObject.h"
-#include "framework/remote/Integration.h"
-#include "framework/remote/ServerReqData.h"
-#include "framework/services/AdLayer.h"
+#include "framework/ads/AdLayer.h"
+#include "framework/analytics/Integration.h"
+#include "framework/analytics/ServerReqData.h"
 
 namespace P = engine::Preferences;
 using gdtest::RestStore;

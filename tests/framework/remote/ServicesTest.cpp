@@ -5,9 +5,9 @@
 #include <fstream>
 
 #include "engine/core/GameObject.h"
-#include "framework/remote/FirebaseManager.h"
-#include "framework/remote/ServiceStandIns.h"
-#include "framework/remote/Share.h"
+#include "framework/analytics/FirebaseManager.h"
+#include "framework/analytics/ServiceStandIns.h"
+#include "framework/social/Share.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "engine/prefs/Preferences.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/UISystem.h"
-#include "framework/bridge/ExternalInterfaceHandler.h"
-#include "framework/services/DesktopInterfaceHandler.h"
-#include "framework/services/ServicesTypes.h"
+#include "framework/host/ExternalInterfaceHandler.h"
+#include "framework/host/desktop/DesktopInterfaceHandler.h"
+#include "framework/host/desktop/DesktopTypes.h"
 
 namespace gdtest {
 
@@ -33,7 +33,7 @@ struct ServicesFixture : ::testing::Test {
         engine::Clock::TimePoint{} + std::chrono::hours(24 * 20000) + std::chrono::milliseconds(250);
 
     void SetUp() override {
-        gd::registerServicesTypes();
+        gd::registerDesktopTypes();
         engine::Preferences::reset();
         engine::Host::install(nullptr);
         engine::Settings::reset({{"isAdEnabled", true},

@@ -1,11 +1,11 @@
 // The desktop services: ISO times, the free video's daily cycle and reward, the stand-in ads
 // and their closed count, the desktop request interface and the local leaderboard.
 #include "engine/core/GameObject.h"
+#include "framework/ads/StandInAds.h"
+#include "framework/ads/VideoAddsScript.h"
 #include "framework/gui/GUIItem.h"
-#include "framework/services/IsoTime.h"
-#include "framework/services/LocalLeaderboard.h"
-#include "framework/services/StandInAds.h"
-#include "framework/services/VideoAddsScript.h"
+#include "framework/remote/IsoTime.h"
+#include "framework/social/LocalLeaderboard.h"
 #include "tests/framework/services/ServicesFixture.h"
 
 namespace {

@@ -1,11 +1,11 @@
 // The services that reach into the game session: the ad pause in each game state, an ad shown
 // during play, and the game-over requests.
 #include "engine/core/GameObject.h"
+#include "framework/ads/GameOverRequests.h"
+#include "framework/ads/PauseOnAdds.h"
+#include "framework/ads/StandInAds.h"
 #include "framework/gui/ScreenManager.h"
-#include "framework/services/GameOverRequests.h"
-#include "framework/services/LocalLeaderboard.h"
-#include "framework/services/PauseOnAdds.h"
-#include "framework/services/StandInAds.h"
+#include "framework/social/LocalLeaderboard.h"
 #include "game/Registration.h"
 #include "game/session/PlayStats.h"
 #include "game/session/ScoreManager.h"

@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "engine/host/HostBridge.h"
-#include "framework/bridge/ExternalInterfaceHandler.h"
-#include "framework/bridge/ExternalTypes.h"
+#include "framework/host/ExternalInterfaceHandler.h"
+#include "framework/host/ExternalRequest.h"
 #include "tests/fuzz/FuzzWorld.h"
 
 namespace {

@@ -10,12 +10,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Json.h"
 #include "engine/core/Layout.h"
+#include "framework/ads/GameAdsHandler.h"
+#include "framework/analytics/ServerReqData.h"
 #include "framework/remote/APIData.h"
-#include "framework/remote/GameAdsHandler.h"
 #include "framework/remote/JSONObjectExt.h"
 #include "framework/remote/PostURL.h"
 #include "framework/remote/RemoteText.h"
-#include "framework/remote/ServerReqData.h"
 #include "tests/fuzz/FuzzWorld.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -3,11 +3,11 @@
 // first and then nothing else, and on the home screen the back key asks whether to quit.
 #include "ScreenTestSupport.h"
 
-#include "framework/bridge/ExternalInterfaceHandler.h"
-#include "framework/services/DesktopInterfaceHandler.h"
-#include "framework/services/LocalLeaderboard.h"
-#include "framework/services/QuitDialog.h"
-#include "framework/services/StandInAds.h"
+#include "framework/ads/StandInAds.h"
+#include "framework/host/ExternalInterfaceHandler.h"
+#include "framework/host/desktop/DesktopInterfaceHandler.h"
+#include "framework/host/desktop/QuitDialog.h"
+#include "framework/social/LocalLeaderboard.h"
 
 namespace screentest {
 namespace {
