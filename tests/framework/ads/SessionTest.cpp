@@ -10,7 +10,7 @@
 #include "game/session/PlayStats.h"
 #include "game/session/ScoreManager.h"
 #include "game/session/StatusOfGame.h"
-#include "tests/framework/services/ServicesFixture.h"
+#include "tests/framework/ads/ServicesFixture.h"
 
 namespace {
 

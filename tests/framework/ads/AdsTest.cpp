@@ -6,7 +6,7 @@
 #include "framework/gui/GUIItem.h"
 #include "framework/remote/IsoTime.h"
 #include "framework/social/LocalLeaderboard.h"
-#include "tests/framework/services/ServicesFixture.h"
+#include "tests/framework/ads/ServicesFixture.h"
 
 namespace {
 
