@@ -40,7 +40,7 @@ void MyGameOverScreen::awake() {
 void MyGameOverScreen::start() {
     Init();
     if (engine::Text* score = _CurrentScore.get())
-        score->text = std::to_string(ScoreManager::instance ? ScoreManager::instance->_currentScore : 0);
+        score->text = std::to_string(ScoreManager::instance ? ScoreManager::instance->GetScore() : 0);
     if (engine::GameObject* label = _mPowerUpText.get())
         if (auto* text = label->getComponent<engine::Text>())
             text->text = std::to_string(engine::Preferences::getInt(ScreenPrefs::kSuperFlick, 0));
@@ -55,10 +55,7 @@ void MyGameOverScreen::DelayButtons() {
 void MyGameOverScreen::playAgainStep() {
     if (engine::Preferences::getInt(ScreenPrefs::kHelp, 0) == 1) {
         ScreenSteps::requestScreen(*this, ScreenNames::kHud);
-        if (StatusOfGame* status = StatusOfGame::instance.get()) {
-            status->_currentState = RUNNING;
-            status->OnGameRestart();
-        }
+        if (StatusOfGame* status = StatusOfGame::instance.get()) status->RestartNow();
     } else {
         ScreenSteps::requestScreen(*this, ScreenNames::kTutorial1);
     }

@@ -52,12 +52,9 @@ void MyPauseScreen::restartStep() {
     StatusOfGame* status = StatusOfGame::instance.get();
     if (engine::Preferences::getInt(ScreenPrefs::kHelp, 0) == 1) {
         ScreenSteps::requestScreen(*this, ScreenNames::kHud);
-        if (status) {
-            status->_currentState = RUNNING;
-            status->OnGameRestart();
-        }
+        if (status) status->RestartNow();
     } else {
-        if (status) status->_currentState = RESTART;
+        if (status) status->RestartAfterTutorial();
         ScreenSteps::requestScreen(*this, ScreenNames::kTutorial1);
     }
     ScreenSteps::playClick(buttonPressClip);

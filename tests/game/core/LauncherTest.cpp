@@ -30,15 +30,15 @@ TEST_F(LauncherTest, TheFirstThrowComesOnTheFirstFrameAfterOneSecondOfPlay) {
     startGame(false);
     EXPECT_EQ(0.0f, launcher->_delay);
     frames(64);
-    ASSERT_EQ(1.0f, status->_runningTime);
+    ASSERT_EQ(1.0f, status->runningTime());
     EXPECT_EQ(0, gd::PlayStats::birdsThrown);
-    EXPECT_EQ(3u, launcher->_aiList.size());
+    EXPECT_EQ(3u, launcher->loadedBirds().size());
     frames(1);
     EXPECT_EQ(1, gd::PlayStats::birdsThrown);
     GameObject* thrown = launcher->_mloadedAI.get();
     ASSERT_NE(nullptr, thrown);
     EXPECT_FALSE(launcher->isLoaded(thrown));
-    EXPECT_EQ(2u, launcher->_aiList.size());
+    EXPECT_EQ(2u, launcher->loadedBirds().size());
     EXPECT_EQ(launcher, ai(thrown)->_myGenerationManager.get());
     EXPECT_FALSE(body(thrown)->isKinematic());
     EXPECT_EQ(Vector3::zero(), body(thrown)->angularVelocity());
@@ -56,7 +56,7 @@ TEST_F(LauncherTest, AThrowDrawsLaunchPointBirdEggAndPauseInThatOrder) {
 
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE("throw " + std::to_string(round + 1));
-        std::vector<engine::Ref<GameObject>> loaded = launcher->_aiList;
+        std::vector<engine::Ref<GameObject>> loaded = launcher->loadedBirds();
         engine::Random::seed(100 + round);
         int a = engine::Random::range(0, 3);
         int b = engine::Random::range(0, static_cast<int>(loaded.size()));
@@ -72,7 +72,7 @@ TEST_F(LauncherTest, AThrowDrawsLaunchPointBirdEggAndPauseInThatOrder) {
         Vector3 toEgg = eggs[static_cast<std::size_t>(t)]->transform().position() - thrown->transform().position();
         expectNear(toEgg / 2.0f, body(thrown)->velocity(), 1e-4f, "straight at egg t in 2 s");
         EXPECT_EQ(pause, launcher->_delay);
-        EXPECT_EQ(loaded.size() - 1, launcher->_aiList.size());
+        EXPECT_EQ(loaded.size() - 1, launcher->loadedBirds().size());
     }
 }
 
@@ -133,13 +133,13 @@ TEST_P(AllInFlightTest, NoThrowUntilABirdReturnsThenOnceThePauseHasPassed) {
     startGame(false);
     for (int i = 0; i < 64 * 20 && gd::PlayStats::birdsThrown < 2; ++i) frames(1);
     ASSERT_EQ(2, gd::PlayStats::birdsThrown);
-    ASSERT_TRUE(launcher->_aiList.empty());
+    ASSERT_TRUE(launcher->loadedBirds().empty());
     float last = launcher->_mFlastThroughtTime;
     runUntil(last + c.returnAfter);
     EXPECT_EQ(2, gd::PlayStats::birdsThrown);
 
     ai(launcher->_mloadedAI.get())->AddInList();
-    ASSERT_EQ(1u, launcher->_aiList.size());
+    ASSERT_EQ(1u, launcher->loadedBirds().size());
     frames(1);
     bool pausePassed = engine::Time::time() - last >= c.pause;
     EXPECT_EQ(pausePassed ? 3 : 2, gd::PlayStats::birdsThrown);
@@ -337,7 +337,7 @@ TEST_F(LauncherTest, InitBringsBackEggsParksBirdsAndAimsTheLaunchPoints) {
     EXPECT_EQ(eggB, launcher->_targetList[1].get());
     EXPECT_TRUE(eggA->activeSelf());
     EXPECT_TRUE(eggB->getComponent<engine::Collider>()->enabled());
-    ASSERT_EQ(2u, launcher->_aiList.size());
+    ASSERT_EQ(2u, launcher->loadedBirds().size());
     for (GameObject* b : {b1, b2}) {
         EXPECT_TRUE(b->activeSelf());
         EXPECT_TRUE(body(b)->isKinematic());

@@ -1,6 +1,7 @@
 // The session controller: best score at game over, the running time per state, what a restart
 // puts back, pause and resume of the birds, and the first-open grant.
 #include "GameTestSupport.h"
+#include "tests/support/Fields.h"
 
 #include <algorithm>
 #include <optional>
@@ -36,16 +37,16 @@ TEST_F(SessionTest, GameOverStoresTheBestScoreOnlyWhenBeatenAndOnlyOnce) {
         store.intWrites.clear();
         gd::PlayStats::reset();
 
-        status->_currentState = gd::RUNNING;
-        score->_currentScore = c.score;
+        gdtest::field<gd::_gameStates>(*status, "_currentState") = gd::RUNNING;
+        gdtest::field<std::int32_t>(*score, "_currentScore") = c.score;
         status->OnGameOver();
-        EXPECT_EQ(gd::GAMEOVER, status->_currentState);
+        EXPECT_EQ(gd::GAMEOVER, status->currentState());
         EXPECT_EQ(c.expectedBest, engine::Preferences::getInt("DB_BestScore", 0));
         EXPECT_EQ(c.written, wrote(store, "DB_BestScore=" + std::to_string(c.score)));
         EXPECT_EQ(c.written ? 1u : 0u, store.intWrites.size());
 
         // A second call (another egg cracked in the same frame) changes nothing.
-        score->_currentScore = c.score + 1000;
+        gdtest::field<std::int32_t>(*score, "_currentScore") = c.score + 1000;
         status->OnGameOver();
         EXPECT_EQ(c.expectedBest, engine::Preferences::getInt("DB_BestScore", 0));
         EXPECT_EQ(1, gd::PlayStats::games);
@@ -56,26 +57,26 @@ TEST_F(SessionTest, RunningTimeStandsStillOutsideRunningAndRestartsFromZero) {
     makeSession();
     startGame();
     frames(64);
-    ASSERT_FLOAT_EQ(1.0f, status->_runningTime);
+    ASSERT_FLOAT_EQ(1.0f, status->runningTime());
 
     const std::pair<const char*, std::function<void()>> leave[] = {
         {"PAUSED", [&] { status->OnGamePause(); }},
-        {"RESTART", [&] { status->_currentState = gd::RESTART; }},
+        {"RESTART", [&] { gdtest::field<gd::_gameStates>(*status, "_currentState") = gd::RESTART; }},
         {"GAMEOVER", [&] { status->OnGameOver(); }},
     };
     for (const auto& [name, enter] : leave) {
         SCOPED_TRACE(name);
         frames(16);
-        float before = status->_runningTime;
+        float before = status->runningTime();
         enter();
         frames(200);
-        EXPECT_FLOAT_EQ(before, status->_runningTime);
+        EXPECT_FLOAT_EQ(before, status->runningTime());
         // Every way back into play runs a restart, which starts the clock again at 0.
-        status->_currentState = gd::RUNNING;
+        gdtest::field<gd::_gameStates>(*status, "_currentState") = gd::RUNNING;
         status->OnGameRestart();
-        EXPECT_EQ(0.0f, status->_runningTime);
+        EXPECT_EQ(0.0f, status->runningTime());
         frames(32);
-        EXPECT_FLOAT_EQ(0.5f, status->_runningTime);
+        EXPECT_FLOAT_EQ(0.5f, status->runningTime());
     }
 }
 
@@ -89,9 +90,9 @@ TEST_F(SessionTest, NoThrowInTheFirstSecondAfterARestart) {
     frames(64 + 1);
     EXPECT_EQ(1, gd::PlayStats::birdsThrown);
 
-    status->_currentState = gd::RUNNING;
+    gdtest::field<gd::_gameStates>(*status, "_currentState") = gd::RUNNING;
     status->OnGameRestart();
-    ASSERT_EQ(4u, launcher->_aiList.size()) << "the restart parks every bird";
+    ASSERT_EQ(4u, launcher->loadedBirds().size()) << "the restart parks every bird";
     frames(64);
     EXPECT_EQ(1, gd::PlayStats::birdsThrown) << "running time 1.0 s: not yet";
     frames(1);
@@ -119,13 +120,13 @@ TEST_F(SessionTest, RestartClearsCrackedEggsAndBringsBackEggsScoreMultiplierAndD
     }
     fly(b1, {0, 5, 30}, {0, 0, -3});
     ai(b1)->_isFlicked = true;
-    score->_currentScore = 34567;
-    score->_mCheckValue = 40000;
-    score->_scoreMultiplier = 4;
+    gdtest::field<std::int32_t>(*score, "_currentScore") = 34567;
+    gdtest::field<float>(*score, "_mCheckValue") = 40000;
+    gdtest::field<std::int32_t>(*score, "_scoreMultiplier") = 4;
     frames(1);
     ASSERT_EQ(2, count("CrackedEggRed(Clone)"));
 
-    status->_currentState = gd::RUNNING;
+    gdtest::field<gd::_gameStates>(*status, "_currentState") = gd::RUNNING;
     status->OnGameRestart();
     frames(1);
 
@@ -135,15 +136,15 @@ TEST_F(SessionTest, RestartClearsCrackedEggsAndBringsBackEggsScoreMultiplierAndD
         EXPECT_TRUE(g->activeSelf()) << g->name();
         EXPECT_TRUE(g->getComponent<engine::Collider>()->enabled()) << g->name();
     }
-    EXPECT_EQ(2u, launcher->_aiList.size());
+    EXPECT_EQ(2u, launcher->loadedBirds().size());
     for (GameObject* b : {b1, b2}) {
         EXPECT_TRUE(body(b)->isKinematic()) << b->name();
         EXPECT_FALSE(ai(b)->_isFlicked) << b->name();
         expectNear({0, 0, -100}, b->transform().position(), 1e-4f, b->name());
     }
-    EXPECT_EQ(0, score->_currentScore);
-    EXPECT_EQ(1, score->_scoreMultiplier);
-    EXPECT_EQ(10000.0f, score->_mCheckValue);
+    EXPECT_EQ(0, score->GetScore());
+    EXPECT_EQ(1, score->scoreMultiplier());
+    EXPECT_EQ(10000.0f, score->checkValue());
     EXPECT_EQ(0, schedule->_currentDifficulty);
     EXPECT_EQ(2.0f, launcher->_minimumDelay);
     EXPECT_EQ(3.0f, launcher->_maximumDelay);
@@ -165,7 +166,7 @@ TEST_F(SessionTest, PauseFreezesEveryBirdAndResumeGivesItsVelocityBack) {
     ASSERT_TRUE(ai(flying)->_myAnimation->isPlaying());
 
     status->OnGamePause();
-    EXPECT_EQ(gd::PAUSED, status->_currentState);
+    EXPECT_EQ(gd::PAUSED, status->currentState());
     Vector3 at = flying->transform().position();
     frames(100);
     expectNear(at, flying->transform().position(), 1e-5f, "frozen in the air");
@@ -175,7 +176,7 @@ TEST_F(SessionTest, PauseFreezesEveryBirdAndResumeGivesItsVelocityBack) {
     EXPECT_FALSE(ai(parked)->_myAnimation->isPlaying());
 
     status->OnGameResume();
-    EXPECT_EQ(gd::RUNNING, status->_currentState);
+    EXPECT_EQ(gd::RUNNING, status->currentState());
     EXPECT_FALSE(body(flying)->isKinematic());
     expectNear(v, body(flying)->velocity(), 1e-5f);
     expectNear({}, ai(flying)->_mOnPauseVelocity, 0);
