@@ -49,7 +49,8 @@ void AIGenerationManager::TakeBack(GameObject* bird) {
 
 void AIGenerationManager::launchByHand(GameObject* bird) {
     std::erase_if(_aiList, [bird](const Ref<GameObject>& r) { return r.get() == bird; });
-    if (auto* ai = bird ? bird->getComponent<AIManager>() : nullptr) ai->_myGenerationManager = Ref<AIGenerationManager>(this);
+    if (auto* ai = bird ? bird->getComponent<AIManager>() : nullptr)
+        ai->_myGenerationManager = Ref<AIGenerationManager>(this);
 }
 
 void AIGenerationManager::update() {

@@ -47,9 +47,9 @@ public:
     void DisplayScore(engine::Vector3 _mAiHitScreenPosition, bool _mHaveBonus);
     void SetMultiplier(int valueToSet, engine::Vector3 _mAiHitScreenPosition);
     int GetScore() const { return _currentScore; }
-    int scoreMultiplier() const { return _scoreMultiplier; } // 1 to 4
-    int bestScore() const { return _bestScore; }             // the stored best when the game began
-    float checkValue() const { return _mCheckValue; }        // score of the next super-flick attempt
+    int scoreMultiplier() const { return _scoreMultiplier; }      // 1 to 4
+    int bestScore() const { return _bestScore; }                  // the stored best when the game began
+    float checkValue() const { return _mCheckValue; }             // score of the next super-flick attempt
     float tempCurrentScore() const { return _mTempCurrentScore; } // the score as a float, from AddScore
 
     // Fired whenever the score changes (a flick, a restart), with the new score, once per change.

@@ -93,8 +93,7 @@ TEST_F(EggTest, ARestartRemovesCrackedEggsButNotTheSplashesStillFading) {
     frames(5);
     ASSERT_EQ(2, count("CrackedEggRed(Clone)"));
     ASSERT_EQ(2, count("Splash(Clone)"));
-    gdtest::field<gd::_gameStates>(*status, "_currentState") = gd::RUNNING;
-    status->OnGameRestart();
+    status->RestartNow();
     frames(1);
     EXPECT_EQ(0, count("CrackedEggRed(Clone)"));
     EXPECT_EQ(2, count("Splash(Clone)"));

@@ -327,7 +327,9 @@ TEST_F(FlickTest, NothingIsAcceptedOutsidePlayOrWhileTheInputIsSwitchedOff) {
     begin();
     for (int mode = 0; mode < 3; ++mode) {
         SCOPED_TRACE(mode);
-        gdtest::field<gd::_gameStates>(*status, "_currentState") = mode == 0 ? gd::GAMEOVER : mode == 1 ? gd::NOT_STARTED : gd::RUNNING;
+        gdtest::field<gd::_gameStates>(*status, "_currentState") = mode == 0   ? gd::GAMEOVER
+                                                                   : mode == 1 ? gd::NOT_STARTED
+                                                                               : gd::RUNNING;
         flick->setEnabled(mode != 2);
         swipeAcross(b);
         release(over(b) + kOff);

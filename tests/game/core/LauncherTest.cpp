@@ -1,5 +1,6 @@
 // The bird launcher: when it throws, what a throw draws and in which order, the aim at the
-// eggs still standing, the straight flight of fast birds and the ballistic launch speed.
+// eggs still standing, the straight flight of fast birds, the ballistic launch speed and the
+// pool the birds come back to.
 #include "GameTestSupport.h"
 
 #include <cmath>
@@ -313,6 +314,38 @@ TEST_F(LauncherTest, ANormalBirdThrownByTheLauncherReachesItsEgg) {
     for (int i = 0; i < 64 * 10 && target->activeSelf(); ++i) frames(1);
     EXPECT_FALSE(target->activeSelf()) << "cracked";
     EXPECT_EQ(1, count("CrackedEggGreen(Clone)"));
+}
+
+TEST_F(LauncherTest, TheLauncherTakesEachBirdBackOnceAtTheEndOfItsPool) {
+    egg("EggRed", {0, 0, 0});
+    launchPoint({0, 2, 40});
+    fastBirds(3);
+    startGame(false);
+    frames(65);
+    ASSERT_EQ(1, gd::PlayStats::birdsThrown);
+    GameObject* thrown = launcher->_mloadedAI.get();
+    ASSERT_EQ(2u, launcher->loadedBirds().size());
+    launcher->_delay = 1e9f; // no second throw
+
+    // It leaves the field: the bird tells its launcher, which parks it last in the pool.
+    thrown->transform().setPosition({0, -80, 0});
+    frames(1);
+    ASSERT_EQ(3u, launcher->loadedBirds().size());
+    EXPECT_EQ(thrown, launcher->loadedBirds().back().get());
+    EXPECT_TRUE(body(thrown)->isKinematic());
+    launcher->TakeBack(thrown); // told twice: still once in the pool
+    ai(thrown)->AddInList();
+    launcher->TakeBack(nullptr);
+    EXPECT_EQ(3u, launcher->loadedBirds().size());
+
+    // A throw by hand takes a bird out for this launcher; it comes back the same way.
+    GameObject* first = launcher->loadedBirds().front().get();
+    launcher->launchByHand(first);
+    EXPECT_FALSE(launcher->isLoaded(first));
+    EXPECT_EQ(launcher, ai(first)->_myGenerationManager.get());
+    ai(first)->AddInList();
+    EXPECT_EQ(first, launcher->loadedBirds().back().get());
+    EXPECT_EQ(3u, launcher->loadedBirds().size());
 }
 
 TEST_F(LauncherTest, InitBringsBackEggsParksBirdsAndAimsTheLaunchPoints) {

@@ -1,5 +1,5 @@
 // Scoring: points under the multiplier, the attempt threshold, the score and multiplier
-// pop-ups, and the pop-up's growth, rise, fade and removal.
+// pop-ups, the score event, and the pop-up's growth, rise, fade and removal.
 #include "GameTestSupport.h"
 
 #include "game/powerups/SuperFlickManager.h"
@@ -51,6 +51,22 @@ TEST_F(ScoreTest, AddScoreMultipliesThePointsNotTheBonusAndMovesTheThresholdOneS
         EXPECT_EQ(static_cast<float>(c.expectedScore), score->tempCurrentScore());
         EXPECT_EQ(c.expectedThreshold, score->checkValue());
     }
+}
+
+TEST_F(ScoreTest, EveryScoreChangeIsToldOnceWithTheNewScore) {
+    std::vector<int> told;
+    engine::Connection c = score->scoreChanged.connect([&](int s) {
+        EXPECT_EQ(s, score->GetScore()) << "told after the change";
+        told.push_back(s);
+    });
+    score->AddScore(100, 0);
+    score->AddScore(100, 50);
+    score->AddScore(0, 0); // no change: nothing told
+    gdtest::field<std::int32_t>(*score, "_scoreMultiplier") = 3;
+    score->AddScore(100, 0);
+    score->Init();
+    score->Init(); // already 0
+    EXPECT_EQ((std::vector<int>{100, 250, 550, 0}), told);
 }
 
 TEST_F(ScoreTest, InitStartsANewGameAndRereadsTheBestScore) {

@@ -1,6 +1,7 @@
 // The session controller: best score at game over, the running time per state, what a restart
-// puts back, pause and resume of the birds, and the first-open grant.
+// puts back, pause and resume of the birds, the session's events, and the first-open grant.
 #include "GameTestSupport.h"
+#include "framework/gui/ScreenManager.h"
 #include "tests/support/Fields.h"
 
 #include <algorithm>
@@ -61,7 +62,7 @@ TEST_F(SessionTest, RunningTimeStandsStillOutsideRunningAndRestartsFromZero) {
 
     const std::pair<const char*, std::function<void()>> leave[] = {
         {"PAUSED", [&] { status->OnGamePause(); }},
-        {"RESTART", [&] { gdtest::field<gd::_gameStates>(*status, "_currentState") = gd::RESTART; }},
+        {"RESTART", [&] { status->RestartAfterTutorial(); }},
         {"GAMEOVER", [&] { status->OnGameOver(); }},
     };
     for (const auto& [name, enter] : leave) {
@@ -72,8 +73,7 @@ TEST_F(SessionTest, RunningTimeStandsStillOutsideRunningAndRestartsFromZero) {
         frames(200);
         EXPECT_FLOAT_EQ(before, status->runningTime());
         // Every way back into play runs a restart, which starts the clock again at 0.
-        gdtest::field<gd::_gameStates>(*status, "_currentState") = gd::RUNNING;
-        status->OnGameRestart();
+        status->RestartNow();
         EXPECT_EQ(0.0f, status->runningTime());
         frames(32);
         EXPECT_FLOAT_EQ(0.5f, status->runningTime());
@@ -90,8 +90,7 @@ TEST_F(SessionTest, NoThrowInTheFirstSecondAfterARestart) {
     frames(64 + 1);
     EXPECT_EQ(1, gd::PlayStats::birdsThrown);
 
-    gdtest::field<gd::_gameStates>(*status, "_currentState") = gd::RUNNING;
-    status->OnGameRestart();
+    status->RestartNow();
     ASSERT_EQ(4u, launcher->loadedBirds().size()) << "the restart parks every bird";
     frames(64);
     EXPECT_EQ(1, gd::PlayStats::birdsThrown) << "running time 1.0 s: not yet";
@@ -126,8 +125,7 @@ TEST_F(SessionTest, RestartClearsCrackedEggsAndBringsBackEggsScoreMultiplierAndD
     frames(1);
     ASSERT_EQ(2, count("CrackedEggRed(Clone)"));
 
-    gdtest::field<gd::_gameStates>(*status, "_currentState") = gd::RUNNING;
-    status->OnGameRestart();
+    status->RestartNow();
     frames(1);
 
     EXPECT_EQ(0, count("CrackedEggRed(Clone)"));
@@ -183,6 +181,78 @@ TEST_F(SessionTest, PauseFreezesEveryBirdAndResumeGivesItsVelocityBack) {
     frames(64);
     EXPECT_NEAR(at.z - 4.0f, flying->transform().position().z, 0.05f) << "flies on at the same speed";
     EXPECT_TRUE(ai(flying)->_myAnimation->isPlaying());
+}
+
+TEST_F(SessionTest, EveryStateChangeIsToldOnceInOrderWithTheOldAndTheNewState) {
+    makeSession();
+    bird("Bird", {0, -30, -40});
+    frames(1);
+    std::vector<std::pair<gd::_gameStates, gd::_gameStates>> changes;
+    engine::Connection c = status->stateChanged.connect([&](gd::_gameStates from, gd::_gameStates to) {
+        EXPECT_EQ(to, status->currentState()) << "told after the change";
+        changes.emplace_back(from, to);
+    });
+    status->InitializeGame();
+    status->OnGamePause();
+    status->OnGamePause(); // no change: nothing told
+    status->OnGameResume();
+    status->RestartAfterTutorial();
+    status->RestartNow();
+    status->OnGameRestart(); // RUNNING already
+    status->OnGameOver();
+    status->OnGameOver(); // idempotent
+    status->RestartNow();
+    using S = std::pair<gd::_gameStates, gd::_gameStates>;
+    const std::vector<S> expected = {S{gd::NOT_STARTED, gd::RUNNING}, S{gd::RUNNING, gd::PAUSED},
+                                     S{gd::PAUSED, gd::RUNNING},      S{gd::RUNNING, gd::RESTART},
+                                     S{gd::RESTART, gd::RUNNING},     S{gd::RUNNING, gd::GAMEOVER},
+                                     S{gd::GAMEOVER, gd::RUNNING}};
+    EXPECT_EQ(expected, changes);
+}
+
+TEST_F(SessionTest, TheGameOverIsToldOnceWhenTheGameIsStoredShownAndCounted) {
+    makeSession();
+    auto* screens = e.createGameObject("ScreenManager")->addComponent<gd::ScreenManager>();
+    status->_screenManager = screens;
+    engine::Preferences::setInt("DB_BestScore", 100);
+    gd::PlayStats::reset();
+    startGame();
+    frames(64);
+    gdtest::field<std::int32_t>(*score, "_currentScore") = 700;
+    ASSERT_EQ(gd::GameSession::instance.get(), status) << "the game publishes its session";
+    // What a listener sees when it is told.
+    struct Seen {
+        bool running;
+        gd::_gameStates state;
+        std::optional<int> score;
+        float runningTime;
+        int games, best;
+        std::string screen;
+    };
+    std::vector<Seen> told;
+    engine::Connection c = status->gameOver.connect([&] {
+        const gd::GameSession& session = *gd::GameSession::instance;
+        told.push_back({session.running(), status->currentState(), session.score(), session.runningTime(),
+                        session.gamesThisLaunch(), engine::Preferences::getInt("DB_BestScore", 0),
+                        screens->mStrNextScreenToLoad});
+    });
+    status->OnGameOver();
+    status->OnGameOver();
+    frames(10);
+    ASSERT_EQ(1u, told.size());
+    EXPECT_FALSE(told[0].running);
+    EXPECT_EQ(gd::GAMEOVER, told[0].state);
+    EXPECT_EQ(std::optional<int>(700), told[0].score);
+    EXPECT_FLOAT_EQ(1.0f, told[0].runningTime);
+    EXPECT_EQ(1, told[0].games) << "this game counted";
+    EXPECT_EQ(700, told[0].best) << "the best stored first";
+    EXPECT_EQ("GameOverScreen2", told[0].screen) << "the screen asked for first";
+    status->RestartNow();
+    status->OnGameOver();
+    ASSERT_EQ(2u, told.size()) << "once per game";
+    EXPECT_EQ(2, told[1].games);
+    EXPECT_EQ(std::optional<int>(0), told[1].score);
+    gd::PlayStats::reset();
 }
 
 struct FirstOpenCase {

@@ -75,8 +75,7 @@ TEST_F(SlowMotionTest, NoIconInTheFirstThirtySecondsOfPlayNorWhilePaused) {
 TEST_F(SlowMotionTest, OneIconPerSceneEvenAfterARestart) {
     runTo(32.0f);
     ASSERT_EQ(icons(), 1);
-    gdtest::field<gd::_gameStates>(*status, "_currentState") = gd::RUNNING;
-    status->OnGameRestart();
+    status->RestartNow();
     EXPECT_EQ(status->runningTime(), 0.0f);
     runTo(35.0f);
     EXPECT_EQ(icons(), 1);
@@ -175,8 +174,7 @@ TEST_P(SlowMotionEndTest, EndsAtOnce) {
     } else {
         status->OnGamePause();
         step();
-        gdtest::field<gd::_gameStates>(*status, "_currentState") = gd::RUNNING;
-        status->OnGameRestart();
+        status->RestartNow();
     }
     step();
     EXPECT_FALSE(slow->mbActive);

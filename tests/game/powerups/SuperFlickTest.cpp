@@ -189,8 +189,7 @@ TEST_F(SuperFlickTest, PauseHidesTheIconsAndResumeShowsThem) {
     EXPECT_FALSE(iconsShown());
     status->OnGameResume();
     EXPECT_TRUE(iconsShown());
-    gdtest::field<gd::_gameStates>(*status, "_currentState") = gd::RUNNING;
-    status->OnGameRestart();
+    status->RestartNow();
     EXPECT_TRUE(iconsShown());
 }
 
@@ -207,8 +206,7 @@ TEST_F(SuperFlickTest, GameOverEndsASuperFlickAndLeavesTheIconsHidden) {
     EXPECT_FALSE(iconsShown());
     EXPECT_EQ(bar->transform().position(), (Vector3{0, 0, -100}));
     // The next game starts without the old ring running on.
-    gdtest::field<gd::_gameStates>(*status, "_currentState") = gd::RUNNING;
-    status->OnGameRestart();
+    status->RestartNow();
     step(600);
     EXPECT_FALSE(superFlick->isActive);
     EXPECT_TRUE(iconsShown());
