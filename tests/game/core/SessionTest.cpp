@@ -255,6 +255,41 @@ TEST_F(SessionTest, TheGameOverIsToldOnceWhenTheGameIsStoredShownAndCounted) {
     gd::PlayStats::reset();
 }
 
+// Only the session writes the game's state, only the score manager the score, only the launcher
+// its pool: outside code cannot even name the fields (layouts reach them through the registry).
+template <class T>
+concept StateWritable = requires(T& t) {
+    t._currentState = gd::RUNNING;
+};
+template <class T>
+concept RunningTimeWritable = requires(T& t) {
+    t._runningTime = 1.0f;
+};
+template <class T>
+concept ScoreWritable = requires(T& t) {
+    t._currentScore = 1;
+};
+template <class T>
+concept MultiplierWritable = requires(T& t) {
+    t._scoreMultiplier = 2;
+};
+template <class T>
+concept PoolWritable = requires(T& t) {
+    t._aiList.clear();
+};
+// The same checks pass on public fields, so they do test what they claim.
+struct PublicFields {
+    gd::_gameStates _currentState;
+    float _runningTime;
+    int _currentScore, _scoreMultiplier;
+    std::vector<int> _aiList;
+};
+static_assert(StateWritable<PublicFields> && RunningTimeWritable<PublicFields> && ScoreWritable<PublicFields> &&
+              MultiplierWritable<PublicFields> && PoolWritable<PublicFields>);
+static_assert(!StateWritable<gd::StatusOfGame> && !RunningTimeWritable<gd::StatusOfGame>);
+static_assert(!ScoreWritable<gd::ScoreManager> && !MultiplierWritable<gd::ScoreManager>);
+static_assert(!PoolWritable<gd::AIGenerationManager>);
+
 struct FirstOpenCase {
     const char* name;
     std::optional<int> firstOpen, superFlick;
