@@ -2,8 +2,8 @@
 // play; the one place where a game is started, paused, resumed, restarted and ended. Nothing
 // else writes them: the other actors read them through the const accessors, the screens, birds,
 // power-ups and the framework's services (through GameSession) call its operations, and
-// layouts set the fields by name through the registry. Listeners hear of each change through
-// stateChanged and GameSession::gameOver.
+// layouts set the fields by name through the registry (as a scene loads: no event). Listeners
+// hear of each change through stateChanged and GameSession::gameOver.
 #pragma once
 
 #include <vector>
