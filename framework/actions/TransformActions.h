@@ -126,14 +126,13 @@ public:
     ActionState meState = ActionState::ActionNotRunning;
 
     // Set-up: only stores; nothing moves until runAction.
-    void actionWith(engine::GameObject* pTargetObject, Value pEnd, float pDuration)
-        requires(Property::kReadsStart) {
+    void actionWith(engine::GameObject* pTargetObject, Value pEnd, float pDuration) requires(Property::kReadsStart) {
         _TargetGameObject = pTargetObject;
         this->destinationValue() = pEnd;
         _duration = pDuration;
     }
-    void actionWith(engine::GameObject* pTargetObject, Value pStart, Value pEnd, float pDuration)
-        requires(!Property::kReadsStart) {
+    void actionWith(engine::GameObject* pTargetObject, Value pStart, Value pEnd,
+                    float pDuration) requires(!Property::kReadsStart) {
         _TargetGameObject = pTargetObject;
         this->startValue() = pStart;
         this->destinationValue() = pEnd;

@@ -203,9 +203,9 @@ TEST_F(TransformActionTest, TheFourActionsFromALayoutSideBySide) {
         const char* startField;
         const char* destinationField;
         nlohmann::json start, destination; // start only set for CRotateFromTo
-        Vector3 halfway, end;               // the driven value, as x, y, z
-        float accumulatorAfterHalf;         // after setCompletion(0.5)
-        float accumulatorAtEnd;             // after four steps of 0.3 s over 1 s
+        Vector3 halfway, end;              // the driven value, as x, y, z
+        float accumulatorAfterHalf;        // after setCompletion(0.5)
+        float accumulatorAtEnd;            // after four steps of 0.3 s over 1 s
     };
     const Case cases[] = {
         {"CMoveTo", "_StartPos", "_DestinationPos", nullptr, {8, 4}, {5, 2.5f, 3}, {8, 4, 3}, 0.5f, 1.2f},

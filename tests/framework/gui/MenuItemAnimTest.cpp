@@ -315,7 +315,6 @@ TEST_F(MenuItemAnimTest, DestroyedItemEndsItsScript) {
     EXPECT_EQ(hosts, 0);
 }
 
-
 // The entry-only and exit-only components play one motion: given the same placement, scales,
 // colours, times and kind (fades off, the entry's _textColor as the exit's _EndColor), both
 // items show the same thing in every frame and call back in the same frame.
