@@ -115,6 +115,13 @@ void MenuItemAnimBase::runDelayScript(const char* name, float delay, Step step) 
     sequence->runAction();
 }
 
+void MenuItemAnimBase::beginAfterDelay(bool visible, Vector2 startScale, float delay, Step step) {
+    stopAllActions();
+    showImageAndText(visible);
+    setItemScale(startScale);
+    runDelayScript("BeginAnim Delay", checkedTime(delay, "_InitialStartDelay"), std::move(step));
+}
+
 void MenuItemAnimBase::runMotionScript(const std::string& name, const Motion& m, Step finish) {
     stopAllActions();
     GameObject* item = &gameObject();
@@ -228,12 +235,8 @@ void MenuItemAnim::describe(engine::Describe<MenuItemAnim>& d) {
 }
 
 void MenuItemAnim::beginAnimationWithCallBack(callBack pCallBack) {
-    stopAllActions();
-    showImageAndText(_VisibleOnStart);
-    setItemScale(_StartScale);
     onEnterCallBack = std::move(pCallBack);
-    runDelayScript("BeginAnim Delay", checkedTime(_InitialStartDelay, "_InitialStartDelay"),
-                   [this] { beginEntryAnimation(); });
+    beginAfterDelay(_VisibleOnStart, _StartScale, _InitialStartDelay, [this] { beginEntryAnimation(); });
 }
 
 void MenuItemAnim::beginEntryAnimation() {
@@ -332,12 +335,8 @@ void MenuItemOneWayAnim::beginOneWay(callBack pCallBack, bool alignPresentPositi
         _StartScale.x *= f;
         _EndScale.x *= f;
     }
-    stopAllActions();
-    showImageAndText(_VisibleOnStart);
-    setItemScale(_StartScale);
     onCallBack = std::move(pCallBack);
-    runDelayScript("BeginAnim Delay", checkedTime(_InitialStartDelay, "_InitialStartDelay"),
-                   [this] { beginEntryAnimation(); });
+    beginAfterDelay(_VisibleOnStart, _StartScale, _InitialStartDelay, [this] { beginEntryAnimation(); });
 }
 
 void MenuItemOneWayAnim::beginEntryAnimation() {

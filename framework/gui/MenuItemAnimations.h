@@ -68,6 +68,10 @@ protected:
 
     // stopAllActions, then a host named `name` running [CDelayTime(delay), CCallFunc(step)].
     void runDelayScript(const char* name, float delay, Step step);
+    // How every entry (and the exit-only component) begins: stopAllActions, the image and the
+    // text shown or hidden, the item at `startScale`, then the delay script "BeginAnim Delay"
+    // of `delay` (the field _InitialStartDelay) towards `step`.
+    void beginAfterDelay(bool visible, engine::Vector2 startScale, float delay, Step step);
     // stopAllActions, then a host named `name` running [spawn(move ease, scale ease, colour),
     // CCallFunc(finish)]. An item with neither image nor text animates placement only (logged).
     void runMotionScript(const std::string& name, const Motion& m, Step finish);
