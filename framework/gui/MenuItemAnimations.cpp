@@ -102,17 +102,26 @@ std::function<void()> MenuItemAnimBase::stepOnHost(GameObject* host, Step step) 
         };
 }
 
-void MenuItemAnimBase::runDelayScript(const char* name, float delay, Step step) {
+GameObject* MenuItemAnimBase::newHost(const std::string& name) {
     stopAllActions();
     GameObject* host = engine::Engine::current().createGameObject(name);
     mAnimObj = host;
-    auto* wait = host->addComponent<CDelayTime>();
-    wait->actionWithDuration(delay);
+    return host;
+}
+
+void MenuItemAnimBase::runThenStep(GameObject* host, CAction* first, Step step) {
     auto* call = host->addComponent<CCallFunc>();
     call->actionWithCallBack(stepOnHost(host, std::move(step)));
     auto* sequence = host->addComponent<CSequence>();
-    sequence->actionWithActions({wait, call});
+    sequence->actionWithActions({first, call});
     sequence->runAction();
+}
+
+void MenuItemAnimBase::runDelayScript(const char* name, float delay, Step step) {
+    GameObject* host = newHost(name);
+    auto* wait = host->addComponent<CDelayTime>();
+    wait->actionWithDuration(delay);
+    runThenStep(host, wait, std::move(step));
 }
 
 void MenuItemAnimBase::beginAfterDelay(bool visible, Vector2 startScale, float delay, Step step) {
@@ -123,10 +132,8 @@ void MenuItemAnimBase::beginAfterDelay(bool visible, Vector2 startScale, float d
 }
 
 void MenuItemAnimBase::runMotionScript(const std::string& name, const Motion& m, Step finish) {
-    stopAllActions();
     GameObject* item = &gameObject();
-    GameObject* host = engine::Engine::current().createGameObject(name);
-    mAnimObj = host;
+    GameObject* host = newHost(name);
     // Each inner action is created before its ease, so the ease's step runs after it in a
     // frame and its eased value is the one that stays.
     auto* move = host->addComponent<CMoveTo>();
@@ -150,11 +157,7 @@ void MenuItemAnimBase::runMotionScript(const std::string& name, const Motion& m,
     }
     auto* spawn = host->addComponent<CSpawnAction>();
     spawn->actionWithActions(parallel);
-    auto* call = host->addComponent<CCallFunc>();
-    call->actionWithCallBack(stepOnHost(host, std::move(finish)));
-    auto* sequence = host->addComponent<CSequence>();
-    sequence->actionWithActions({spawn, call});
-    sequence->runAction();
+    runThenStep(host, spawn, std::move(finish));
 }
 
 void MenuItemAnimBase::instantEnd(const Motion& m, Step finish) {

@@ -99,6 +99,10 @@ protected:
     }
 
 private:
+    // stopAllActions, then a new host object named `name` at the scene root as mAnimObj.
+    engine::GameObject* newHost(const std::string& name);
+    // Runs [first, CCallFunc(step)] as a CSequence on `host`.
+    void runThenStep(engine::GameObject* host, CAction* first, Step step);
     // The step of a CCallFunc on `host`: runs only while `host` is still the running host.
     std::function<void()> stepOnHost(engine::GameObject* host, Step step);
     void stopHost(engine::GameObject* host);
