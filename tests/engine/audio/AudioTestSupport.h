@@ -1,6 +1,6 @@
 // Helpers for the audio tests: signals made in code, WAV files written with libsndfile into a
 // temporary sounds folder, measurements of rendered output (frequency, tone level, RMS), and a
-// fixture with an engine whose audio is a mono loopback device.
+// fixture on the test context whose audio is a mono loopback device.
 #pragma once
 
 #include <sndfile.h>
@@ -25,6 +25,7 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestContext.h"
 
 namespace audiotest {
 
@@ -127,14 +128,6 @@ private:
 // stretch of output. The listener volume is 1 at the start and put back to 1 at the end.
 class LoopbackTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        engine::registerAudioTypes();
-        engine::AudioListener::setVolume(1.0f);
-        auto system = engine::AudioSystem::createLoopback(rate, 1);
-        audio = system.get();
-        eng.addSystem(std::move(system));
-    }
-    void TearDown() override { engine::AudioListener::setVolume(1.0f); }
 
     std::vector<float> render(double seconds) {
         std::vector<float> out(static_cast<std::size_t>(std::lround(seconds * rate)));
@@ -148,8 +141,12 @@ protected:
         return s;
     }
 
-    engine::Engine eng;
-    engine::AudioSystem* audio = nullptr;
+    gdtest::TestContext ctx{{.audio = gdtest::AudioChoice::Loopback,
+                             .loopbackRate = rate,
+                             .loopbackChannels = 1,
+                             .registerTypes = engine::registerAudioTypes}};
+    engine::Engine& eng = ctx.engine();
+    engine::AudioSystem* audio = ctx.audio();
 };
 
 } // namespace audiotest

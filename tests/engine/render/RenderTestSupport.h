@@ -1,4 +1,4 @@
-// Helpers shared by the render tests: an engine with the render types registered, scratch
+// Helpers shared by the render tests: the test context with the render types registered, scratch
 // content folders with materials and textures, offscreen render systems and pixel probes.
 #pragma once
 
@@ -26,6 +26,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/Screen.h"
+#include "tests/support/TestContext.h"
 
 namespace rendertest {
 
@@ -102,15 +103,9 @@ private:
     std::filesystem::path saved_;
 };
 
-// An engine with the render types registered and the screen at a known size.
+// The test context with the render types registered and the screen at a known size.
 class RenderFixture : public ::testing::Test {
 protected:
-    RenderFixture() {
-        engine::registerRenderTypes();
-        engine::RenderSettings::reset();
-        engine::Screen::setSize(640, 480);
-    }
-    ~RenderFixture() override { engine::RenderSettings::reset(); }
 
     engine::Camera* addCamera(engine::Vector3 position, engine::Vector3 lookAt, const std::string& tag = "MainCamera") {
         engine::GameObject* o = e.createGameObject("Camera");
@@ -151,7 +146,8 @@ protected:
         return m;
     }
 
-    engine::Engine e;
+    gdtest::TestContext ctx{{.width = 640, .height = 480, .registerTypes = engine::registerRenderTypes}};
+    engine::Engine& e = ctx.engine();
 };
 
 // An offscreen GL render system added to the engine, or a skipped test when GL is missing.

@@ -1,4 +1,4 @@
-// Helpers for the sound tests: an engine with a tracked or a loopback audio system, clips made
+// Helpers for the sound tests: the test context with a tracked or a loopback audio system, clips made
 // in code, players built on inactive objects so their fields are set before start-up.
 #pragma once
 
@@ -21,6 +21,7 @@
 #include "engine/prefs/Preferences.h"
 #include "framework/sound/SoundPlayer.h"
 #include "framework/sound/SoundTypes.h"
+#include "tests/support/TestContext.h"
 
 namespace soundtest {
 
@@ -49,18 +50,16 @@ inline double toneLevel(const std::vector<float>& s, double hz) {
 // with a mono loopback device that render() mixes, and an empty preference store.
 class SoundTest : public ::testing::Test {
 protected:
-    explicit SoundTest(bool loopback = false) {
-        engine::registerAudioTypes();
-        gd::registerSoundTypes();
-        engine::Preferences::reset();
-        if (loopback) {
-            auto system = engine::AudioSystem::createLoopback(rate, 1);
-            audio = system.get();
-            eng.addSystem(std::move(system));
-        } else {
-            eng.addSystem(engine::AudioSystem::open({.useDefaultDevice = false, .useOpenAL = false}));
-        }
-    }
+    explicit SoundTest(bool loopback = false)
+        : ctx({.audio = loopback ? gdtest::AudioChoice::Loopback : gdtest::AudioChoice::Silent,
+               .loopbackRate = rate,
+               .loopbackChannels = 1,
+               .registerTypes =
+                   [] {
+                       engine::registerAudioTypes();
+                       gd::registerSoundTypes();
+                   }}),
+          eng(ctx.engine()), audio(loopback ? ctx.audio() : nullptr) {}
 
     std::vector<float> render(double seconds) {
         std::vector<float> out(static_cast<std::size_t>(std::lround(seconds * rate)));
@@ -87,7 +86,8 @@ protected:
     // Called on every new player before it starts up.
     std::function<void(gd::SoundPlayer&)> configure = [](gd::SoundPlayer&) {};
 
-    engine::Engine eng;
+    gdtest::TestContext ctx;
+    engine::Engine& eng;
     engine::AudioSystem* audio = nullptr;
 };
 

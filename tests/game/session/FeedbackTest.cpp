@@ -2,7 +2,7 @@
 // (the picture only, never the rays), score pop-ups that stay clear of each other and of the
 // screen edges and go within 0.8 s, the trail along a fast swipe, the new-best banner, and the
 // birds leaving the field at game over.
-#include "GameTestSupport.h"
+#include "tests/game/GameTestSupport.h"
 
 #include "engine/render/TrailRenderer.h"
 #include "engine/ui/Text.h"

@@ -1,6 +1,6 @@
 // The bird launcher: when it throws, what a throw draws and in which order, the aim at the
 // eggs still standing, the straight flight of fast birds and the ballistic launch speed.
-#include "GameTestSupport.h"
+#include "tests/game/GameTestSupport.h"
 
 #include <cmath>
 

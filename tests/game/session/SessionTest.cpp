@@ -1,6 +1,6 @@
 // The session controller: best score at game over, the running time per state, what a restart
 // puts back, pause and resume of the birds, and the first-open grant.
-#include "GameTestSupport.h"
+#include "tests/game/GameTestSupport.h"
 
 #include <algorithm>
 #include <optional>
