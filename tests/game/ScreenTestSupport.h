@@ -1,8 +1,8 @@
 // Scaffolding of the screen and built-in player tests: the real game scene loaded headless at a
-// known screen size in the shared test context (null renderer, canvas, input, physics, silent
-// audio), stepped at 60 frames per second, with
-// helpers that press a screen's buttons through injected pointer input at their centre, press
-// the back key, wait for a screen to settle, and read the current screen and game state.
+// known screen size on the shared test context (every system of the program, null renderer,
+// silent audio), stepped at 60 frames per second, with helpers that press a screen's buttons
+// through injected pointer input at their centre, press the back key, wait for a screen to
+// settle, and read the current screen and game state.
 #pragma once
 
 #include <memory>
@@ -57,6 +57,7 @@ protected:
         : ctx({.step = kDt,
                .width = width,
                .height = height,
+               .host = true,
                .render = gdtest::RenderChoice::Null,
                .input = true,
                .ui = true,

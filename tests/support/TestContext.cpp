@@ -15,6 +15,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Material.h"
 #include "engine/render/Screen.h"
+#include "engine/runtime/Systems.h"
 #include "engine/ui/UISystem.h"
 
 namespace gdtest {
@@ -105,34 +106,49 @@ void TestContext::restart() {
     build();
 }
 
-// The engine and its systems, in the order the program adds them (app/Program.cpp), which is the
-// order their hooks run in each frame.
+// The engine and its systems. A context with every system of the program gets them from the
+// program's factory (engine::addSystems); a smaller one gets the ones it asked for, in the same
+// frame order.
 void TestContext::build() {
     engine::Screen::setSize(options_.width, options_.height);
     engine_ = std::make_unique<engine::Engine>();
     engine::Engine& e = *engine_;
-    if (options_.host) e.addSystem(std::make_unique<engine::HostSystem>());
-    if (options_.render != RenderChoice::None) {
-        auto made = engine::createRenderSystem(options_.render == RenderChoice::Offscreen ? engine::RenderMode::Offscreen
-                                                                                           : engine::RenderMode::Null,
-                                               options_.width, options_.height);
-        render_ = made.get();
-        e.addSystem(std::move(made));
-    }
-    engine::Input::setScreenSize(options_.width, options_.height);
-    if (options_.input) e.addSystem(std::make_unique<engine::InputSystem>());
-    if (options_.ui) {
-        auto made = std::make_unique<engine::UISystem>();
-        ui_ = made.get();
-        e.addSystem(std::move(made));
-    }
-    if (options_.physics) physics_ = &engine::PhysicsWorld::install(e);
-    if (options_.audio != AudioChoice::None) {
-        auto made = options_.audio == AudioChoice::Loopback
-                        ? engine::AudioSystem::createLoopback(options_.loopbackRate, options_.loopbackChannels)
-                        : engine::AudioSystem::open({.useDefaultDevice = false, .useOpenAL = false});
-        audio_ = made.get();
-        e.addSystem(std::move(made));
+    const engine::RenderMode mode =
+        options_.render == RenderChoice::Offscreen ? engine::RenderMode::Offscreen : engine::RenderMode::Null;
+    const bool everySystem = options_.host && options_.render != RenderChoice::None && options_.input && options_.ui &&
+                             options_.physics && options_.audio == AudioChoice::Silent;
+    if (everySystem) {
+        engine::SystemOptions systems;
+        systems.render = mode;
+        systems.width = options_.width;
+        systems.height = options_.height;
+        const engine::Systems made = engine::addSystems(e, systems);
+        render_ = made.render;
+        ui_ = made.ui;
+        physics_ = made.physics;
+        audio_ = made.audio;
+    } else {
+        if (options_.host) e.addSystem(std::make_unique<engine::HostSystem>());
+        if (options_.render != RenderChoice::None) {
+            auto made = engine::createRenderSystem(mode, options_.width, options_.height);
+            render_ = made.get();
+            e.addSystem(std::move(made));
+        }
+        engine::Input::setScreenSize(options_.width, options_.height);
+        if (options_.input) e.addSystem(std::make_unique<engine::InputSystem>());
+        if (options_.ui) {
+            auto made = std::make_unique<engine::UISystem>();
+            ui_ = made.get();
+            e.addSystem(std::move(made));
+        }
+        if (options_.physics) physics_ = &engine::PhysicsWorld::install(e);
+        if (options_.audio != AudioChoice::None) {
+            auto made = options_.audio == AudioChoice::Loopback
+                            ? engine::AudioSystem::createLoopback(options_.loopbackRate, options_.loopbackChannels)
+                            : engine::AudioSystem::open({.useDefaultDevice = false, .useOpenAL = false});
+            audio_ = made.get();
+            e.addSystem(std::move(made));
+        }
     }
     if (!options_.scenes.empty()) e.setSceneSource(engine::Layout::sceneSource(options_.scenes));
 }

@@ -48,7 +48,8 @@ struct ContextOptions {
     float step = 0.02f;
     // The screen's size in pixels (engine::Screen, the input layer, the render system).
     int width = 1280, height = 720;
-    // Systems, added in the program's order: host, render, input, ui, physics, audio.
+    // Systems, added in the program's frame order: host, render, input, ui, physics, audio. All of
+    // them (with silent audio) come from the program's factory, engine::addSystems.
     bool host = false;
     RenderChoice render = RenderChoice::None;
     bool input = false;

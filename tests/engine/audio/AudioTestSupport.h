@@ -128,7 +128,6 @@ private:
 // stretch of output. The listener volume is 1 at the start and put back to 1 at the end.
 class LoopbackTest : public ::testing::Test {
 protected:
-
     std::vector<float> render(double seconds) {
         std::vector<float> out(static_cast<std::size_t>(std::lround(seconds * rate)));
         audio->renderSamples(out.data(), static_cast<int>(out.size()));

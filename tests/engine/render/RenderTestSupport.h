@@ -106,7 +106,6 @@ private:
 // The test context with the render types registered and the screen at a known size.
 class RenderFixture : public ::testing::Test {
 protected:
-
     engine::Camera* addCamera(engine::Vector3 position, engine::Vector3 lookAt, const std::string& tag = "MainCamera") {
         engine::GameObject* o = e.createGameObject("Camera");
         o->setTag(tag);

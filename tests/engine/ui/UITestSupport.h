@@ -88,17 +88,12 @@ protected:
         return g;
     }
 
-    gdtest::TestContext ctx{{.width = kWidth,
-                             .height = kHeight,
-                             .input = true,
-                             .ui = true,
-                             .registerTypes =
-                                 [] {
-                                     engine::registerRenderTypes();
-                                     engine::registerUITypes();
-                                     engine::Registry::add<Clicks>("Clicks");
-                                     engine::Registry::add<Item>("TestItem");
-                                 }}};
+    gdtest::TestContext ctx{{.width = kWidth, .height = kHeight, .input = true, .ui = true, .registerTypes = [] {
+                                 engine::registerRenderTypes();
+                                 engine::registerUITypes();
+                                 engine::Registry::add<Clicks>("Clicks");
+                                 engine::Registry::add<Item>("TestItem");
+                             }}};
     engine::Engine& e = ctx.engine();
     engine::UISystem* uiSystem = ctx.ui();
 };

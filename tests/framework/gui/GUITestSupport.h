@@ -115,16 +115,11 @@ protected:
         return out;
     }
 
-    gdtest::TestContext ctx{{.step = kDt,
-                             .width = kWidth,
-                             .height = kHeight,
-                             .input = true,
-                             .ui = true,
-                             .registerTypes =
-                                 [] {
-                                     gd::registerGUITypes();
-                                     engine::Registry::add<RecordingScreen>("RecordingScreen");
-                                 }}};
+    gdtest::TestContext ctx{
+        {.step = kDt, .width = kWidth, .height = kHeight, .input = true, .ui = true, .registerTypes = [] {
+             gd::registerGUITypes();
+             engine::Registry::add<RecordingScreen>("RecordingScreen");
+         }}};
     engine::Engine& e = ctx.engine();
 };
 

@@ -14,7 +14,8 @@ namespace {
 // The program's start-up, headless: its settings and scenes, the systems on a null renderer and
 // silent audio, the run's seed.
 ContextOptions programStart(std::uint64_t seed) {
-    return {.render = RenderChoice::Null,
+    return {.host = true,
+            .render = RenderChoice::Null,
             .input = true,
             .ui = true,
             .physics = true,
