@@ -15,6 +15,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Material.h"
 #include "engine/render/Screen.h"
+#include "engine/render/Texture.h"
 #include "engine/runtime/Systems.h"
 #include "engine/ui/UISystem.h"
 
@@ -43,6 +44,16 @@ const std::filesystem::path& savedGeneratedRoot() {
 }
 
 } // namespace
+
+std::shared_ptr<engine::Texture> putTexture(const std::string& name, int w, int h, std::array<std::uint8_t, 4> rgba) {
+    std::vector<std::uint8_t> px;
+    px.reserve(static_cast<std::size_t>(w) * h * 4);
+    for (int i = 0; i < w * h; ++i) px.insert(px.end(), rgba.begin(), rgba.end());
+    auto t = std::make_shared<engine::Texture>(w, h, std::move(px));
+    t->setName(name);
+    engine::Assets::put(typeid(engine::Texture), t);
+    return t;
+}
 
 void RecordingStore::setInt(std::string_view k, std::int32_t v) {
     intWrites.push_back(std::string(k) + "=" + std::to_string(v));

@@ -10,6 +10,7 @@
 // program) while the preference store, the recorders and the settings stay.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -32,6 +33,7 @@ class AudioSystem;
 class PhysicsWorld;
 class UISystem;
 class Collider;
+class Texture;
 } // namespace engine
 
 namespace gdtest {
@@ -107,6 +109,10 @@ public:
     void onCollisionEnter(const engine::Collision& c) override;
     void onTriggerEnter(engine::Collider& other) override;
 };
+
+// A solid texture of w x h pixels of one colour, put in the asset cache under `name`.
+std::shared_ptr<engine::Texture> putTexture(const std::string& name, int w = 8, int h = 8,
+                                            std::array<std::uint8_t, 4> rgba = {255, 255, 255, 255});
 
 class TestContext {
 public:

@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -26,39 +23,29 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/Screen.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestContext.h"
 
 namespace rendertest {
 
-// A fresh folder under the test temp dir, removed with the object.
+// A fresh folder (gdtest::TempFolder) with writers of text files and PNGs inside it.
 class ScratchDir {
 public:
-    ScratchDir() {
-        static std::atomic<int> counter{0};
-        path_ = std::filesystem::path(::testing::TempDir()) /
-                ("gd_render_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& path() const { return path_; }
+    const std::filesystem::path& path() const { return dir_.path(); }
     void write(const std::string& relative, const std::string& text) const {
-        auto p = path_ / relative;
+        auto p = path() / relative;
         std::filesystem::create_directories(p.parent_path());
         std::ofstream(p, std::ios::binary) << text;
     }
     // An RGBA PNG, top row first.
     void writePng(const std::string& relative, int w, int h, const std::vector<std::uint8_t>& rgba) const {
-        auto p = path_ / relative;
+        auto p = path() / relative;
         std::filesystem::create_directories(p.parent_path());
         ASSERT_NE(0, stbi_write_png(p.string().c_str(), w, h, 4, rgba.data(), w * 4));
     }
 
 private:
-    std::filesystem::path path_;
+    gdtest::TempFolder dir_;
 };
 
 // Points the asset roots at a scratch folder (content/ and generated/) for the test's life.

@@ -100,7 +100,7 @@ TEST_F(OffscreenTest, TextSizeColourAndMaterialColourChangeThePixels) {
 }
 
 TEST_F(OffscreenTest, ImagesUseHalfGreyAsNeutralAndTheGuiDrawsOnTop) {
-    auto tex = putTexture("plain", 4, {200, 200, 200, 255});
+    auto tex = putTexture("plain", 4, 4, {200, 200, 200, 255});
     GameObject* g = e.createGameObject("Panel");
     g->transform().setPosition({0.5f, 0.5f, 0});
     g->transform().setLocalScale({0.5f, 0.5f, 1});

@@ -42,16 +42,7 @@ public:
     static inline std::vector<std::string> calls;
 };
 
-// A solid square texture (top row first), put in the asset cache under `name`.
-inline std::shared_ptr<engine::Texture> putTexture(const std::string& name, int size = 8,
-                                                   std::array<std::uint8_t, 4> rgba = {255, 255, 255, 255}) {
-    std::vector<std::uint8_t> px;
-    for (int i = 0; i < size * size; ++i) px.insert(px.end(), rgba.begin(), rgba.end());
-    auto t = std::make_shared<engine::Texture>(size, size, std::move(px));
-    t->setName(name);
-    engine::Assets::put(typeid(engine::Texture), t);
-    return t;
-}
+using gdtest::putTexture;
 
 class UIFixture : public ::testing::Test {
 protected:

@@ -58,14 +58,7 @@ public:
     void OnBackButton() override { note("back"); }
 };
 
-// A solid texture of the given size, put in the asset cache under `name`.
-inline std::shared_ptr<engine::Texture> putTexture(const std::string& name, int w = 8, int h = 8) {
-    std::vector<std::uint8_t> px(static_cast<std::size_t>(w * h * 4), 255);
-    auto t = std::make_shared<engine::Texture>(w, h, std::move(px));
-    t->setName(name);
-    engine::Assets::put(typeid(engine::Texture), t);
-    return t;
-}
+using gdtest::putTexture;
 
 class GUIFixture : public ::testing::Test {
 protected:
