@@ -2,8 +2,8 @@
 // on a small session scene stepped by a fixed dt.
 #include "tests/game/GameTestSupport.h"
 
-#include "engine/ui/Text.h"
 #include "engine/prefs/Preferences.h"
+#include "engine/ui/Text.h"
 #include "game/screens/NewBestMoment.h"
 #include "tests/support/Fields.h"
 
