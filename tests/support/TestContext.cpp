@@ -175,7 +175,8 @@ std::string TestContext::loadScene(const std::string& name) { return engine_->lo
 bool TestContext::offscreen() const { return render_ && render_->mode() == engine::RenderMode::Offscreen; }
 
 engine::RecordingHostBridge& TestContext::hostCalls() {
-    if (!host_) {
+    // Installed again when the test replaced or removed it.
+    if (!host_ || engine::Host::bridge() != host_) {
         auto bridge = std::make_unique<engine::RecordingHostBridge>();
         host_ = bridge.get();
         engine::Host::install(std::move(bridge));

@@ -150,7 +150,8 @@ public:
     engine::LogCapture& log() { return log_; }
     // The installed preference store, which records the integers written.
     RecordingStore& prefs() { return *prefs_; }
-    // A recording host bridge, installed on first use (without it there is no host).
+    // A recording host bridge, installed on first use and whenever another bridge (or none) has
+    // replaced it since (without it there is no host).
     engine::RecordingHostBridge& hostCalls();
 
 private:
