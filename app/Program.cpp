@@ -13,7 +13,6 @@
 #include <thread>
 
 #include "engine/audio/Audio.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Layout.h"
@@ -24,17 +23,16 @@
 #include "engine/host/HostBridge.h"
 #include "engine/input/Input.h"
 #include "engine/net/Http.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/Window.h"
+#include "engine/runtime/Systems.h"
 #ifdef GD_DEV_OVERLAY
 #include "engine/overlay/DevOverlay.h"
 #endif
 #include "engine/ui/UI.h"
-#include "engine/ui/UISystem.h"
 #include "framework/services/DesktopInterfaceHandler.h"
 #include "game/Registration.h"
 #include "game/autoplay/AutoPlayer.h"
@@ -211,9 +209,7 @@ std::unique_ptr<Program> Program::start(const Options& o, int& exitCode, bool de
 
     p.engine_ = std::make_unique<engine::Engine>();
     engine::Engine& engine = *p.engine_;
-    // Systems in frame order: host messages are delivered, the render system pumps window events,
-    // input latches them, the canvas reads the latched pointer; physics steps; the canvas draws
-    // after the 3D scene.
+    // The systems in frame order (engine/runtime/Systems.h says why that order).
     // A window always draws with GL; a headless run draws only when pictures are asked for.
     const bool drawHeadless =
         o.render == RenderChoice::GL || (o.render == RenderChoice::Auto && !o.screenshotPath.empty());
@@ -225,28 +221,24 @@ std::unique_ptr<Program> Program::start(const Options& o, int& exitCode, bool de
     // Headless frames are only looked at through --screenshot: smooth edges then, speed otherwise.
     engine::RenderOptions renderOptions;
     if (headless && o.screenshotPath.empty()) renderOptions.msaaSamples = 0;
-    // Host messages first: those that arrived since the last frame are delivered before anything runs.
-    engine.addSystem(std::make_unique<engine::HostSystem>());
-    auto render = engine::createRenderSystem(renderMode, o.width, o.height, renderOptions);
-    engine::RenderSystem* renderSystem = render.get();
+    engine::SystemOptions systemOptions;
+    systemOptions.render = renderMode;
+    systemOptions.width = o.width;
+    systemOptions.height = o.height;
+    systemOptions.renderOptions = renderOptions;
+    systemOptions.audio = {.useDefaultDevice = !headless, .useOpenAL = true};
+    engine::RenderSystem* renderSystem = engine::addSystems(engine, systemOptions).render;
     p.renderSystem_ = renderSystem;
     // A headless screenshot shows the last frame only, so only the last frame is drawn, unless
     // --render gl asks for every frame.
     p.drawLastFrameOnly_ = renderSystem->mode() == engine::RenderMode::Offscreen && o.render == RenderChoice::Auto;
-    engine.addSystem(std::move(render));
     engine::Window* window = renderSystem->window();
-    if (window) window->setEventListener(&engine::Input::handleSdlEvent);
-    engine::Input::setScreenSize(renderSystem->width(), renderSystem->height());
-    engine.addSystem(std::make_unique<engine::InputSystem>());
     if (p.replay_) engine::Input::startPlayback(p.replay_->events);
     if (recording) {
         record.width = renderSystem->width();
         record.height = renderSystem->height();
         engine::Input::setRecorder([&record](const engine::InputEvent& e) { record.events.push_back(e); });
     }
-    engine.addSystem(std::make_unique<engine::UISystem>());
-    engine::PhysicsWorld::install(engine);
-    engine.addSystem(engine::AudioSystem::open({.useDefaultDevice = !headless, .useOpenAL = true}));
 #ifdef GD_DEV_OVERLAY
     // Last, so that it draws over everything else of the frame.
     if (window && !window->offscreen()) {

@@ -11,7 +11,6 @@
 
 #include "engine/anim/Animation.h"
 #include "engine/audio/Audio.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Layout.h"
 #include "engine/core/Log.h"
@@ -19,12 +18,10 @@
 #include "engine/core/Settings.h"
 #include "engine/host/HostBridge.h"
 #include "engine/input/Input.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/Preferences.h"
-#include "engine/render/RenderSystem.h"
+#include "engine/runtime/Systems.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/UI.h"
-#include "engine/ui/UISystem.h"
 #include "framework/bridge/ExternalInterfaceHandler.h"
 #include "framework/services/DesktopInterfaceHandler.h"
 #include "game/Registration.h"
@@ -75,14 +72,10 @@ void resetProcessState() {
 
 std::unique_ptr<engine::Engine> makeEngine() {
     auto e = std::make_unique<engine::Engine>();
-    // The program's order: host messages, rendering (window events), input, canvas, physics, audio.
-    e->addSystem(std::make_unique<engine::HostSystem>());
-    e->addSystem(engine::createRenderSystem(engine::RenderMode::Null, kWidth, kHeight));
-    engine::Input::setScreenSize(kWidth, kHeight);
-    e->addSystem(std::make_unique<engine::InputSystem>());
-    e->addSystem(std::make_unique<engine::UISystem>());
-    engine::PhysicsWorld::install(*e);
-    e->addSystem(engine::AudioSystem::open({.useDefaultDevice = false, .useOpenAL = false}));
+    engine::SystemOptions systems; // no drawing, no sound card, no OpenAL
+    systems.width = kWidth;
+    systems.height = kHeight;
+    engine::addSystems(*e, systems);
     e->setSceneSource(engine::Layout::sceneSource(engine::Settings::getStringList("buildScenes")));
     return e;
 }
