@@ -7,8 +7,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Ray.h"
 #include "engine/core/Registry.h"
-#include "engine/physics/Ray.h"
 
 namespace engine {
 

@@ -7,9 +7,9 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
+#include "engine/core/Ray.h"
 #include "engine/core/Registry.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/physics/Ray.h"
 #include "engine/ui/Rect.h"
 #include "game/flick/SwipeTracker.h"
 

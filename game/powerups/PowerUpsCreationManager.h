@@ -10,11 +10,11 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
+#include "engine/core/Ray.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Template.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/physics/Ray.h"
 #include "game/flick/FlickController.h"
 
 namespace gd {
