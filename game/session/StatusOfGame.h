@@ -23,7 +23,7 @@ public:
 
     float _runningTime = 0.0f; // seconds of play of the current game
     _gameStates _currentState = NOT_STARTED;
-    static inline engine::Ref<StatusOfGame> instance;
+    static inline engine::ContextRef<StatusOfGame> instance;
     engine::Ref<AIGenerationManager> _aiGenerationManager;
     engine::Ref<AIGenerationFrequency> _aiLevelManager;
     std::vector<engine::Ref<AIManager>> _aiManager;
