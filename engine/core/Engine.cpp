@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/core/detail/RoutineState.h"
@@ -30,6 +31,8 @@ float currentGameTime() { return g_current ? g_current->timeState().time : 0.0f;
 
 Engine::Engine()
     : active_(std::make_unique<Scene>("", -1)), persistent_(std::make_unique<Scene>("DontDestroyOnLoad", -1)) {
+    // The generator starts where its maker's stands: a seed set before the engine holds for it.
+    context_.get<RandomGenerator>() = Context::current().get<RandomGenerator>();
     previous_ = g_current;
     g_current = this;
     liveEngines().push_back(this);

@@ -10,6 +10,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Context.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Random.h"
 #include "engine/host/HostBridge.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -162,6 +163,20 @@ TEST(Context, WithoutAnEngineTheRootContextServesAndAnEngineStartsFresh) {
     EXPECT_EQ(Screen::width(), 100) << "the engine's size went with it";
     EXPECT_EQ(Screen::height(), 50);
     Screen::setSize(1280, 720);
+}
+
+TEST(Context, EachEngineDrawsFromItsOwnGeneratorStartingWhereItsMakerStood) {
+    Random::seed(42); // the process's, before any engine
+    auto a = std::make_unique<Engine>();
+    const int first = Random::range(0, 1 << 30);
+    Random::seed(42); // a's
+    auto b = std::make_unique<Engine>();
+    EXPECT_EQ(Random::range(0, 1 << 30), first) << "b starts where a stood";
+    b.reset();
+    EXPECT_EQ(Random::range(0, 1 << 30), first) << "b's draw did not advance a's generator";
+    a.reset();
+    Random::seed(42);
+    EXPECT_EQ(Random::range(0, 1 << 30), first) << "the process's generator is its own again";
 }
 
 // Values are made on first use, found afterwards, and destroyed newest first with their context.
