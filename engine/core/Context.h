@@ -78,7 +78,8 @@ private:
 };
 
 // A reference to the one published object of a class (`X::instance = this`), held in the current
-// context: each engine has its own. Reads like the Ref it holds; does not own.
+// context: each engine has its own. Reads like the Ref it holds; does not own. A component
+// publishes itself from its own engine's frame or scene load, when that engine is current.
 template <class T>
 class ContextRef {
 public:

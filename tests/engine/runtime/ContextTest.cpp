@@ -57,16 +57,6 @@ SystemOptions sized(int w, int h) {
     return o;
 }
 
-// Records the order in which the hooks of its engine's systems run.
-class OrderProbe : public EngineSystem {
-public:
-    explicit OrderProbe(std::vector<std::string>& into) : into_(into) {}
-    void beginFrame() override { into_.push_back("last"); }
-
-private:
-    std::vector<std::string>& into_;
-};
-
 TEST(Context, TheFactoryAddsEverySystemInFrameOrderAndEachIsFoundByItsType) {
     Engine e;
     const Systems s = addSystems(e, sized(320, 200));
@@ -84,11 +74,12 @@ TEST(Context, TheFactoryAddsEverySystemInFrameOrderAndEachIsFoundByItsType) {
     EXPECT_EQ(Screen::width(), 320);
     EXPECT_EQ(Screen::height(), 200);
 
-    // A system added later runs after the factory's.
-    std::vector<std::string> order;
-    e.addSystem(std::make_unique<OrderProbe>(order));
+    // The frame profile lists the systems in the order their hooks ran.
     e.step(0.02f);
-    EXPECT_EQ(order, std::vector<std::string>{"last"});
+    std::vector<std::string> order;
+    for (std::size_t i = 0; i < 6; ++i) order.push_back(e.lastFrameProfile().entries.at(i).name);
+    EXPECT_EQ(order, (std::vector<std::string>{"HostSystem", "RenderSystem", "InputSystem", "UISystem",
+                                               "PhysicsWorld", "AudioSystem"}));
 
     // A removed system leaves its slot.
     e.removeSystem(s.physics);
