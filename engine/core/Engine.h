@@ -90,15 +90,13 @@ public:
     // --- Systems (not owned unless added as unique_ptr) ---
     // A system is found by system<T>() under the type it was added as (the first one added of
     // that type), through its slot in the context: no search.
-    template <class T>
-    requires std::derived_from<T, EngineSystem>
+    template <std::derived_from<EngineSystem> T>
     T* addSystem(T* system) {
         publish(system);
         systems_.push_back(system);
         return system;
     }
-    template <class T>
-    requires std::derived_from<T, EngineSystem>
+    template <std::derived_from<EngineSystem> T>
     T* addSystem(std::unique_ptr<T> system) {
         T* raw = addSystem(system.get());
         ownedSystems_.push_back(std::move(system));

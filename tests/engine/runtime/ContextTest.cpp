@@ -45,8 +45,12 @@ public:
         PhysicsWorld* world = nullptr;
     } seen;
     void update() override {
-        seen = {Screen::width(), Screen::height(), Input::getKeyDown(KeyCode::Space), RenderSettings::ambientLight(),
-                Published::instance.get(), PhysicsWorld::find()};
+        seen = {Screen::width(),
+                Screen::height(),
+                Input::getKeyDown(KeyCode::Space),
+                RenderSettings::ambientLight(),
+                Published::instance.get(),
+                PhysicsWorld::find()};
     }
 };
 
@@ -78,8 +82,8 @@ TEST(Context, TheFactoryAddsEverySystemInFrameOrderAndEachIsFoundByItsType) {
     e.step(0.02f);
     std::vector<std::string> order;
     for (std::size_t i = 0; i < 6; ++i) order.push_back(e.lastFrameProfile().entries.at(i).name);
-    EXPECT_EQ(order, (std::vector<std::string>{"HostSystem", "RenderSystem", "InputSystem", "UISystem",
-                                               "PhysicsWorld", "AudioSystem"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"HostSystem", "RenderSystem", "InputSystem", "UISystem", "PhysicsWorld",
+                                               "AudioSystem"}));
 
     // A removed system leaves its slot.
     e.removeSystem(s.physics);
