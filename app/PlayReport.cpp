@@ -30,13 +30,13 @@ void PlayReport::observe() {
     AIGenerationFrequency* schedule = status->_aiLevelManager.get();
     ScoreManager* score = ScoreManager::instance.get();
     if (!launcher || !schedule || !score) return;
-    const float t = status->_runningTime;
+    const float t = status->runningTime();
     const int eggs = static_cast<int>(launcher->_targetList.size());
 
     // A game begins when play starts with the running time back at its start.
     if (game_ && t < game_->lastTime) game_.reset();
     if (!game_) {
-        if (status->_currentState != RUNNING) return;
+        if (status->currentState() != RUNNING) return;
         Game g;
         for (const auto& row : schedule->_aiGenerationLevels) g.levels.push_back({row._name, 0, 0, 0});
         g.thrownAtStart = g.thrown = PlayStats::birdsThrown;
@@ -64,9 +64,9 @@ void PlayReport::observe() {
     g.thrown = PlayStats::birdsThrown;
     g.eggs = eggs;
     g.lastTime = t;
-    g.score = score->_currentScore;
+    g.score = score->GetScore();
     for (int m = 2; m <= 4; ++m)
-        if (score->_scoreMultiplier >= m && !g.multiplier[m - 2]) g.multiplier[m - 2] = t;
+        if (score->scoreMultiplier() >= m && !g.multiplier[m - 2]) g.multiplier[m - 2] = t;
     const int stock = engine::Preferences::getInt("SuperFlick", 0);
     if (stock > g.stock && !g.superFlickEarned) g.superFlickEarned = t;
     g.stock = stock;

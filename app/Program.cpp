@@ -85,7 +85,7 @@ void installStopHandlers() {
 
 // The score of the game at the end of the run, if a game scene is loaded.
 std::optional<long long> currentScore() {
-    if (ScoreManager* score = ScoreManager::instance.get()) return score->_currentScore;
+    if (ScoreManager* score = ScoreManager::instance.get()) return score->GetScore();
     return std::nullopt;
 }
 
@@ -110,10 +110,10 @@ nlohmann::json Program::summary() const {
     s["seconds"] = engine::Time::realtimeSinceStartup();
     s["scene"] = engine_->activeScene().name();
     if (StatusOfGame* status = StatusOfGame::instance.get()) {
-        s["state"] = static_cast<int>(status->_currentState);
+        s["state"] = static_cast<int>(status->currentState());
         if (auto* launcher = status->_aiGenerationManager.get()) s["eggsLeft"] = launcher->_targetList.size();
     }
-    if (ScoreManager* score = ScoreManager::instance.get()) s["score"] = score->_currentScore;
+    if (ScoreManager* score = ScoreManager::instance.get()) s["score"] = score->GetScore();
     s["best"] = engine::Preferences::getInt("DB_BestScore", 0);
     s["birdsThrown"] = PlayStats::birdsThrown;
     s["flicks"] = PlayStats::flicks;

@@ -1,4 +1,4 @@
-// The sprite batcher: batch membership, animation playing and vertex building.
+// The sprite batcher: batch membership, animation playing, vertex building and the batch mesh.
 #include "engine/sprites/SpriteManager.h"
 
 #include <algorithm>
@@ -12,12 +12,26 @@ namespace engine {
 
 // ---------------------------------------------------------------- Sprite
 
+void SpriteAnimation::describe(RecordFields<SpriteAnimation>& r) {
+    r.field("name", &SpriteAnimation::name)
+        .field("loopCycles", &SpriteAnimation::loopCycles)
+        .field("frameRate", &SpriteAnimation::frameRate)
+        .field("frames", &SpriteAnimation::frames);
+}
+
 void Sprite::describe(Describe<Sprite>& d) {
     d.field("manager", &Sprite::manager_)
         .field("size", &Sprite::size_)
         .field("color", &Sprite::color_)
         .field("hidden", &Sprite::hidden_)
-        .field("uv", &Sprite::uv_);
+        .field("uv", &Sprite::uv_)
+        .field("animations", &Sprite::animations_)
+        .field("animation", &Sprite::startAnimation);
+}
+
+void Sprite::start() {
+    if (startAnimation.empty()) return;
+    if (SpriteManager* m = manager_.get()) m->playAnimation(*this, startAnimation);
 }
 
 void Sprite::setManager(SpriteManager* manager) {
@@ -131,6 +145,43 @@ std::vector<SpriteVertex> SpriteManager::vertices() const {
         out.push_back({t.transformPoint({hx, -hy, 0}), {r.x + r.z, r.y}, s->color_});
     }
     return out;
+}
+
+void SpriteManager::buildMesh(Mesh& out) const {
+    const std::vector<SpriteVertex> corners = vertices();
+    const Transform& own = transform();
+    std::vector<Vertex> vs;
+    vs.reserve(corners.size());
+    std::vector<std::uint32_t> indices;
+    indices.reserve(corners.size() / 4 * 6);
+    for (std::size_t q = 0; q + 3 < corners.size(); q += 4) {
+        const Vector3 a = own.inverseTransformPoint(corners[q].position);
+        const Vector3 b = own.inverseTransformPoint(corners[q + 1].position);
+        const Vector3 c = own.inverseTransformPoint(corners[q + 2].position);
+        // Bottom-left, top-left, top-right turn towards -z: the side a camera looking along
+        // +z sees.
+        const Vector3 normal = Vector3::cross(b - a, c - a).normalized();
+        const auto base = static_cast<std::uint32_t>(vs.size());
+        for (std::size_t i = 0; i < 4; ++i) {
+            const SpriteVertex& v = corners[q + i];
+            vs.push_back({own.inverseTransformPoint(v.position), normal, v.uv, v.color});
+        }
+        indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    out.set(std::move(vs), std::move(indices));
+}
+
+void SpriteManager::lateUpdate() {
+    MeshRenderer* r = renderer_.get();
+    if (!r) {
+        r = gameObject().getComponent<MeshRenderer>();
+        if (!r) r = gameObject().addComponent<MeshRenderer>();
+        renderer_ = r;
+    }
+    if (r->sharedMaterial() != material) r->setSharedMaterial(material);
+    if (!mesh_) mesh_ = std::make_shared<Mesh>();
+    buildMesh(*mesh_);
+    r->setCustomMesh(mesh_);
 }
 
 void SpriteManager::update() {

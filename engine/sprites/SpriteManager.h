@@ -1,16 +1,29 @@
-// The 2D sprite batcher's data model: a SpriteManager gathers Sprites (quads with a size, a
-// colour, a hidden flag and named frame animations) into one batch drawn with one material,
-// and builds the batch's vertices for the renderer. No drawing happens here. Main thread only.
+// The 2D sprite batcher: a SpriteManager gathers Sprites (quads with a size, a colour, a hidden
+// flag and named frame animations) into one batch drawn with one material. Each frame, after
+// every update, it builds the batch's vertices into one mesh drawn by the MeshRenderer on its
+// own object (added when there is none), so a whole batch is one draw. Main thread only.
+//
+// Layout example (a batch over a sheet of four 64-pixel cells, one sprite spinning through them):
+//   { "name": "Batch", "components": [ { "type": "SpriteManager", "material": "sprite_sheet" } ],
+//     "children": [ { "name": "Star", "position": [0, 1, 0],
+//       "components": [ { "type": "Sprite", "manager": "..", "size": [1, 1], "uv": [0, 0, 0.25, 1],
+//         "color": [1, 0.8, 0.2, 1], "animation": "Spin",
+//         "animations": [ { "name": "Spin", "loopCycles": -1, "frameRate": 8,
+//           "frames": [[0, 0, 0.25, 1], [0.25, 0, 0.25, 1], [0.5, 0, 0.25, 1], [0.75, 0, 0.25, 1]] } ] } ] } ] }
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/FieldCodec.h"
 #include "engine/core/Math.h"
 #include "engine/core/Registry.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace engine {
 
@@ -18,9 +31,12 @@ namespace engine {
 // x, y = offset (u, v), z, w = size (u, v), in fractions of the texture.
 struct SpriteAnimation {
     std::string name;
-    int loopCycles = 0;  // extra cycles after the first; negative: for ever
-    float frameRate = 0; // frames per second; 0 or less: the first frame stays
+    std::int32_t loopCycles = 0; // extra cycles after the first; negative: for ever
+    float frameRate = 0;         // frames per second; 0 or less: the first frame stays
     std::vector<Vector4> frames;
+
+    // Layout fields "name", "loopCycles", "frameRate", "frames".
+    static void describe(RecordFields<SpriteAnimation>& r);
 };
 
 class SpriteManager;
@@ -53,8 +69,13 @@ public:
     const SpriteAnimation* playingAnimation() const;
     int animationFrame() const { return frame_; }
 
+    // The animation its manager plays when the sprite starts (layout field "animation"; empty:
+    // none). A name the sprite does not have is a warning then, as for playAnimation.
+    std::string startAnimation;
+
     void onEnable() override;
     void onDisable() override;
+    void start() override;
 
 private:
     friend class SpriteManager;
@@ -104,11 +125,19 @@ public:
     // bottom-right. Hidden sprites are left out.
     std::vector<SpriteVertex> vertices() const;
 
+    // The batch as a mesh in this object's local space: two triangles per shown sprite, facing
+    // -z of each sprite (towards a camera looking along +z), vertex colours the sprites' colours.
+    void buildMesh(Mesh& out) const;
+
     void update() override;
+    // Rebuilds the drawn mesh from the sprites as they are after this frame's updates.
+    void lateUpdate() override;
 
 private:
     friend class Sprite;
     std::vector<Sprite*> sprites_; // not owned; each removes itself when it leaves
+    std::shared_ptr<Mesh> mesh_;   // what the renderer draws
+    Ref<MeshRenderer> renderer_;   // on this object
 };
 
 // Registers Sprite and SpriteManager (idempotent).

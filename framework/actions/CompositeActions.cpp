@@ -6,37 +6,39 @@
 
 namespace gd {
 
-namespace {
-// Takes the children, skipping null entries, and points each child's hook at `handler`.
-template <class Composite, class Handler>
-std::vector<engine::Ref<CAction>> adoptChildren(Composite* self, const std::vector<CAction*>& actions, Handler handler,
-                                                const char* typeName) {
-    std::vector<engine::Ref<CAction>> children;
+// ---------------------------------------------------------------- children of a group
+
+void CActionGroup::adoptChildren(const std::vector<CAction*>& actions, const char* typeName) {
+    marrActionsArray.clear();
     for (CAction* child : actions) {
         if (!child) {
-            engine::Log::warning(std::string(typeName) + " on '" + self->gameObject().name() +
+            engine::Log::warning(std::string(typeName) + " on '" + gameObject().name() +
                                  "': a null child action was skipped");
             continue;
         }
-        // The handler holds a handle, not a pointer: a composite destroyed before its children
-        // is no longer called.
-        child->internalAnimationCallBack = [composite = engine::Ref<Composite>(self), handler](CAction* a) {
-            if (Composite* c = composite.get()) (c->*handler)(a);
+        // The hook holds a handle, not a pointer: a group destroyed before its children is no
+        // longer called.
+        child->internalAnimationCallBack = [group = engine::Ref<CActionGroup>(this)](CAction* a) {
+            if (CActionGroup* g = group.get()) g->onInternalCallBack(a);
         };
-        children.emplace_back(child);
+        marrActionsArray.emplace_back(child);
     }
-    return children;
+    actionCount = static_cast<std::int32_t>(marrActionsArray.size());
 }
-} // namespace
+
+void CActionGroup::pauseAction() {
+    for (auto& child : marrActionsArray)
+        if (CAction* c = child.get()) c->pauseAction();
+}
+
+void CActionGroup::resumeAction() {
+    for (auto& child : marrActionsArray)
+        if (CAction* c = child.get()) c->resumeAction();
+}
 
 // ---------------------------------------------------------------- CSequence
 
 void CSequence::describe(engine::Describe<CSequence>& d) { d.inherit<CAction>(); }
-
-void CSequence::actionWithActions(const std::vector<CAction*>& actions) {
-    marrActionsArray = adoptChildren(this, actions, &CSequence::onInternalCallBack, "CSequence");
-    actionCount = static_cast<std::int32_t>(marrActionsArray.size());
-}
 
 void CSequence::runAction() {
     if (actionCount <= 0) return;
@@ -55,24 +57,9 @@ void CSequence::onInternalCallBack(CAction*) {
     if (CAction* next = marrActionsArray[static_cast<std::size_t>(actionIndex)].get()) next->runAction();
 }
 
-void CSequence::pauseAction() {
-    for (auto& child : marrActionsArray)
-        if (CAction* c = child.get()) c->pauseAction();
-}
-
-void CSequence::resumeAction() {
-    for (auto& child : marrActionsArray)
-        if (CAction* c = child.get()) c->resumeAction();
-}
-
 // ---------------------------------------------------------------- CSpawnAction
 
 void CSpawnAction::describe(engine::Describe<CSpawnAction>& d) { d.inherit<CAction>(); }
-
-void CSpawnAction::actionWithActions(const std::vector<CAction*>& actions) {
-    marrActionsArray = adoptChildren(this, actions, &CSpawnAction::onInternalCallBack, "CSpawnAction");
-    actionCount = static_cast<std::int32_t>(marrActionsArray.size());
-}
 
 void CSpawnAction::runAction() {
     // A copy: a child that completes at once may start code that hands out new children.
@@ -84,16 +71,6 @@ void CSpawnAction::runAction() {
 void CSpawnAction::onInternalCallBack(CAction*) {
     --actionCount;
     if (actionCount <= 0) raiseInternalCallBack();
-}
-
-void CSpawnAction::pauseAction() {
-    for (auto& child : marrActionsArray)
-        if (CAction* c = child.get()) c->pauseAction();
-}
-
-void CSpawnAction::resumeAction() {
-    for (auto& child : marrActionsArray)
-        if (CAction* c = child.get()) c->resumeAction();
 }
 
 // ---------------------------------------------------------------- CRepeat

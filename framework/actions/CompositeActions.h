@@ -13,46 +13,54 @@
 
 namespace gd {
 
-class CSequence : public CAction {
+// What a sequence and a spawn share: their children, and pause and resume forwarded to every
+// child (children that are not running ignore them). Not a layout type of its own.
+class CActionGroup : public CAction {
 public:
-    static void describe(engine::Describe<CSequence>& d);
+    std::vector<engine::Ref<CAction>> marrActionsArray; // in the order handed over
+    std::int32_t actionCount = 0;                       // set to the number of children by actionWithActions
 
-    std::vector<engine::Ref<CAction>> marrActionsArray; // running order
-    std::int32_t actionIndex = 0;                       // child running now
-    std::int32_t actionCount = 0;                       // children registered
-
-    // Installs the sequence's handler as the hook of every child. Null entries are skipped
-    // (with a warning): they could never run or report.
-    void actionWithActions(const std::vector<CAction*>& actions);
-
-    // Runs child 0; an empty sequence does nothing and never completes.
-    void runAction() override;
-    // Forwarded to every child; children that are not running ignore them.
     void pauseAction() override;
     void resumeAction() override;
 
-private:
-    // Any child finished: start the next one in the same call chain, or report the end.
-    void onInternalCallBack(CAction* action);
+protected:
+    // Takes the children, skipping null entries (with a warning naming `typeName`: they could
+    // never run or report), installs onInternalCallBack as the hook of each, and sets
+    // actionCount to their number.
+    void adoptChildren(const std::vector<CAction*>& actions, const char* typeName);
+    // A child finished.
+    virtual void onInternalCallBack(CAction* action) = 0;
 };
 
-class CSpawnAction : public CAction {
+class CSequence : public CActionGroup {
+public:
+    static void describe(engine::Describe<CSequence>& d);
+
+    std::int32_t actionIndex = 0; // child running now; actionCount: children registered
+
+    void actionWithActions(const std::vector<CAction*>& actions) { adoptChildren(actions, "CSequence"); }
+
+    // Runs child 0; an empty sequence does nothing and never completes.
+    void runAction() override;
+
+private:
+    // Any child finished: start the next one in the same call chain, or report the end.
+    void onInternalCallBack(CAction* action) override;
+};
+
+class CSpawnAction : public CActionGroup {
 public:
     static void describe(engine::Describe<CSpawnAction>& d);
 
-    std::vector<engine::Ref<CAction>> marrActionsArray;
-    std::int32_t actionCount = 0; // children still to finish; set only by actionWithActions
-
-    void actionWithActions(const std::vector<CAction*>& actions);
+    // actionCount: children still to finish.
+    void actionWithActions(const std::vector<CAction*>& actions) { adoptChildren(actions, "CSpawnAction"); }
 
     // Runs every child in array order; a child that completes inside its own runAction (a
     // CCallFunc) reports during this loop.
     void runAction() override;
-    void pauseAction() override;
-    void resumeAction() override;
 
 private:
-    void onInternalCallBack(CAction* action);
+    void onInternalCallBack(CAction* action) override;
 };
 
 class CRepeat : public CAction {

@@ -102,24 +102,38 @@ std::function<void()> MenuItemAnimBase::stepOnHost(GameObject* host, Step step) 
         };
 }
 
-void MenuItemAnimBase::runDelayScript(const char* name, float delay, Step step) {
+GameObject* MenuItemAnimBase::newHost(const std::string& name) {
     stopAllActions();
     GameObject* host = engine::Engine::current().createGameObject(name);
     mAnimObj = host;
-    auto* wait = host->addComponent<CDelayTime>();
-    wait->actionWithDuration(delay);
+    return host;
+}
+
+void MenuItemAnimBase::runThenStep(GameObject* host, CAction* first, Step step) {
     auto* call = host->addComponent<CCallFunc>();
     call->actionWithCallBack(stepOnHost(host, std::move(step)));
     auto* sequence = host->addComponent<CSequence>();
-    sequence->actionWithActions({wait, call});
+    sequence->actionWithActions({first, call});
     sequence->runAction();
 }
 
-void MenuItemAnimBase::runMotionScript(const std::string& name, const Motion& m, Step finish) {
+void MenuItemAnimBase::runDelayScript(const char* name, float delay, Step step) {
+    GameObject* host = newHost(name);
+    auto* wait = host->addComponent<CDelayTime>();
+    wait->actionWithDuration(delay);
+    runThenStep(host, wait, std::move(step));
+}
+
+void MenuItemAnimBase::beginAfterDelay(bool visible, Vector2 startScale, float delay, Step step) {
     stopAllActions();
+    showImageAndText(visible);
+    setItemScale(startScale);
+    runDelayScript("BeginAnim Delay", checkedTime(delay, "_InitialStartDelay"), std::move(step));
+}
+
+void MenuItemAnimBase::runMotionScript(const std::string& name, const Motion& m, Step finish) {
     GameObject* item = &gameObject();
-    GameObject* host = engine::Engine::current().createGameObject(name);
-    mAnimObj = host;
+    GameObject* host = newHost(name);
     // Each inner action is created before its ease, so the ease's step runs after it in a
     // frame and its eased value is the one that stays.
     auto* move = host->addComponent<CMoveTo>();
@@ -143,11 +157,7 @@ void MenuItemAnimBase::runMotionScript(const std::string& name, const Motion& m,
     }
     auto* spawn = host->addComponent<CSpawnAction>();
     spawn->actionWithActions(parallel);
-    auto* call = host->addComponent<CCallFunc>();
-    call->actionWithCallBack(stepOnHost(host, std::move(finish)));
-    auto* sequence = host->addComponent<CSequence>();
-    sequence->actionWithActions({spawn, call});
-    sequence->runAction();
+    runThenStep(host, spawn, std::move(finish));
 }
 
 void MenuItemAnimBase::instantEnd(const Motion& m, Step finish) {
@@ -156,6 +166,22 @@ void MenuItemAnimBase::instantEnd(const Motion& m, Step finish) {
     setImageColor(m.color);
     setTextColor(m.color);
     finish();
+}
+
+void MenuItemAnimBase::playMotion(Color from, const Motion& to, Step finish) {
+    stopAllActions();
+    if (auto* image = gameObject().getComponent<engine::Image>()) {
+        image->setEnabled(true);
+        image->color = from;
+    }
+    if (auto* text = gameObject().getComponent<engine::Text>()) {
+        text->setEnabled(true);
+        textMaterial(*text)->color = from;
+    }
+    if (to.actionType != EaseActionType::EaseNone)
+        runMotionScript("BeginAnimation " + gameObject().name(), to, std::move(finish));
+    else
+        instantEnd(to, std::move(finish));
 }
 
 void MenuItemAnimBase::showImageAndText(bool visible) {
@@ -212,35 +238,20 @@ void MenuItemAnim::describe(engine::Describe<MenuItemAnim>& d) {
 }
 
 void MenuItemAnim::beginAnimationWithCallBack(callBack pCallBack) {
-    stopAllActions();
-    showImageAndText(_VisibleOnStart);
-    setItemScale(_StartScale);
     onEnterCallBack = std::move(pCallBack);
-    runDelayScript("BeginAnim Delay", checkedTime(_InitialStartDelay, "_InitialStartDelay"),
-                   [this] { beginEntryAnimation(); });
+    beginAfterDelay(_VisibleOnStart, _StartScale, _InitialStartDelay, [this] { beginEntryAnimation(); });
 }
 
 void MenuItemAnim::beginEntryAnimation() {
-    stopAllActions();
     if (_FadeIn) {
         _StartColor = kClear;
         _EndColor = kImageNeutral;
     }
+    if (hasText()) _EndColor = kTextNeutral;
     transform().setPosition(_StartPos);
-    if (auto* image = gameObject().getComponent<engine::Image>()) {
-        image->setEnabled(true);
-        image->color = _StartColor;
-    }
-    if (auto* text = gameObject().getComponent<engine::Text>()) {
-        _EndColor = kTextNeutral;
-        text->setEnabled(true);
-        textMaterial(*text)->color = _StartColor;
-    }
-    const Motion m{_EndPos, _EndScale, _EndColor, checkedTime(_duration, "_duration"), _actionType, _easeType};
-    if (_actionType != EaseActionType::EaseNone)
-        runMotionScript("BeginAnimation " + gameObject().name(), m, [this] { beginAnimationFinished(); });
-    else
-        instantEnd(m, [this] { beginAnimationFinished(); });
+    playMotion(_StartColor,
+               {_EndPos, _EndScale, _EndColor, checkedTime(_duration, "_duration"), _actionType, _easeType},
+               [this] { beginAnimationFinished(); });
 }
 
 void MenuItemAnim::beginAnimationFinished() {
@@ -278,9 +289,9 @@ void MenuItemAnim::reverseAnimationFinished() {
     report(onExitCallBack);
 }
 
-// ---------------------------------------------------------------- aspect correction
+// ---------------------------------------------------------------- entry only and exit only
 
-float MenuItemAspectAnim::computeAspectFactor() {
+float MenuItemOneWayAnim::computeAspectFactor() {
     mfCurrentResolution = DesignBox::current().screenAspect();
     const float m = mfDefaultResolution / mfCurrentResolution;
     // Only the change since the values were last corrected is applied now.
@@ -289,142 +300,84 @@ float MenuItemAspectAnim::computeAspectFactor() {
     return m / applied;
 }
 
-// ---------------------------------------------------------------- MenuItemEntryAnim
-
-void MenuItemEntryAnim::describe(engine::Describe<MenuItemEntryAnim>& d) {
-    d.field("mAnimObj", &MenuItemEntryAnim::mAnimObj)
-        .field("_textColor", &MenuItemEntryAnim::_textColor)
-        .field("_EndPos", &MenuItemEntryAnim::_EndPos)
-        .field("_StartScale", &MenuItemEntryAnim::_StartScale)
-        .field("_EndScale", &MenuItemEntryAnim::_EndScale)
-        .field("_FadeIn", &MenuItemEntryAnim::_FadeIn)
-        .field("_StartColor", &MenuItemEntryAnim::_StartColor)
-        .field("_EndColor", &MenuItemEntryAnim::_EndColor)
-        .field("_InitialStartDelay", &MenuItemEntryAnim::_InitialStartDelay)
-        .field("_duration", &MenuItemEntryAnim::_duration)
-        .field("_VisibleOnStart", &MenuItemEntryAnim::_VisibleOnStart)
-        .field("_alignCenterAccordingToScreen", &MenuItemEntryAnim::_alignCenterAccordingToScreen)
-        .field("_adjustSizeAccordingToScreen", &MenuItemEntryAnim::_adjustSizeAccordingToScreen)
-        .field("_actionType", &MenuItemEntryAnim::_actionType)
-        .field("_easeType", &MenuItemEntryAnim::_easeType)
-        .field("mfDefaultResolution", &MenuItemEntryAnim::mfDefaultResolution)
-        .field("mfCurrentResolution", &MenuItemEntryAnim::mfCurrentResolution)
-        .field("mfResMultiplier", &MenuItemEntryAnim::mfResMultiplier)
-        .method("beginEntryAnimation", &MenuItemEntryAnim::beginEntryAnimation)
-        .method("beginAnimationFinished", &MenuItemEntryAnim::beginAnimationFinished)
-        .method("stopAllActions", &MenuItemEntryAnim::stopAllActions);
+template <class T>
+void MenuItemOneWayAnim::describeOneWay(engine::Describe<T>& d, const char* fadeName, bool T::*fade) {
+    d.field("mAnimObj", &T::mAnimObj)
+        .field("_EndPos", &T::_EndPos)
+        .field("_StartScale", &T::_StartScale)
+        .field("_EndScale", &T::_EndScale)
+        .field(fadeName, fade)
+        .field("_StartColor", &T::_StartColor)
+        .field("_EndColor", &T::_EndColor)
+        .field("_InitialStartDelay", &T::_InitialStartDelay)
+        .field("_duration", &T::_duration)
+        .field("_VisibleOnStart", &T::_VisibleOnStart)
+        .field("_alignCenterAccordingToScreen", &T::_alignCenterAccordingToScreen)
+        .field("_adjustSizeAccordingToScreen", &T::_adjustSizeAccordingToScreen)
+        .field("_actionType", &T::_actionType)
+        .field("_easeType", &T::_easeType)
+        .field("mfDefaultResolution", &T::mfDefaultResolution)
+        .field("mfCurrentResolution", &T::mfCurrentResolution)
+        .field("mfResMultiplier", &T::mfResMultiplier)
+        .method("beginEntryAnimation", &T::beginEntryAnimation)
+        .method("beginAnimationFinished", &T::beginAnimationFinished)
+        .method("stopAllActions", &T::stopAllActions);
 }
 
-void MenuItemEntryAnim::beginAnimationWithCallBack(callBack pCallBack) {
-    showImageAndText(_VisibleOnStart);
+void MenuItemOneWayAnim::beginOneWay(callBack pCallBack, bool alignPresentPosition) {
     const float f = computeAspectFactor();
     if (_alignCenterAccordingToScreen) {
-        Vector3 p = transform().position();
-        p.x = align(p.x, f);
-        transform().setPosition(p);
+        if (alignPresentPosition) {
+            Vector3 p = transform().position();
+            p.x = align(p.x, f);
+            transform().setPosition(p);
+        }
         _EndPos.x = align(_EndPos.x, f);
     }
     if (_adjustSizeAccordingToScreen) {
         _StartScale.x *= f;
         _EndScale.x *= f;
     }
+    onCallBack = std::move(pCallBack);
+    beginAfterDelay(_VisibleOnStart, _StartScale, _InitialStartDelay, [this] { beginEntryAnimation(); });
+}
+
+void MenuItemOneWayAnim::beginEntryAnimation() {
+    playMotion(_StartColor,
+               {_EndPos, _EndScale, _EndColor, checkedTime(_duration, "_duration"), _actionType, _easeType},
+               [this] { beginAnimationFinished(); });
+}
+
+void MenuItemOneWayAnim::beginAnimationFinished() {
+    stopAllActions();
+    report(onCallBack);
+}
+
+void MenuItemEntryAnim::describe(engine::Describe<MenuItemEntryAnim>& d) {
+    d.field("mAnimObj", &MenuItemEntryAnim::mAnimObj).field("_textColor", &MenuItemEntryAnim::_textColor);
+    describeOneWay(d, "_FadeIn", &MenuItemEntryAnim::_FadeIn);
+}
+
+// The entry fades from transparent black (when _FadeIn) to _textColor, and aligns the item's
+// own x as well as the destination's.
+void MenuItemEntryAnim::beginAnimationWithCallBack(callBack pCallBack) {
     if (_FadeIn) _StartColor = kClear;
     _EndColor = _textColor;
-    stopAllActions();
-    setItemScale(_StartScale);
-    onCallBack = std::move(pCallBack);
-    runDelayScript("BeginAnim Delay", checkedTime(_InitialStartDelay, "_InitialStartDelay"),
-                   [this] { beginEntryAnimation(); });
+    beginOneWay(std::move(pCallBack), true);
 }
-
-void MenuItemEntryAnim::beginEntryAnimation() {
-    stopAllActions();
-    if (auto* image = gameObject().getComponent<engine::Image>()) {
-        image->setEnabled(true);
-        image->color = _StartColor;
-    }
-    if (auto* text = gameObject().getComponent<engine::Text>()) {
-        text->setEnabled(true);
-        textMaterial(*text)->color = _StartColor;
-    }
-    const Motion m{_EndPos, _EndScale, _EndColor, checkedTime(_duration, "_duration"), _actionType, _easeType};
-    if (_actionType != EaseActionType::EaseNone)
-        runMotionScript("BeginAnimation " + gameObject().name(), m, [this] { beginAnimationFinished(); });
-    else
-        instantEnd(m, [this] { beginAnimationFinished(); });
-}
-
-void MenuItemEntryAnim::beginAnimationFinished() {
-    stopAllActions();
-    report(onCallBack);
-}
-
-// ---------------------------------------------------------------- MenuItemExitAnim
 
 void MenuItemExitAnim::describe(engine::Describe<MenuItemExitAnim>& d) {
-    d.field("mAnimObj", &MenuItemExitAnim::mAnimObj)
-        .field("_EndPos", &MenuItemExitAnim::_EndPos)
-        .field("_StartScale", &MenuItemExitAnim::_StartScale)
-        .field("_EndScale", &MenuItemExitAnim::_EndScale)
-        .field("_FadeOut", &MenuItemExitAnim::_FadeOut)
-        .field("_StartColor", &MenuItemExitAnim::_StartColor)
-        .field("_EndColor", &MenuItemExitAnim::_EndColor)
-        .field("_InitialStartDelay", &MenuItemExitAnim::_InitialStartDelay)
-        .field("_duration", &MenuItemExitAnim::_duration)
-        .field("_VisibleOnStart", &MenuItemExitAnim::_VisibleOnStart)
-        .field("_alignCenterAccordingToScreen", &MenuItemExitAnim::_alignCenterAccordingToScreen)
-        .field("_adjustSizeAccordingToScreen", &MenuItemExitAnim::_adjustSizeAccordingToScreen)
-        .field("_actionType", &MenuItemExitAnim::_actionType)
-        .field("_easeType", &MenuItemExitAnim::_easeType)
-        .field("mfDefaultResolution", &MenuItemExitAnim::mfDefaultResolution)
-        .field("mfCurrentResolution", &MenuItemExitAnim::mfCurrentResolution)
-        .field("mfResMultiplier", &MenuItemExitAnim::mfResMultiplier)
-        .method("beginEntryAnimation", &MenuItemExitAnim::beginEntryAnimation)
-        .method("beginAnimationFinished", &MenuItemExitAnim::beginAnimationFinished)
-        .method("stopAllActions", &MenuItemExitAnim::stopAllActions);
+    describeOneWay(d, "_FadeOut", &MenuItemExitAnim::_FadeOut);
 }
 
+// The exit fades (when _FadeOut) from the colour that shows the item unchanged (0.5 grey for
+// an image, white for a text's material) to transparent black; the item's own x stays.
 void MenuItemExitAnim::beginAnimationWithCallBack(callBack pCallBack) {
-    const float f = computeAspectFactor();
-    if (_alignCenterAccordingToScreen) _EndPos.x = align(_EndPos.x, f);
-    if (_adjustSizeAccordingToScreen) {
-        _StartScale.x *= f;
-        _EndScale.x *= f;
-    }
-    stopAllActions();
     if (_FadeOut) {
         _EndColor = kClear;
-        // The colour that shows the item unchanged: 0.5 grey for an image, white for a text's
-        // material.
         _StartColor = hasImage() || !hasText() ? kImageNeutral : kTextNeutral;
     }
-    showImageAndText(_VisibleOnStart);
-    setItemScale(_StartScale);
-    onCallBack = std::move(pCallBack);
-    runDelayScript("BeginAnim Delay", checkedTime(_InitialStartDelay, "_InitialStartDelay"),
-                   [this] { beginEntryAnimation(); });
-}
-
-void MenuItemExitAnim::beginEntryAnimation() {
-    stopAllActions();
-    if (auto* image = gameObject().getComponent<engine::Image>()) {
-        image->setEnabled(true);
-        image->color = _StartColor;
-    }
-    if (auto* text = gameObject().getComponent<engine::Text>()) {
-        text->setEnabled(true);
-        textMaterial(*text)->color = _StartColor;
-    }
-    const Motion m{_EndPos, _EndScale, _EndColor, checkedTime(_duration, "_duration"), _actionType, _easeType};
-    if (_actionType != EaseActionType::EaseNone)
-        runMotionScript("BeginAnimation " + gameObject().name(), m, [this] { beginAnimationFinished(); });
-    else
-        instantEnd(m, [this] { beginAnimationFinished(); });
-}
-
-void MenuItemExitAnim::beginAnimationFinished() {
-    stopAllActions();
-    report(onCallBack);
+    beginOneWay(std::move(pCallBack), false);
 }
 
 } // namespace gd

@@ -68,11 +68,19 @@ protected:
 
     // stopAllActions, then a host named `name` running [CDelayTime(delay), CCallFunc(step)].
     void runDelayScript(const char* name, float delay, Step step);
+    // How every entry (and the exit-only component) begins: stopAllActions, the image and the
+    // text shown or hidden, the item at `startScale`, then the delay script "BeginAnim Delay"
+    // of `delay` (the field _InitialStartDelay) towards `step`.
+    void beginAfterDelay(bool visible, engine::Vector2 startScale, float delay, Step step);
     // stopAllActions, then a host named `name` running [spawn(move ease, scale ease, colour),
     // CCallFunc(finish)]. An item with neither image nor text animates placement only (logged).
     void runMotionScript(const std::string& name, const Motion& m, Step finish);
     // The end state at once, then `finish`.
     void instantEnd(const Motion& m, Step finish);
+    // The motion every animation but MenuItemAnim's exit plays once its delay is over:
+    // stopAllActions, the image and the text shown in `from`, then the motion script to `to`
+    // on a host named "BeginAnimation <item name>", or its end at once for EaseNone.
+    void playMotion(engine::Color from, const Motion& to, Step finish);
 
     void showImageAndText(bool visible);
     void setItemScale(engine::Vector2 s);
@@ -91,6 +99,10 @@ protected:
     }
 
 private:
+    // stopAllActions, then a new host object named `name` at the scene root as mAnimObj.
+    engine::GameObject* newHost(const std::string& name);
+    // Runs [first, CCallFunc(step)] as a CSequence on `host`.
+    void runThenStep(engine::GameObject* host, CAction* first, Step step);
     // The step of a CCallFunc on `host`: runs only while `host` is still the running host.
     std::function<void()> stepOnHost(engine::GameObject* host, Step step);
     void stopHost(engine::GameObject* host);
@@ -132,9 +144,26 @@ public:
     void reverseAnimationFinished();
 };
 
-// Aspect correction shared by the entry-only and exit-only animations.
-class MenuItemAspectAnim : public MenuItemAnimBase {
+// The entry-only and exit-only animations: one motion towards _EndPos with aspect correction
+// (the canvas is designed for 4:3). They differ only in the colours they fade between and in
+// whether the item's own x is aligned too, which each sets before starting.
+class MenuItemOneWayAnim : public MenuItemAnimBase {
 public:
+    using callBack = std::function<void(engine::GameObject* obj)>;
+
+    callBack onCallBack;
+    engine::Vector3 _EndPos{0, 0, 0};
+    engine::Vector2 _StartScale{1, 1};
+    engine::Vector2 _EndScale{1, 1};
+    engine::Color _StartColor{0.5f, 0.5f, 0.5f, 0.5f};
+    engine::Color _EndColor{0.5f, 0.5f, 0.5f, 0.5f};
+    float _InitialStartDelay = 1;
+    float _duration = 1;
+    bool _VisibleOnStart = true;
+    bool _alignCenterAccordingToScreen = true;
+    bool _adjustSizeAccordingToScreen = true;
+    EaseActionType _actionType = EaseActionType::EaseNormal;
+    EaseType _easeType = EaseType::EaseIn;
     float mfDefaultResolution = 1.3333334f; // design aspect, width / height
     float mfCurrentResolution = 0;          // the screen's aspect when last started
     // The correction now applied to this component's values: mfDefaultResolution /
@@ -142,65 +171,44 @@ public:
     // does not correct twice.
     float mfResMultiplier = 1;
 
+    // The motion, once the delay is over: from _StartColor towards _EndPos, _EndScale and
+    // _EndColor, from wherever the item is. (The exit's motion has the entry's name.)
+    void beginEntryAnimation();
+    void beginAnimationFinished();
+
 protected:
+    // The aspect correction (the item's present x too when asked), the start scale and
+    // visibility, then the delay script towards beginEntryAnimation.
+    void beginOneWay(callBack pCallBack, bool alignPresentPosition);
+    // The registered fields in their order, with the fade flag under its own name; a derived
+    // type may list fields of its own before (after mAnimObj).
+    template <class T>
+    static void describeOneWay(engine::Describe<T>& d, const char* fadeName, bool T::*fade);
+
+private:
     // Updates mfCurrentResolution and mfResMultiplier; returns the factor to apply now.
     float computeAspectFactor();
     // Maps x to f × (x − 0.5) + 0.5.
     static float align(float x, float f) { return f * (x - 0.5f) + 0.5f; }
 };
 
-class MenuItemEntryAnim : public MenuItemAspectAnim {
+class MenuItemEntryAnim : public MenuItemOneWayAnim {
 public:
-    using callBack = std::function<void(engine::GameObject* obj)>;
-
     static void describe(engine::Describe<MenuItemEntryAnim>& d);
 
-    callBack onCallBack;
     engine::Color _textColor{1, 1, 1, 1}; // becomes the end colour
-    engine::Vector3 _EndPos{0, 0, 0};
-    engine::Vector2 _StartScale{1, 1};
-    engine::Vector2 _EndScale{1, 1};
-    bool _FadeIn = true;
-    engine::Color _StartColor{0.5f, 0.5f, 0.5f, 0.5f};
-    engine::Color _EndColor{0.5f, 0.5f, 0.5f, 0.5f};
-    float _InitialStartDelay = 1;
-    float _duration = 1;
-    bool _VisibleOnStart = true;
-    bool _alignCenterAccordingToScreen = true;
-    bool _adjustSizeAccordingToScreen = true;
-    EaseActionType _actionType = EaseActionType::EaseNormal;
-    EaseType _easeType = EaseType::EaseIn;
+    bool _FadeIn = true;                  // from transparent black
 
     void beginAnimationWithCallBack(callBack pCallBack);
-    void beginEntryAnimation();
-    void beginAnimationFinished();
 };
 
-class MenuItemExitAnim : public MenuItemAspectAnim {
+class MenuItemExitAnim : public MenuItemOneWayAnim {
 public:
-    using callBack = std::function<void(engine::GameObject* obj)>;
-
     static void describe(engine::Describe<MenuItemExitAnim>& d);
 
-    callBack onCallBack;
-    engine::Vector3 _EndPos{0, 0, 0};
-    engine::Vector2 _StartScale{1, 1};
-    engine::Vector2 _EndScale{1, 1};
-    bool _FadeOut = true;
-    engine::Color _StartColor{0.5f, 0.5f, 0.5f, 0.5f};
-    engine::Color _EndColor{0.5f, 0.5f, 0.5f, 0.5f};
-    float _InitialStartDelay = 1;
-    float _duration = 1;
-    bool _VisibleOnStart = true;
-    bool _alignCenterAccordingToScreen = true;
-    bool _adjustSizeAccordingToScreen = true;
-    EaseActionType _actionType = EaseActionType::EaseNormal;
-    EaseType _easeType = EaseType::EaseIn;
+    bool _FadeOut = true; // from the unchanged look to transparent black
 
     void beginAnimationWithCallBack(callBack pCallBack);
-    // The exit motion (named like the entry's step).
-    void beginEntryAnimation();
-    void beginAnimationFinished();
 };
 
 } // namespace gd

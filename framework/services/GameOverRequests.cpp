@@ -3,9 +3,7 @@
 
 #include "engine/core/Log.h"
 #include "framework/bridge/ExternalInterfaceHandler.h"
-#include "game/session/PlayStats.h"
-#include "game/session/ScoreManager.h"
-#include "game/session/StatusOfGame.h"
+#include "framework/session/GameSession.h"
 
 namespace gd {
 
@@ -15,22 +13,24 @@ void GameOverRequests::describe(engine::Describe<GameOverRequests>& d) {
         .method("RequestGameOverAd", &GameOverRequests::RequestGameOverAd);
 }
 
-void GameOverRequests::update() {
-    StatusOfGame* status = StatusOfGame::instance.get();
-    bool over = status && status->_currentState == GAMEOVER;
-    if (over && !wasOver_) {
-        if (ScoreManager* score = ScoreManager::instance.get())
-            ExternalInterfaceHandler::Instance()->SendRequest(eEXTERNAL_REQ_TYPE::Send_Score,
-                                                              std::to_string(score->_currentScore));
-        // The game just ended has been counted already.
-        if (PlayStats::games <= 1)
-            engine::Log::debug("no full-screen ad after the first game of the launch");
-        else if (status->_runningTime < _minimumGameForAd)
-            engine::Log::debug("no full-screen ad after a game of " + std::to_string(status->_runningTime) + " s");
-        else
-            invoke("RequestGameOverAd", _adDelay);
-    }
-    wasOver_ = over;
+void GameOverRequests::start() {
+    // The session emits, so it is alive whenever the listener runs; the connection goes with
+    // this component.
+    if (GameSession* session = GameSession::instance.get())
+        gameOver_ = session->gameOver.connect([this, session] { onGameOver(*session); });
+}
+
+void GameOverRequests::onGameOver(const GameSession& session) {
+    if (!isActiveAndEnabled()) return;
+    if (std::optional<int> score = session.score())
+        ExternalInterfaceHandler::Instance()->SendRequest(eEXTERNAL_REQ_TYPE::Send_Score, std::to_string(*score));
+    // The game just ended has been counted already.
+    if (session.gamesThisLaunch() <= 1)
+        engine::Log::debug("no full-screen ad after the first game of the launch");
+    else if (session.runningTime() < _minimumGameForAd)
+        engine::Log::debug("no full-screen ad after a game of " + std::to_string(session.runningTime()) + " s");
+    else
+        invoke("RequestGameOverAd", _adDelay);
 }
 
 void GameOverRequests::RequestGameOverAd() {

@@ -4,14 +4,17 @@
 // after a game shorter than _minimumGameForAd seconds of play: a player who has only just
 // started, or lost quickly, goes straight on.
 //
-// Reads the game session from its headers: StatusOfGame's instance, state and running time,
-// ScoreManager's instance and current score, and PlayStats' count of games ended.
+// Listens to the game-over event of the loaded scene's GameSession, which it joins when it
+// starts; while it is inactive or disabled it lets a game over pass.
 #pragma once
 
 #include "engine/core/Component.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Signal.h"
 
 namespace gd {
+
+class GameSession;
 
 class GameOverRequests : public engine::Component {
 public:
@@ -20,11 +23,12 @@ public:
     float _adDelay = 1.0f;           // seconds of game time after the game over
     float _minimumGameForAd = 30.0f; // seconds of play a game needs before an ad may follow it
 
-    void update() override;
+    void start() override;
     void RequestGameOverAd();
 
 private:
-    bool wasOver_ = false;
+    void onGameOver(const GameSession& session);
+    engine::Connection gameOver_;
 };
 
 } // namespace gd

@@ -6,7 +6,7 @@
 #include "engine/core/Settings.h"
 #include "framework/gui/GUIItemsManager.h"
 #include "framework/gui/ScreenManager.h"
-#include "game/session/StatusOfGame.h"
+#include "framework/session/GameSession.h"
 
 namespace gd {
 
@@ -15,28 +15,24 @@ void PauseOnAdds::describe(engine::Describe<PauseOnAdds>& d) {
 }
 
 void PauseOnAdds::PuaseOnAds() {
-    StatusOfGame* status = StatusOfGame::instance.get();
-    if (!status || status->_currentState != RUNNING) return;
-    status->callMethod("OnGamePause");
+    GameSession* session = GameSession::instance.get();
+    if (!session || !session->running()) return;
+    session->pause();
     if (_screenManager) _screenManager->LoadScreen("PauseScreen");
 }
 
-} // namespace gd
-
-namespace gd {
-
 void PauseOnAdds::onApplicationPause(bool paused) {
     if (!paused || !engine::Settings::getBool("pauseWhenAway", true)) return;
-    StatusOfGame* status = StatusOfGame::instance.get();
-    if (!status) return;
-    if (status->_currentState == RUNNING) {
+    GameSession* session = GameSession::instance.get();
+    if (!session) return;
+    if (session->running()) {
         engine::Log::debug("the player left: the game pauses");
         PuaseOnAds();
         return;
     }
     // The countdown screens ("CounterScreen3" .. "CounterScreenGo") resume the game when they end.
     GUIItemsManager* shown = _screenManager ? _screenManager->mcurGUIItemsManager.get() : nullptr;
-    if (status->_currentState == PAUSED && shown && shown->gameObject().name().rfind("CounterScreen", 0) == 0) {
+    if (session->paused() && shown && shown->gameObject().name().rfind("CounterScreen", 0) == 0) {
         engine::Log::debug("the player left during the countdown: back to the pause screen");
         _screenManager->LoadScreen("PauseScreen");
     }

@@ -5,8 +5,7 @@
 // game never resumes while nobody is looking; coming back resumes nothing. The setting
 // "pauseWhenAway" (true unless the program's --autoplay turns it off) switches the second part.
 //
-// Reaches into the game session: StatusOfGame's instance and state (read from its header) and
-// its "OnGamePause" operation (called by registered name, so this library does not link the game).
+// Reads and pauses the loaded scene's game through GameSession.
 #pragma once
 
 #include "engine/core/Component.h"

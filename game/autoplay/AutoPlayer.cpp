@@ -107,13 +107,13 @@ bool AutoPlayer::useSuperFlick(float now) {
 
 bool AutoPlayer::useMenus(float now) {
     StatusOfGame* status = StatusOfGame::instance.get();
-    const bool playing = status->_currentState == RUNNING;
-    if (playing && status->_runningTime < 1.0f) pausedThisGame_ = false;
+    const bool playing = status->currentState() == RUNNING;
+    if (playing && status->runningTime() < 1.0f) pausedThisGame_ = false;
     if (now < busyUntil_ || engine::Input::getMouseButton(0)) return !playing;
     if (playing) {
         // Once a game, the pause button; the pause screen then resumes the game.
         MyInGameElements* hud = MyInGameElements::instance.get();
-        if (pauseAfter > 0 && !pausedThisGame_ && status->_runningTime >= pauseAfter && hud &&
+        if (pauseAfter > 0 && !pausedThisGame_ && status->runningTime() >= pauseAfter && hud &&
             pressButton(hud->newObj.get(), now))
             pausedThisGame_ = true;
         return false;
@@ -146,7 +146,7 @@ void AutoPlayer::update() {
     StatusOfGame* status = StatusOfGame::instance.get();
     if (!status) return;
     float now = engine::Time::realtimeSinceStartup();
-    if (status->_currentState != GAMEOVER)
+    if (status->currentState() != GAMEOVER)
         gameOverSince_ = -1;
     else if (gameOverSince_ < 0)
         gameOverSince_ = now;

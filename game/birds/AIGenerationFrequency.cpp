@@ -79,22 +79,22 @@ void AIGenerationFrequency::Init() {
         _aiGenerationManager->_minimumDelay = row._minimumDelay;
         _aiGenerationManager->_maximumDelay = row._maximumDelay;
     }
-    _mfLastUpdateTime = StatusOfGame::instance ? StatusOfGame::instance->_runningTime : 0.0f;
+    _mfLastUpdateTime = StatusOfGame::instance ? StatusOfGame::instance->runningTime() : 0.0f;
 }
 
 void AIGenerationFrequency::update() {
     StatusOfGame* status = StatusOfGame::instance.get();
-    if (!status || status->_currentState != RUNNING) return;
+    if (!status || status->currentState() != RUNNING) return;
     int d = _currentDifficulty;
     int levels = static_cast<int>(_aiGenerationLevels.size());
     if (d >= 5) {
-        int score = _scoreManager ? _scoreManager->_currentScore : 0;
+        int score = _scoreManager ? _scoreManager->GetScore() : 0;
         if (d >= levels - 1 || score > 49999) return;
     }
     // A table shorter than five rows would be read past its end by levels 0 to 4: stop at its
     // last row instead.
     if (d < 0 || d >= levels) return;
-    if (status->_runningTime - _mfLastUpdateTime >= _aiGenerationLevels[static_cast<std::size_t>(d)]._duration) {
+    if (status->runningTime() - _mfLastUpdateTime >= _aiGenerationLevels[static_cast<std::size_t>(d)]._duration) {
         _currentDifficulty = d + 1;
         Init();
     }

@@ -43,10 +43,20 @@ bool AIGenerationManager::isLoaded(const GameObject* bird) const {
     return std::any_of(_aiList.begin(), _aiList.end(), [bird](const Ref<GameObject>& r) { return r.get() == bird; });
 }
 
+void AIGenerationManager::TakeBack(GameObject* bird) {
+    if (bird && !isLoaded(bird)) _aiList.push_back(Ref<GameObject>(bird));
+}
+
+void AIGenerationManager::launchByHand(GameObject* bird) {
+    std::erase_if(_aiList, [bird](const Ref<GameObject>& r) { return r.get() == bird; });
+    if (auto* ai = bird ? bird->getComponent<AIManager>() : nullptr)
+        ai->_myGenerationManager = Ref<AIGenerationManager>(this);
+}
+
 void AIGenerationManager::update() {
     StatusOfGame* status = StatusOfGame::instance.get();
-    if (!status || status->_currentState != RUNNING) return;
-    if (engine::Time::time() - _mFlastThroughtTime >= _delay && status->_runningTime > _firstThrowTime &&
+    if (!status || status->currentState() != RUNNING) return;
+    if (engine::Time::time() - _mFlastThroughtTime >= _delay && status->runningTime() > _firstThrowTime &&
         !_targetList.empty() && !_aiList.empty())
         ReleaseAI();
 }

@@ -1,5 +1,7 @@
 // The bird launcher: owns the pool of birds and the eggs still standing, and throws one bird at
-// a time from a launch point toward a random egg.
+// a time from a launch point toward a random egg. Only the launcher changes its pool: a throw
+// takes a bird out, and a bird that comes down tells the launcher (TakeBack), which parks it
+// in the pool again.
 #pragma once
 
 #include <vector>
@@ -24,7 +26,6 @@ public:
     // the running time to pass it).
     float _firstThrowTime = 1.0f;
     std::vector<engine::Ref<engine::GameObject>> _ai;
-    std::vector<engine::Ref<engine::GameObject>> _aiList; // loaded birds
     engine::Ref<engine::GameObject> _mloadedAI;
     std::vector<engine::Ref<engine::GameObject>> _generationPoints;
     engine::Ref<engine::GameObject> _aiTarget;
@@ -36,7 +37,18 @@ public:
     void ReleaseAI();
     void RemoveTarget(engine::GameObject* _mtargetToRemove);
 
+    // The loaded birds, parked and free to be thrown, in pool order.
+    const std::vector<engine::Ref<engine::GameObject>>& loadedBirds() const { return _aiList; }
     bool isLoaded(const engine::GameObject* bird) const;
+    // A bird of this launcher is back (it left the field, landed or cracked an egg): it goes to
+    // the end of the pool unless it is there already.
+    void TakeBack(engine::GameObject* bird);
+    // Takes a loaded bird out of the pool for a throw placed by hand (tests, tools): the bird is
+    // in flight for this launcher, as after ReleaseAI, and comes back through TakeBack.
+    void launchByHand(engine::GameObject* bird);
+
+private:
+    std::vector<engine::Ref<engine::GameObject>> _aiList; // loaded birds
 };
 
 // The launch speed of a ballistic throw; a class-level operation.

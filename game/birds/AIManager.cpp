@@ -51,7 +51,7 @@ void AIManager::start() {
 
 void AIManager::update() {
     StatusOfGame* status = StatusOfGame::instance.get();
-    bool running = status && status->_currentState == RUNNING;
+    bool running = status && status->currentState() == RUNNING;
     engine::Rigidbody* rb = body();
     if (running) {
         if (_myAnimation) _myAnimation->play();
@@ -69,7 +69,7 @@ void AIManager::update() {
 
 void AIManager::AddInList() {
     _isFlicked = false;
-    if (!inPool()) _myGenerationManager->_aiList.push_back(engine::Ref<GameObject>(&gameObject()));
+    if (!inPool()) _myGenerationManager->TakeBack(&gameObject());
     ResetValues();
     transform().setPosition(_myStartPosition);
 }
@@ -142,7 +142,7 @@ void AIManager::onContact(engine::Collider& other) {
     }
     if (tag == "Ground" && !inPool()) {
         _isFlicked = false;
-        _myGenerationManager->_aiList.push_back(engine::Ref<GameObject>(&gameObject()));
+        _myGenerationManager->TakeBack(&gameObject());
         ResetValues();
         if (_diedAI) engine::instantiate(_diedAI, transform().position(), engine::Quaternion::identity());
         transform().setPosition(_myStartPosition);

@@ -17,7 +17,7 @@ namespace gd {
 using engine::Vector3;
 
 namespace {
-bool isRunning() { return StatusOfGame::instance && StatusOfGame::instance->_currentState == RUNNING; }
+bool isRunning() { return StatusOfGame::instance && StatusOfGame::instance->currentState() == RUNNING; }
 } // namespace
 
 void FlickController::describe(engine::Describe<FlickController>& d) {

@@ -25,7 +25,7 @@ void FlickOnPowerUp::describe(engine::Describe<FlickOnPowerUp>& d) {
 void FlickOnPowerUp::start() { swipeDistance = swipeDistance * (static_cast<float>(engine::Screen::width()) / 480.0f); }
 
 void FlickOnPowerUp::update() {
-    const bool running = StatusOfGame::instance && StatusOfGame::instance->_currentState == RUNNING;
+    const bool running = StatusOfGame::instance && StatusOfGame::instance->currentState() == RUNNING;
     if (!running) {
         if (engine::Input::getMouseButtonUp(0)) ResetValues();
         return;

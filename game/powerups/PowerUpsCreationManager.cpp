@@ -29,7 +29,7 @@ void PowerUpsCreationManager::describe(engine::Describe<PowerUpsCreationManager>
 void PowerUpsCreationManager::update() {
     StatusOfGame* s = status();
     // The icon check comes first so the seeded generator is not drawn once the icon exists.
-    if (_mLoadedIcon || !s || s->_currentState != RUNNING || s->_runningTime <= 30.0f) return;
+    if (_mLoadedIcon || !s || s->currentState() != RUNNING || s->runningTime() <= 30.0f) return;
     if (engine::Random::range(0, 10) > 4) CreatePowerUp();
 }
 
@@ -118,8 +118,8 @@ void SlowMotionManager::Begin() {
     }
     mfRemaining = _duration;
     StatusOfGame* s = status();
-    if (s) lastRunningTime_ = s->_runningTime;
-    applyCap(s && s->_currentState == RUNNING);
+    if (s) lastRunningTime_ = s->runningTime();
+    applyCap(s && s->currentState() == RUNNING);
 }
 
 void SlowMotionManager::update() {
@@ -127,12 +127,12 @@ void SlowMotionManager::update() {
     StatusOfGame* s = status();
     if (!s) return;
     // Running time only goes back (to 0) at a restart.
-    if (s->_currentState == GAMEOVER || s->_runningTime < lastRunningTime_) {
+    if (s->currentState() == GAMEOVER || s->runningTime() < lastRunningTime_) {
         End();
         return;
     }
-    lastRunningTime_ = s->_runningTime;
-    const bool running = s->_currentState == RUNNING;
+    lastRunningTime_ = s->runningTime();
+    const bool running = s->currentState() == RUNNING;
     if (running != capApplied_) applyCap(running);
     if (!running) return;
     mfRemaining -= engine::Time::unscaledDeltaTime();

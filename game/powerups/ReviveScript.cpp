@@ -74,7 +74,7 @@ void ReviveOffer::update() {
         mbOfferedThisGame = false; // a new game: every egg is back
         return;
     }
-    if (mbOfferedThisGame || eggsLeft < 1 || status->_currentState != RUNNING) return;
+    if (mbOfferedThisGame || eggsLeft < 1 || status->currentState() != RUNNING) return;
     if (SuperFlickManager::stock() > 0) return;
     if (SuperFlickManager* manager = _superFlickManager.get(); manager && manager->isActive) return;
     MyInGameElements* hud = MyInGameElements::instance.get();

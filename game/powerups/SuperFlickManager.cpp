@@ -116,7 +116,7 @@ void CircularProgressBar::setCutoff(float value) {
 }
 
 void CircularProgressBar::update() {
-    if (!display || !StatusOfGame::instance || StatusOfGame::instance->_currentState != RUNNING) return;
+    if (!display || !StatusOfGame::instance || StatusOfGame::instance->currentState() != RUNNING) return;
     if (mfCurrentDuration < _fTotalDuration && !engine::approximately(mfCurrentDuration, _fTotalDuration)) {
         mfCurrentDuration += engine::Time::deltaTime();
         setCutoff(cutoff());

@@ -23,7 +23,7 @@ void TapForPowerUps::update() {
         pressOnCanvas_ = engine::Canvas::pressTakenThisFrame();
     }
     SuperFlickManager* manager = _superFlickManager.get();
-    if (!manager || !StatusOfGame::instance || StatusOfGame::instance->_currentState != RUNNING) return;
+    if (!manager || !StatusOfGame::instance || StatusOfGame::instance->currentState() != RUNNING) return;
     if (manager->_powerUpFlick && manager->_powerUpFlick->enabled()) return;
     if (PowerUpsHandler::instance && PowerUpsHandler::instance->CountPowerUp > 5) return;
     if (!engine::Input::getMouseButtonUp(0) || pressOnCanvas_) return;

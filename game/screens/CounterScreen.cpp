@@ -41,10 +41,7 @@ void CounterScreen::update() {
         _mDisable = true;
         ScreenSteps::requestScreen(*this, ScreenNames::kHud);
         engine::Log::debug("Resume Game");
-        if (StatusOfGame* status = StatusOfGame::instance.get()) {
-            status->_currentState = RUNNING;
-            status->OnGameResume();
-        }
+        if (StatusOfGame* status = StatusOfGame::instance.get()) status->OnGameResume();
     }
 }
 

@@ -6,32 +6,24 @@
 
 #include <memory>
 
-#include "engine/audio/AudioClip.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
-#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "framework/gui/GUIItemsManager.h"
-#include "game/screens/ScreenSteps.h"
+#include "game/screens/GameMenuScreen.h"
 
 namespace gd {
 
-class MyGameOverScreen : public GUIItemsManager {
+// buttonPressClip (GameMenuScreen) is the click of the play-again step; the others play the
+// game manager's click.
+class MyGameOverScreen : public GameMenuScreen {
 public:
     static void describe(engine::Describe<MyGameOverScreen>& d);
 
-    std::shared_ptr<engine::AudioClip> buttonPressClip; // click of the play-again step
-    engine::Ref<engine::Image> _HelpImage;
-    TextureList _ImageArr;
-    engine::Ref<engine::Image> _SoundImage;
-    TextureList _SoundImageArr;
     engine::Ref<engine::Text> _CurrentScore;
     engine::Ref<engine::GameObject> GoHome;        // the home button, activated by DelayButtons
     engine::Ref<engine::GameObject> _mPowerUpText; // optional, its Text shows "SuperFlick"
     engine::Ref<engine::GameObject> PlayAgain;     // the play-again button, activated by DelayButtons
 
-    // Creation: shows the stored help and sound settings.
-    void awake() override;
     // Init, the final score, the super-flick count; DelayButtons after 1 s of game time.
     void start() override;
 
@@ -40,7 +32,6 @@ public:
     void OnSelectedEvent(GUIItem* item) override;
     // Back key on the settled screen: the click, and nothing else.
     void OnBackButton() override;
-    void OnExitAnimationComplete() override;
 
     // Activates GoHome and PlayAgain.
     void DelayButtons();
@@ -53,9 +44,6 @@ public:
     void goHomeBtn();
     void onHomeClick() { goHomeBtn(); }
     void statsBtn() {} // the leaderboard has no host here
-
-private:
-    void playAgainStep();
 };
 
 } // namespace gd

@@ -17,23 +17,13 @@
 namespace gd {
 
 void MyHomeScreenManager::describe(engine::Describe<MyHomeScreenManager>& d) {
-    d.inherit<GUIItemsManager>()
-        .field("buttonPressClip", &MyHomeScreenManager::buttonPressClip)
+    d.inherit<GameMenuScreen>()
         .field("_GameCenter", &MyHomeScreenManager::_GameCenter)
         .field("onGameStartClip", &MyHomeScreenManager::onGameStartClip)
-        .field("_HelpImage", &MyHomeScreenManager::_HelpImage)
-        .field("_ImageArr", &MyHomeScreenManager::_ImageArr)
-        .field("_SoundImage", &MyHomeScreenManager::_SoundImage)
-        .field("_SoundImageArr", &MyHomeScreenManager::_SoundImageArr)
         .method("playBtn", &MyHomeScreenManager::playBtn)
         .method("statBtn", &MyHomeScreenManager::statBtn)
         .method("helpBtn", &MyHomeScreenManager::helpBtn)
         .method("soundBtn", &MyHomeScreenManager::soundBtn);
-}
-
-void MyHomeScreenManager::awake() {
-    ScreenSteps::showHelp(_HelpImage.get(), _ImageArr);
-    ScreenSteps::showSound(_SoundImage.get(), _SoundImageArr);
 }
 
 void MyHomeScreenManager::start() {
@@ -80,9 +70,9 @@ void MyHomeScreenManager::OnSelectedEvent(GUIItem* item) {
     else if (name == "StatsButton")
         return;
     else if (name == "HelpButton")
-        ScreenSteps::toggleHelp(_HelpImage.get(), _ImageArr);
+        toggleHelp();
     else if (name == "SoundButton")
-        ScreenSteps::toggleSound(_SoundImage.get(), _SoundImageArr);
+        toggleSound();
     else if (name == "PrivacyButton")
         ScreenSteps::requestScreen(*this, ScreenNames::kPrivacy);
 }
@@ -92,7 +82,7 @@ void MyHomeScreenManager::OnBackButton() {
 }
 
 void MyHomeScreenManager::OnExitAnimationComplete() {
-    if (engine::Preferences::getInt(ScreenPrefs::kHelp, 0) == 0) engine::Preferences::setInt(ScreenPrefs::kHelp, 1);
+    GameMenuScreen::OnExitAnimationComplete();
     engine::Log::debug("On Exit finished");
 }
 
@@ -103,12 +93,12 @@ void MyHomeScreenManager::playBtn() {
 
 void MyHomeScreenManager::helpBtn() {
     engine::Log::debug("Help Button working" + std::to_string(engine::Preferences::getInt(ScreenPrefs::kHelp, 0)));
-    ScreenSteps::toggleHelp(_HelpImage.get(), _ImageArr);
+    toggleHelp();
 }
 
 void MyHomeScreenManager::soundBtn() {
     engine::Log::debug("Sound button working");
-    ScreenSteps::toggleSound(_SoundImage.get(), _SoundImageArr);
+    toggleSound();
 }
 
 void MyHighScore::describe(engine::Describe<MyHighScore>& d) { d.field("_getHighScore", &MyHighScore::_getHighScore); }

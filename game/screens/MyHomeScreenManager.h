@@ -10,27 +10,19 @@
 #include "engine/core/Component.h"
 #include "engine/core/Registry.h"
 #include "engine/ui/Image.h"
-#include "framework/gui/GUIItemsManager.h"
-#include "game/screens/ScreenSteps.h"
+#include "game/screens/GameMenuScreen.h"
 
 namespace gd {
 
-class MyHomeScreenManager : public GUIItemsManager {
+class MyHomeScreenManager : public GameMenuScreen {
 public:
     static void describe(engine::Describe<MyHomeScreenManager>& d);
 
-    std::shared_ptr<engine::AudioClip> buttonPressClip;
     // The background-music source "/SoundManager/BackGroungSound2", found at start (may be none).
     engine::Ref<engine::AudioSource> gamemusic;
     engine::Ref<engine::Image> _GameCenter;             // the leaderboard button's image
     std::shared_ptr<engine::AudioClip> onGameStartClip; // music of a game started from here
-    engine::Ref<engine::Image> _HelpImage;
-    TextureList _ImageArr; // [0] while "Help" is 0, [1] while it is 1
-    engine::Ref<engine::Image> _SoundImage;
-    TextureList _SoundImageArr; // [0] sound on, [1] muted
 
-    // Creation: shows the stored help and sound settings.
-    void awake() override;
     // The leaderboard look on Android, Init, the music source.
     void start() override;
 
@@ -42,7 +34,7 @@ public:
     // desktop a question card, on Android the host's exit pop-up).
     void OnBackButton() override;
     void OnEntryAnimationComplete() override {}
-    // Closing the screen manager on this screen marks the tutorial as no longer wanted.
+    // The base's mark, then a log line.
     void OnExitAnimationComplete() override;
 
     // Direct click handlers: no state condition and no click.

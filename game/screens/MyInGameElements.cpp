@@ -43,7 +43,7 @@ bool MyInGameElements::MovesOutOfTheScreen(const engine::GameObject& child) cons
 
 void MyInGameElements::start() {
     Init();
-    if (ScoreManager* score = ScoreManager::instance.get()) UpdateText(score->_currentScore);
+    if (ScoreManager* score = ScoreManager::instance.get()) UpdateText(score->GetScore());
 }
 
 void MyInGameElements::onDestroy() {

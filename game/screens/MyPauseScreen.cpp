@@ -7,17 +7,11 @@
 #include "engine/prefs/Preferences.h"
 #include "engine/ui/Text.h"
 #include "framework/gui/GUIItem.h"
-#include "game/session/StatusOfGame.h"
 
 namespace gd {
 
 void MyPauseScreen::describe(engine::Describe<MyPauseScreen>& d) {
-    d.inherit<GUIItemsManager>()
-        .field("buttonPressClip", &MyPauseScreen::buttonPressClip)
-        .field("_HelpImage", &MyPauseScreen::_HelpImage)
-        .field("_ImageArr", &MyPauseScreen::_ImageArr)
-        .field("_SoundImage", &MyPauseScreen::_SoundImage)
-        .field("_SoundImageArr", &MyPauseScreen::_SoundImageArr)
+    d.inherit<GameMenuScreen>()
         .field("_mPowerUpText", &MyPauseScreen::_mPowerUpText)
         .method("resumeBtn", &MyPauseScreen::resumeBtn)
         .method("restartBtn", &MyPauseScreen::restartBtn)
@@ -27,11 +21,6 @@ void MyPauseScreen::describe(engine::Describe<MyPauseScreen>& d) {
         .method("goHomeBtn", &MyPauseScreen::goHomeBtn)
         .method("onHomeClick", &MyPauseScreen::onHomeClick)
         .method("statBtn", &MyPauseScreen::statBtn);
-}
-
-void MyPauseScreen::awake() {
-    ScreenSteps::showHelp(_HelpImage.get(), _ImageArr);
-    ScreenSteps::showSound(_SoundImage.get(), _SoundImageArr);
 }
 
 void MyPauseScreen::start() {
@@ -48,21 +37,6 @@ void MyPauseScreen::resumeStep() {
         ScreenSteps::requestScreen(*this, ScreenNames::kTutorial1);
 }
 
-void MyPauseScreen::restartStep() {
-    StatusOfGame* status = StatusOfGame::instance.get();
-    if (engine::Preferences::getInt(ScreenPrefs::kHelp, 0) == 1) {
-        ScreenSteps::requestScreen(*this, ScreenNames::kHud);
-        if (status) {
-            status->_currentState = RUNNING;
-            status->OnGameRestart();
-        }
-    } else {
-        if (status) status->_currentState = RESTART;
-        ScreenSteps::requestScreen(*this, ScreenNames::kTutorial1);
-    }
-    ScreenSteps::playClick(buttonPressClip);
-}
-
 void MyPauseScreen::OnSelectedEvent(GUIItem* item) {
     if (meState != eGUI_ITEMS_MANAGER_STATE::Settled || !item) return;
     ScreenSteps::playClick(buttonPressClip);
@@ -75,14 +49,14 @@ void MyPauseScreen::OnSelectedEvent(GUIItem* item) {
     } else if (name == "ResumeButton") {
         resumeStep();
     } else if (name == "RestartButton") {
-        restartStep();
+        restartStep(true);
     } else if (name == "StatsButton") {
         return;
     } else if (name == "HelpButton") {
         engine::Log::debug("Help Button");
-        ScreenSteps::toggleHelp(_HelpImage.get(), _ImageArr);
+        toggleHelp();
     } else if (name == "SoundButton") {
-        ScreenSteps::toggleSound(_SoundImage.get(), _SoundImageArr);
+        toggleSound();
     }
 }
 
@@ -95,20 +69,16 @@ void MyPauseScreen::OnBackButton() {
     }
 }
 
-void MyPauseScreen::OnExitAnimationComplete() {
-    if (engine::Preferences::getInt(ScreenPrefs::kHelp, 0) == 0) engine::Preferences::setInt(ScreenPrefs::kHelp, 1);
-}
-
 void MyPauseScreen::resumeBtn() { ScreenSteps::requestScreen(*this, ScreenNames::kCounter3); }
 
-void MyPauseScreen::restartBtn() { restartStep(); }
+void MyPauseScreen::restartBtn() { restartStep(true); }
 
 void MyPauseScreen::helpBtn() {
     engine::Log::debug("Help Button");
-    ScreenSteps::toggleHelp(_HelpImage.get(), _ImageArr);
+    toggleHelp();
 }
 
-void MyPauseScreen::soundBtn() { ScreenSteps::toggleSound(_SoundImage.get(), _SoundImageArr); }
+void MyPauseScreen::soundBtn() { toggleSound(); }
 
 void MyPauseScreen::goHomeBtn() { ScreenSteps::goHome(); }
 

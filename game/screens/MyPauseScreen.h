@@ -5,29 +5,19 @@
 
 #include <memory>
 
-#include "engine/audio/AudioClip.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
-#include "engine/ui/Image.h"
-#include "framework/gui/GUIItemsManager.h"
-#include "game/screens/ScreenSteps.h"
+#include "game/screens/GameMenuScreen.h"
 
 namespace gd {
 
-class MyPauseScreen : public GUIItemsManager {
+class MyPauseScreen : public GameMenuScreen {
 public:
     static void describe(engine::Describe<MyPauseScreen>& d);
 
-    std::shared_ptr<engine::AudioClip> buttonPressClip;
-    engine::Ref<engine::Image> _HelpImage;
-    TextureList _ImageArr;
-    engine::Ref<engine::Image> _SoundImage;
-    TextureList _SoundImageArr;
     // Optional: an object whose Text shows the stored "SuperFlick".
     engine::Ref<engine::GameObject> _mPowerUpText;
 
-    // Creation: shows the stored help and sound settings.
-    void awake() override;
     // Init, then the super-flick count.
     void start() override;
 
@@ -38,7 +28,6 @@ public:
     // Back key on the settled screen: the tutorial while "Help" is not 1, else the countdown.
     void OnBackButton() override;
     void OnEntryAnimationComplete() override {}
-    void OnExitAnimationComplete() override;
 
     // Direct click handlers (no state condition).
     void resumeBtn(); // the countdown, whatever "Help" holds; no click
@@ -52,7 +41,6 @@ public:
 
 private:
     void resumeStep();
-    void restartStep();
 };
 
 } // namespace gd

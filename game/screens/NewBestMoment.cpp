@@ -26,10 +26,10 @@ void NewBestMoment::start() {
     restingSize_ = text->fontSize;
     // The score manager still holds the best as it stood when this game began.
     const ScoreManager* score = ScoreManager::instance.get();
-    mbShown = score && score->_currentScore > 0 && score->_currentScore > score->_bestScore;
+    mbShown = score && score->GetScore() > 0 && score->GetScore() > score->bestScore();
     text->setEnabled(mbShown);
     if (!mbShown) return;
-    engine::Log::debug("New best score " + std::to_string(score->_currentScore));
+    engine::Log::debug("New best score " + std::to_string(score->GetScore()));
     if (_newBestClip) engine::AudioSource::playClipAtPoint(_newBestClip, engine::Vector3::zero());
 }
 

@@ -62,7 +62,7 @@ void TutorialPage2::StartGame() {
         engine::Log::warning("tutorial: no game session (StatusOfGame) to start");
         return;
     }
-    switch (status->_currentState) {
+    switch (status->currentState()) {
     case NOT_STARTED:
         status->InitializeGame();
         ScreenSteps::requestScreen(*this, ScreenNames::kHud);
@@ -79,8 +79,7 @@ void TutorialPage2::StartGame() {
     case RESTART:
     case GAMEOVER:
         ScreenSteps::requestScreen(*this, ScreenNames::kHud);
-        status->_currentState = RUNNING;
-        status->OnGameRestart();
+        status->RestartNow();
         engine::Preferences::setInt(ScreenPrefs::kTutorialDone, 1);
         break;
     case RUNNING: break;

@@ -42,7 +42,7 @@ void ImpactFeedback::update() {
     const StatusOfGame* status = StatusOfGame::instance.get();
     if (engine::Time::frameCount() > heldFrom_) hitStopLeft_ -= engine::Time::unscaledDeltaTime();
     // Over, or the game left play (paused, over): the clock runs again at once.
-    if (hitStopLeft_ <= 0.0f || !status || status->_currentState != RUNNING) release();
+    if (hitStopLeft_ <= 0.0f || !status || status->currentState() != RUNNING) release();
 }
 
 void ImpactFeedback::lateUpdate() {

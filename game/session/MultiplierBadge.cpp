@@ -36,7 +36,7 @@ void MultiplierBadge::lateUpdate() {
     if (!text) return;
     const ScoreManager* score = ScoreManager::instance.get();
     const StatusOfGame* status = StatusOfGame::instance.get();
-    const int m = score ? score->_scoreMultiplier : 1;
+    const int m = score ? score->scoreMultiplier() : 1;
     if (m > shown_) {
         popLeft_ = _popTime;
         if (_comboClip)
@@ -55,7 +55,7 @@ void MultiplierBadge::lateUpdate() {
         const auto* image = parent ? parent->gameObject().getComponent<engine::Image>() : nullptr;
         plate = image && image->isShown() ? image->screenRect() : scoreText->screenRect();
     }
-    const bool visible = m > 1 && status && status->_currentState == RUNNING && !plate.empty();
+    const bool visible = m > 1 && status && status->currentState() == RUNNING && !plate.empty();
     text->setEnabled(visible);
     if (!visible) return;
     const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());

@@ -37,15 +37,21 @@ void ScoreManager::awake() { instance = engine::Ref<ScoreManager>(this); }
 
 void ScoreManager::start() { _bestScore = engine::Preferences::getInt("DB_BestScore", 0); }
 
+void ScoreManager::setScore(std::int32_t score) {
+    if (score == _currentScore) return;
+    _currentScore = score;
+    scoreChanged.emit(score);
+}
+
 void ScoreManager::Init() {
-    _currentScore = 0;
+    setScore(0);
     _mCheckValue = 10000.0f;
     _scoreMultiplier = 1;
     _bestScore = engine::Preferences::getInt("DB_BestScore", 0);
 }
 
 void ScoreManager::AddScore(int _mScoreToAdd, int _mBonusPoints) {
-    _currentScore = _currentScore + _mScoreToAdd * _scoreMultiplier + _mBonusPoints;
+    setScore(_currentScore + _mScoreToAdd * _scoreMultiplier + _mBonusPoints);
     _mTempCurrentScore = static_cast<float>(_currentScore);
     if (static_cast<float>(_currentScore) / _mCheckValue >= 1.0f) {
         _mCheckValue += 10000.0f;

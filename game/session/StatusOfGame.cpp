@@ -30,10 +30,29 @@ void StatusOfGame::describe(engine::Describe<StatusOfGame>& d) {
         .method("OnGamePause", &StatusOfGame::OnGamePause)
         .method("OnGameResume", &StatusOfGame::OnGameResume)
         .method("OnGameRestart", &StatusOfGame::OnGameRestart)
-        .method("OnGameOver", &StatusOfGame::OnGameOver);
+        .method("OnGameOver", &StatusOfGame::OnGameOver)
+        .method("RestartNow", &StatusOfGame::RestartNow)
+        .method("RestartAfterTutorial", &StatusOfGame::RestartAfterTutorial);
 }
 
-void StatusOfGame::awake() { instance = engine::Ref<StatusOfGame>(this); }
+void StatusOfGame::awake() {
+    instance = engine::Ref<StatusOfGame>(this);
+    GameSession::instance = engine::Ref<GameSession>(this);
+}
+
+void StatusOfGame::setState(_gameStates next) {
+    if (next == _currentState) return;
+    const _gameStates before = _currentState;
+    _currentState = next;
+    stateChanged.emit(before, next);
+}
+
+std::optional<int> StatusOfGame::score() const {
+    if (const ScoreManager* manager = ScoreManager::instance.get()) return manager->GetScore();
+    return std::nullopt;
+}
+
+int StatusOfGame::gamesThisLaunch() const { return PlayStats::games; }
 
 void StatusOfGame::update() {
     if (_currentState == RUNNING) _runningTime += engine::Time::deltaTime();
@@ -41,19 +60,19 @@ void StatusOfGame::update() {
 
 void StatusOfGame::InitializeGame() {
     if (_aiGenerationManager) _aiGenerationManager->Init();
-    _currentState = RUNNING;
+    setState(RUNNING);
     if (_superFlickManager) _superFlickManager->EnableIcons();
 }
 
 void StatusOfGame::OnGamePause() {
-    _currentState = PAUSED;
+    setState(PAUSED);
     for (auto& bird : _aiManager)
         if (bird) bird->OnPauseStopAI();
     if (_superFlickManager) _superFlickManager->DisableIcons();
 }
 
 void StatusOfGame::OnGameResume() {
-    _currentState = RUNNING;
+    setState(RUNNING);
     for (auto& bird : _aiManager)
         if (bird) bird->OnResumeMoveAI();
     if (_superFlickManager) _superFlickManager->EnableIcons();
@@ -76,9 +95,9 @@ void StatusOfGame::OnGameRestart() {
 
 void StatusOfGame::OnGameOver() {
     if (_currentState == GAMEOVER) return;
-    int score = _scoreManager ? _scoreManager->_currentScore : 0;
+    int score = _scoreManager ? _scoreManager->GetScore() : 0;
     if (engine::Preferences::getInt("DB_BestScore", 0) < score) engine::Preferences::setInt("DB_BestScore", score);
-    _currentState = GAMEOVER;
+    setState(GAMEOVER);
     engine::Log::debug("Game over: " + std::to_string(score) + " points after " + std::to_string(_runningTime) +
                        " s of play");
     // Birds still in flight leave the field, so none crosses the game-over screen.
@@ -91,6 +110,14 @@ void StatusOfGame::OnGameOver() {
     if (_screenManager) _screenManager->LoadScreen("GameOverScreen2");
     if (LevelStats* stats = LevelStats::instance.get()) stats->UpdateLevelPlayed("", 0);
     ++PlayStats::games;
+    gameOver.emit();
 }
+
+void StatusOfGame::RestartNow() {
+    setState(RUNNING);
+    OnGameRestart();
+}
+
+void StatusOfGame::RestartAfterTutorial() { setState(RESTART); }
 
 } // namespace gd

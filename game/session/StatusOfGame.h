@@ -1,11 +1,16 @@
 // StatusOfGame: the single owner of the game state and of the running time of the game in
-// play; the one place where a game is started, paused, resumed, restarted and ended.
+// play; the one place where a game is started, paused, resumed, restarted and ended. Nothing
+// else writes them: the other actors read them through the const accessors, the screens, birds,
+// power-ups and the framework's services (through GameSession) call its operations, and
+// layouts set the fields by name through the registry (as a scene loads: no event). Listeners
+// hear of each change through stateChanged and GameSession::gameOver.
 #pragma once
 
 #include <vector>
 
-#include "engine/core/Component.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Signal.h"
+#include "framework/session/GameSession.h"
 #include "game/session/GameStates.h"
 
 namespace gd {
@@ -17,12 +22,10 @@ class ScoreManager;
 class ScreenManager;
 class SuperFlickManager;
 
-class StatusOfGame : public engine::Component {
+class StatusOfGame : public GameSession {
 public:
     static void describe(engine::Describe<StatusOfGame>& d);
 
-    float _runningTime = 0.0f; // seconds of play of the current game
-    _gameStates _currentState = NOT_STARTED;
     static inline engine::ContextRef<StatusOfGame> instance;
     engine::Ref<AIGenerationManager> _aiGenerationManager;
     engine::Ref<AIGenerationFrequency> _aiLevelManager;
@@ -34,11 +37,36 @@ public:
     void awake() override;
     void update() override;
 
-    void InitializeGame();
+    _gameStates currentState() const { return _currentState; }
+    float runningTime() const override { return _runningTime; } // seconds of play of this game
+
+    // The operations, each a whole transition (callers check the state they come from).
+    void InitializeGame(); // NOT_STARTED: the first game of the scene
     void OnGamePause();
     void OnGameResume();
-    void OnGameRestart();
-    void OnGameOver();
+    void OnGameRestart(); // the state already RUNNING
+    void OnGameOver();    // idempotent in GAMEOVER
+    // Play again at once: the state becomes RUNNING, then OnGameRestart.
+    void RestartNow();
+    // A restart that waits for the tutorial: the state becomes RESTART; the tutorial's last page
+    // completes it with RestartNow.
+    void RestartAfterTutorial();
+
+    // Fired on every change of the state, with the old and the new state, once per change.
+    engine::Signal<_gameStates, _gameStates> stateChanged;
+
+    // GameSession, for the framework.
+    bool running() const override { return _currentState == RUNNING; }
+    bool paused() const override { return _currentState == PAUSED; }
+    std::optional<int> score() const override;
+    int gamesThisLaunch() const override;
+    void pause() override { OnGamePause(); }
+
+private:
+    void setState(_gameStates next);
+
+    float _runningTime = 0.0f; // seconds of play of the current game
+    _gameStates _currentState = NOT_STARTED;
 };
 
 } // namespace gd

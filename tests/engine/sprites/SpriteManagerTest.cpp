@@ -1,5 +1,5 @@
-// The sprite batcher's data model: batch membership, the vertices it builds, the animations
-// it plays, removal, and layouts that wire sprites to their batch.
+// The sprite batcher: batch membership, the vertices it builds and the mesh it draws, the
+// animations it plays, removal, and layouts that wire sprites to their batch and animations.
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
@@ -160,4 +160,65 @@ TEST_F(SpriteBatchTest, LayoutWiresSpritesToTheirBatch) {
     EXPECT_EQ(tile->size(), (Vector2{2, 3}));
     EXPECT_EQ(tile->color(), Color(0, 1, 0, 1));
     EXPECT_TRUE(tile->hidden());
+}
+
+// The drawn batch: after a frame the batch object's renderer draws one mesh of the shown
+// sprites, in the batch object's own space (here moved and scaled), with the batch material.
+TEST_F(SpriteBatchTest, TheBatchIsDrawnAsOneMeshInItsOwnSpace) {
+    batch->transform().setPosition({10, 0, 0});
+    batch->transform().setLocalScale({2, 2, 1});
+    batch->material = std::make_shared<Material>();
+    Sprite* a = sprite("A", batch);
+    a->transform().setPosition({12, 4, 0});
+    a->setSize({2, 4});
+    a->setColor({1, 0, 0, 1});
+    Sprite* hidden = sprite("Hidden", batch);
+    hidden->setHidden(true);
+    eng.step(0.02f);
+
+    auto* renderer = batch->gameObject().getComponent<MeshRenderer>();
+    ASSERT_NE(renderer, nullptr) << "added when the batch object has none";
+    EXPECT_EQ(renderer->sharedMaterial(), batch->material);
+    const Mesh& mesh = renderer->drawnMesh();
+    ASSERT_EQ(mesh.vertices().size(), 4u);
+    EXPECT_EQ(mesh.indices(), (std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3}));
+    // World corners (11, 2) .. (13, 6) in the batch's space: ((x - 10) / 2, y / 2).
+    EXPECT_EQ(mesh.vertices()[0].position, (Vector3{0.5f, 1, 0}));
+    EXPECT_EQ(mesh.vertices()[2].position, (Vector3{1.5f, 3, 0}));
+    EXPECT_EQ(mesh.vertices()[2].uv, (Vector2{1, 1}));
+    EXPECT_EQ(mesh.vertices()[0].color, (Color{1, 0, 0, 1}));
+    EXPECT_EQ(mesh.vertices()[0].normal, (Vector3{0, 0, -1}));
+
+    // It follows the sprites frame by frame.
+    hidden->setHidden(false);
+    eng.step(0.02f);
+    EXPECT_EQ(renderer->drawnMesh().vertices().size(), 8u);
+}
+
+// Layouts give a sprite its animations and the one its batch plays when it starts.
+TEST_F(SpriteBatchTest, LayoutAnimationsPlayFromTheStart) {
+    nlohmann::json doc = {
+        {"name", "Board"},
+        {"components", {{{"type", "SpriteManager"}}}},
+        {"children",
+         {{{"name", "Coin"},
+           {"components",
+            {{{"type", "Sprite"},
+              {"manager", "."},
+              {"animation", "Spin"},
+              {"animations",
+               {{{"name", "Spin"},
+                 {"loopCycles", -1},
+                 {"frameRate", 4},
+                 {"frames", {{0, 0, 0.5, 1}, {0.5, 0, 0.5, 1}}}}}}}}}}}},
+    };
+    GameObject* board = instantiate(Layout::parseTemplate(doc, "Board"));
+    ASSERT_NE(board, nullptr);
+    eng.step(0.02f);
+    auto* coin = board->getComponentInChildren<Sprite>();
+    ASSERT_NE(coin->playingAnimation(), nullptr);
+    EXPECT_EQ(coin->playingAnimation()->name, "Spin");
+    EXPECT_EQ(coin->uv(), (Vector4{0, 0, 0.5f, 1}));
+    eng.step(0.25f);
+    EXPECT_EQ(coin->uv(), (Vector4{0.5f, 0, 0.5f, 1}));
 }

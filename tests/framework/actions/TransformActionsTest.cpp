@@ -4,6 +4,11 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Layout.h"
+#include "engine/core/Registry.h"
+
 #include "framework/actions/TransformActions.h"
 
 using namespace actiontest;
@@ -186,4 +191,77 @@ TEST_F(TransformActionTest, WithoutSelfUpdateAMoveDoesNotStepItself) {
     frames(8, 0.25f);
     EXPECT_EQ(move->meState, ActionState::ActionRun);
     EXPECT_FLOAT_EQ(target->transform().position().x, 0.0f);
+}
+
+// The four actions side by side, each set up from a layout under its registered name and
+// fields: the registered fields, the value halfway, the accumulator after setCompletion, and
+// the end after an overshooting step (a move or a rotation writes its destination and keeps
+// its accumulator; a scale clamps it at 1).
+TEST_F(TransformActionTest, TheFourActionsFromALayoutSideBySide) {
+    struct Case {
+        const char* type;
+        const char* startField;
+        const char* destinationField;
+        nlohmann::json start, destination; // start only set for CRotateFromTo
+        Vector3 halfway, end;              // the driven value, as x, y, z
+        float accumulatorAfterHalf;        // after setCompletion(0.5)
+        float accumulatorAtEnd;            // after four steps of 0.3 s over 1 s
+    };
+    const Case cases[] = {
+        {"CMoveTo", "_StartPos", "_DestinationPos", nullptr, {8, 4}, {5, 2.5f, 3}, {8, 4, 3}, 0.5f, 1.2f},
+        {"CRotateTo", "_StartRot", "_DestinationRot", nullptr, {0, 0, 60}, {0, 0, 30}, {0, 0, 60}, 0.5f, 1.2f},
+        {"CRotateFromTo", "_StartRot", "_DestinationRot", {0, 0, 20}, {0, 0, 60}, {0, 0, 40}, {0, 0, 60}, 0.5f, 1.2f},
+        {"CScaleTo", "_StartScale", "_DestinationScale", nullptr, {3, 5}, {2, 3, 7}, {3, 5, 7}, 0.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        const engine::TypeInfo* info = engine::Registry::find(c.type);
+        ASSERT_NE(info, nullptr);
+        std::vector<std::string> names;
+        for (const auto& f : info->fields) names.push_back(f.name);
+        EXPECT_EQ(names, (std::vector<std::string>{"_SelfUpdate", "_duration", "_TargetGameObject", c.startField,
+                                                   c.destinationField}));
+
+        nlohmann::json action = {{"type", c.type}, {"_TargetGameObject", "Item"}, {c.destinationField, c.destination}};
+        if (!c.start.is_null()) action[c.startField] = c.start;
+        engine::GameObject* anim = engine::instantiate(engine::Layout::parseTemplate(
+            {{"name", "Anim"}, {"components", {action}}, {"children", {{{"name", "Item"}}}}}, "Anim"));
+        ASSERT_NE(anim, nullptr);
+        engine::GameObject* item = &anim->transform().child(0)->gameObject();
+        item->transform().setPosition({2, 1, 3});
+        item->transform().setLocalScale({1, 1, 7});
+        auto* a = anim->getComponent<gd::CAction>();
+        ASSERT_NE(a, nullptr);
+        auto driven = [&]() -> Vector3 {
+            const engine::Transform& t = item->transform();
+            if (std::string(c.type) == "CMoveTo") return t.position();
+            if (std::string(c.type) == "CScaleTo") return t.localScale();
+            Vector3 e = t.eulerAngles();
+            return {angleNear(e.x), angleNear(e.y), e.z};
+        };
+
+        a->runAction();
+        a->setCompletion(0.5f);
+        Vector3 half = driven();
+        EXPECT_NEAR(half.x, c.halfway.x, 1e-4f);
+        EXPECT_NEAR(half.y, c.halfway.y, 1e-4f);
+        EXPECT_NEAR(half.z, c.halfway.z, 1e-4f);
+        auto accumulator = [&] {
+            if (auto* m = dynamic_cast<gd::CMoveTo*>(a)) return m->mfMagnitudeDisplacement;
+            if (auto* r = dynamic_cast<gd::CRotateTo*>(a)) return r->mfMagnitudeDisplacement;
+            if (auto* r = dynamic_cast<gd::CRotateFromTo*>(a)) return r->mfMagnitudeDisplacement;
+            return dynamic_cast<gd::CScaleTo*>(a)->mfMagnitudeDisplacement;
+        };
+        EXPECT_FLOAT_EQ(accumulator(), c.accumulatorAfterHalf);
+
+        a->runAction(); // from the halfway value (the given start for CRotateFromTo)
+        frames(4, 0.3f);
+        Vector3 end = driven();
+        EXPECT_NEAR(end.x, c.end.x, 1e-4f);
+        EXPECT_NEAR(end.y, c.end.y, 1e-4f);
+        EXPECT_NEAR(end.z, c.end.z, 1e-4f);
+        EXPECT_NEAR(accumulator(), c.accumulatorAtEnd, 1e-5f);
+        engine::destroy(anim);
+        eng.step(0);
+    }
 }

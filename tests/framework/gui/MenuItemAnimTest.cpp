@@ -315,4 +315,92 @@ TEST_F(MenuItemAnimTest, DestroyedItemEndsItsScript) {
     EXPECT_EQ(hosts, 0);
 }
 
+// The entry-only and exit-only components play one motion: given the same placement, scales,
+// colours, times and kind (fades off, the entry's _textColor as the exit's _EndColor), both
+// items show the same thing in every frame and call back in the same frame.
+TEST_F(MenuItemAnimTest, EntryAndExitPlayTheSameMotion) {
+    struct Case {
+        gd::EaseActionType kind;
+        gd::EaseType ease;
+        bool visibleOnStart;
+        bool text; // a text item instead of an image item
+    };
+    const Case cases[] = {
+        {gd::EaseActionType::EaseNormal, gd::EaseType::EaseIn, true, false},
+        {gd::EaseActionType::EaseCubic, gd::EaseType::EaseOut, false, false},
+        {gd::EaseActionType::EaseElastic, gd::EaseType::EaseInOut, true, true},
+        {gd::EaseActionType::EaseNone, gd::EaseType::EaseIn, false, false},
+    };
+    const Color from{0.1f, 0.2f, 0.3f, 0.4f}, to{0.9f, 0.6f, 0.3f, 1};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("case " + std::to_string(n));
+        GameObject* items[2];
+        for (GameObject*& g : items) {
+            g = c.text ? e.createGameObject("Label" + std::to_string(n)) : imageItem("Item" + std::to_string(n));
+            if (c.text) g->addComponent<engine::Text>();
+            g->transform().setPosition({0.3f, 0.4f, 0.5f});
+            ++n;
+        }
+        auto setUp = [&](auto* a) {
+            a->_EndPos = {0.7f, 0.9f, 0.25f};
+            a->_StartScale = {0.1f, 0.3f};
+            a->_EndScale = {0.4f, 0.2f};
+            a->_StartColor = from;
+            a->_InitialStartDelay = 0.125f;
+            a->_duration = 0.25f;
+            a->_VisibleOnStart = c.visibleOnStart;
+            a->_actionType = c.kind;
+            a->_easeType = c.ease;
+        };
+        auto* entry = items[0]->addComponent<gd::MenuItemEntryAnim>();
+        setUp(entry);
+        entry->_FadeIn = false;
+        entry->_textColor = to;
+        auto* exitAnim = items[1]->addComponent<gd::MenuItemExitAnim>();
+        setUp(exitAnim);
+        exitAnim->_FadeOut = false;
+        exitAnim->_EndColor = to;
+        frame();
+        std::vector<std::string> ends[2];
+        entry->beginAnimationWithCallBack([&](GameObject*) { ends[0].push_back(std::to_string(frameNo())); });
+        exitAnim->beginAnimationWithCallBack([&](GameObject*) { ends[1].push_back(std::to_string(frameNo())); });
+        struct Shown {
+            Vector3 position, scale;
+            bool visible;
+            Color color;
+        };
+        auto shown = [](GameObject* g) {
+            Shown s{g->transform().position(), g->transform().localScale(), false, {}};
+            if (auto* picture = g->getComponent<engine::Image>()) {
+                s.visible = picture->enabled();
+                s.color = picture->color;
+            } else if (auto* text = g->getComponent<engine::Text>()) {
+                s.visible = text->enabled();
+                s.color = text->sharedMaterial() ? text->sharedMaterial()->color : Color{};
+            }
+            return s;
+        };
+        for (int f = 0; f < 70; ++f) {
+            frame();
+            const Shown a = shown(items[0]), b = shown(items[1]);
+            EXPECT_EQ(a.position, b.position) << "frame " << f;
+            EXPECT_EQ(a.scale, b.scale) << "frame " << f;
+            EXPECT_EQ(a.visible, b.visible) << "frame " << f;
+            EXPECT_EQ(a.color, b.color) << "frame " << f;
+        }
+        ASSERT_EQ(ends[0].size(), 1u);
+        EXPECT_EQ(ends[0], ends[1]);
+        const Shown end = shown(items[0]);
+        EXPECT_NEAR(end.position.x, 0.7f, kTol);
+        EXPECT_NEAR(end.position.y, 0.9f, kTol);
+        EXPECT_NEAR(end.scale.x, 0.4f, kTol);
+        EXPECT_NEAR(end.scale.y, 0.2f, kTol);
+        EXPECT_TRUE(end.visible);
+        EXPECT_EQ(end.color, to);
+        for (GameObject* g : items) engine::destroy(g);
+        frame();
+    }
+}
+
 } // namespace

@@ -1,11 +1,18 @@
 // The desktop services: ISO times, the free video's daily cycle and reward, the stand-in ads
-// and their closed count, the desktop request interface and the local leaderboard.
+// and their closed count, the desktop request interface, the local leaderboard, and the
+// game-over requests and the ad pause over a stand-in game session.
+#include <optional>
+
 #include "engine/core/GameObject.h"
 #include "framework/gui/GUIItem.h"
+#include "framework/gui/ScreenManager.h"
+#include "framework/services/GameOverRequests.h"
 #include "framework/services/IsoTime.h"
 #include "framework/services/LocalLeaderboard.h"
+#include "framework/services/PauseOnAdds.h"
 #include "framework/services/StandInAds.h"
 #include "framework/services/VideoAddsScript.h"
+#include "framework/session/GameSession.h"
 #include "tests/framework/services/ServicesFixture.h"
 
 namespace {
@@ -316,6 +323,112 @@ TEST_F(AdsTest, SecondVideoRequestWhileOneIsPlayingKeepsTheFirstReward) {
     frames(21);
     EXPECT_EQ(first.got, std::vector<std::string>{"Show_Video_Ads 1 true"});
     EXPECT_TRUE(second.got.empty());
+}
+
+// --- The game-over requests and the ad pause, over a stand-in game session ---
+
+// A game session as the framework sees it, driven by the test: no game library involved.
+struct StandInSession : gd::GameSession {
+    bool isRunning = false, isPaused = false;
+    float played = 0;
+    std::optional<int> points;
+    int games = 0, pauses = 0;
+    void awake() override { instance = this; }
+    bool running() const override { return isRunning; }
+    bool paused() const override { return isPaused; }
+    float runningTime() const override { return played; }
+    std::optional<int> score() const override { return points; }
+    int gamesThisLaunch() const override { return games; }
+    void pause() override {
+        ++pauses;
+        isRunning = false;
+        isPaused = true;
+    }
+    void end(float seconds, std::optional<int> finalScore) {
+        played = seconds;
+        points = finalScore;
+        isRunning = false;
+        ++games;
+        gameOver.emit();
+    }
+};
+
+struct SessionEventsTest : gdtest::ServicesFixture {
+    StandInSession* session = nullptr;
+    gd::GameOverRequests* requests = nullptr;
+    void SetUp() override {
+        gdtest::ServicesFixture::SetUp();
+        session = engine->createGameObject("Session")->addComponent<StandInSession>();
+        requests = engine->createGameObject("Requests")->addComponent<gd::GameOverRequests>();
+        frames(1); // the requests join the session when they start
+    }
+    static int count(const engine::LogCapture& cap, const std::string& line) {
+        int n = 0;
+        for (const auto& t : cap.texts()) n += t == line;
+        return n;
+    }
+};
+
+TEST_F(SessionEventsTest, AGameOverSendsTheScoreOnceAndThePacedAdFollowsAfterTheDelay) {
+    engine::LogCapture cap;
+    session->end(120.0f, 1250); // the first game of the launch: no ad
+    EXPECT_EQ(1, count(cap, ".....Editor Mode....Send_Score 1250")) << "sent when the game ends";
+    frames(8);
+    EXPECT_TRUE(cap.contains("no full-screen ad after the first game of the launch"));
+    EXPECT_FALSE(cap.containsPart("Show_FullScreen_Ads"));
+
+    cap.clear();
+    session->end(45.0f, 3000);
+    EXPECT_EQ(1, count(cap, ".....Editor Mode....Send_Score 3000"));
+    frames(3); // 0.75 s of the second's delay
+    EXPECT_FALSE(cap.containsPart("Show_FullScreen_Ads"));
+    frames(2);
+    EXPECT_EQ(1, count(cap, ".....Editor Mode....Show_FullScreen_Ads 1"));
+    frames(20);
+    EXPECT_EQ(1, count(cap, ".....Editor Mode....Send_Score 3000")) << "once per game over, however long it lasts";
+    EXPECT_EQ(1, count(cap, ".....Editor Mode....Show_FullScreen_Ads 1"));
+    gd::StandInAds::Instance()->CloseFullScreen();
+
+    cap.clear();
+    session->end(29.0f, 100); // short
+    frames(8);
+    EXPECT_TRUE(cap.contains("no full-screen ad after a game of 29.000000 s"));
+    EXPECT_FALSE(cap.containsPart("Show_FullScreen_Ads"));
+
+    cap.clear();
+    session->end(60.0f, std::nullopt); // no score kept: no score to send, the ad still comes
+    frames(8);
+    EXPECT_FALSE(cap.containsPart("Send_Score"));
+    EXPECT_EQ(1, count(cap, ".....Editor Mode....Show_FullScreen_Ads 1"));
+}
+
+TEST_F(SessionEventsTest, DisabledOrGoneRequestsLetTheGameOverPass) {
+    engine::LogCapture cap;
+    requests->setEnabled(false);
+    session->end(60.0f, 500);
+    requests->setEnabled(true);
+    engine::destroy(&requests->gameObject());
+    frames(1);
+    session->end(60.0f, 600); // its connection went with it
+    frames(8);
+    EXPECT_FALSE(cap.containsPart("Send_Score"));
+    EXPECT_FALSE(cap.containsPart("Show_FullScreen_Ads"));
+}
+
+TEST_F(SessionEventsTest, TheAdPausePausesOnlyARunningSession) {
+    auto* screens = engine->createGameObject("ScreenManager")->addComponent<gd::ScreenManager>();
+    auto* pause = engine->createGameObject("PauseOnAdds")->addComponent<gd::PauseOnAdds>();
+    pause->_screenManager = screens;
+    frames(1);
+    screens->mStrNextScreenToLoad.clear();
+    pause->PuaseOnAds();
+    EXPECT_EQ(0, session->pauses) << "nothing runs";
+    EXPECT_EQ("", screens->mStrNextScreenToLoad);
+    session->isRunning = true;
+    pause->PuaseOnAds();
+    EXPECT_EQ(1, session->pauses);
+    EXPECT_EQ("PauseScreen", screens->mStrNextScreenToLoad);
+    EXPECT_TRUE(session->paused());
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "game/session/ScoreManager.h"
 #include "game/session/StatusOfGame.h"
 #include "tests/framework/services/ServicesFixture.h"
+#include "tests/support/Fields.h"
 
 namespace {
 
@@ -45,34 +46,34 @@ TEST_F(SessionTest, PauseOnAdsPausesOnlyARunningGame) {
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.state));
         screens->mStrNextScreenToLoad.clear();
-        status->_currentState = c.state;
+        gdtest::field<gd::_gameStates>(*status, "_currentState") = c.state;
         pause->PuaseOnAds();
-        EXPECT_EQ(status->_currentState, c.after);
+        EXPECT_EQ(status->currentState(), c.after);
         EXPECT_EQ(screens->mStrNextScreenToLoad, c.screen);
     }
 }
 
 TEST_F(SessionTest, AnAdShownDuringPlayPausesTheGameFirst) {
-    status->_currentState = gd::RUNNING;
+    gdtest::field<gd::_gameStates>(*status, "_currentState") = gd::RUNNING;
     handler().SendRequest(T::Show_DirectFullScreen_Ads, "1");
-    EXPECT_EQ(status->_currentState, gd::PAUSED);
+    EXPECT_EQ(status->currentState(), gd::PAUSED);
     EXPECT_EQ(screens->mStrNextScreenToLoad, "PauseScreen");
     gd::StandInAds::Instance()->CloseFullScreen();
-    status->_currentState = gd::RUNNING;
+    gdtest::field<gd::_gameStates>(*status, "_currentState") = gd::RUNNING;
     handler().SendRequest(T::Show_Video_Ads, "1");
-    EXPECT_EQ(status->_currentState, gd::PAUSED);
+    EXPECT_EQ(status->currentState(), gd::PAUSED);
 }
 
 TEST_F(SessionTest, GameOverSendsTheScoreThenAPacedFullScreenAd) {
     auto* score = engine->createGameObject("ScoreManager")->addComponent<gd::ScoreManager>();
     engine->createGameObject("Requests")->addComponent<gd::GameOverRequests>();
-    status->_currentState = gd::RUNNING;
+    gdtest::field<gd::_gameStates>(*status, "_currentState") = gd::RUNNING;
     frames(2, 0.02f);
-    score->_currentScore = 1250;
-    status->_runningTime = 45.0f;
-    gd::PlayStats::games = 2; // this game, counted when it ended, and one before it
+    gdtest::field<std::int32_t>(*score, "_currentScore") = 1250;
+    gdtest::field<float>(*status, "_runningTime") = 45.0f;
+    gd::PlayStats::games = 1; // one game before this one, which is counted when it ends
     engine::LogCapture cap;
-    status->_currentState = gd::GAMEOVER;
+    status->OnGameOver();
     frames(1, 0.02f);
     EXPECT_TRUE(cap.contains(".....Editor Mode....Send_Score 1250"));
     EXPECT_EQ(gd::LocalLeaderboard::entries().at(0).score, 1250);
@@ -81,6 +82,7 @@ TEST_F(SessionTest, GameOverSendsTheScoreThenAPacedFullScreenAd) {
     EXPECT_TRUE(cap.contains(".....Editor Mode....Show_FullScreen_Ads 1"));
     EXPECT_TRUE(gd::StandInAds::Instance()->isShowing());
     frames(10, 0.02f); // still over: asked once per game over
+    status->OnGameOver();
     int asked = 0;
     for (auto& t : cap.texts()) asked += t == ".....Editor Mode....Send_Score 1250";
     EXPECT_EQ(asked, 1);
@@ -99,15 +101,15 @@ TEST_F(SessionTest, NoFullScreenAdAfterTheFirstGameOfALaunchOrAShortGame) {
                  {"fifth game, long", 5, 90.0f, true}};
     auto* score = engine->createGameObject("ScoreManager")->addComponent<gd::ScoreManager>();
     engine->createGameObject("Requests")->addComponent<gd::GameOverRequests>();
-    score->_currentScore = 300;
+    gdtest::field<std::int32_t>(*score, "_currentScore") = 300;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        status->_currentState = gd::RUNNING;
+        gdtest::field<gd::_gameStates>(*status, "_currentState") = gd::RUNNING;
         frames(2, 0.02f);
-        status->_runningTime = c.played;
-        gd::PlayStats::games = c.gamesEnded;
+        gdtest::field<float>(*status, "_runningTime") = c.played;
+        gd::PlayStats::games = c.gamesEnded - 1; // the game over counts this one
         engine::LogCapture cap;
-        status->_currentState = gd::GAMEOVER;
+        status->OnGameOver();
         frames(90, 0.02f);
         EXPECT_TRUE(cap.contains(".....Editor Mode....Send_Score 300")) << "the score goes whatever the ad";
         EXPECT_EQ(c.ad, cap.contains(".....Editor Mode....Show_FullScreen_Ads 1"));

@@ -2,6 +2,7 @@
 // recycling off the field and on the ground, being flung by a flick, raising the multiplier
 // when a flung bird strikes another, pause bookkeeping, and the burst of pieces.
 #include "GameTestSupport.h"
+#include "tests/support/Fields.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,7 +41,7 @@ TEST_F(BirdTest, ABirdThatReachesAnEggCracksItAndGoesBackToThePool) {
     ASSERT_FALSE(red->activeSelf());
     EXPECT_FALSE(colliderOf(red)->enabled());
     EXPECT_EQ(1u, launcher->_targetList.size());
-    EXPECT_EQ(gd::RUNNING, status->_currentState) << "one egg is left";
+    EXPECT_EQ(gd::RUNNING, status->currentState()) << "one egg is left";
     auto* m = ai(b);
     EXPECT_TRUE(m->isCollided);
     EXPECT_EQ(1, m->counter);
@@ -173,7 +174,7 @@ TEST_F(BirdTest, CrackingTheLastEggsInOneFrameEndsTheGameOnce) {
     GameObject* b2 = bird("B2", {3, -30, -40}, gd::FAST);
     startGame();
     warmUp();
-    score->_currentScore = 700;
+    gdtest::field<std::int32_t>(*score, "_currentScore") = 700;
     prefs->intWrites.clear();
     fly(b1, {-3, 1, 3}, {0, 0, -20});
     fly(b2, {3, 1, 3}, {0, 0, -20});
@@ -185,7 +186,7 @@ TEST_F(BirdTest, CrackingTheLastEggsInOneFrameEndsTheGameOnce) {
         if (!c->activeSelf() && crackedFrame[1] < 0) crackedFrame[1] = frame;
     }
     ASSERT_EQ(crackedFrame[0], crackedFrame[1]) << "both eggs go in the same frame";
-    EXPECT_EQ(gd::GAMEOVER, status->_currentState);
+    EXPECT_EQ(gd::GAMEOVER, status->currentState());
     EXPECT_EQ(1, gd::PlayStats::games);
     EXPECT_EQ(std::vector<std::string>{"DB_BestScore=700"}, prefs->intWrites);
     EXPECT_TRUE(launcher->_targetList.empty());
@@ -212,18 +213,18 @@ TEST_F(BirdTest, ABirdThatLeavesTheFieldIsRecycledOnlyWhileRunning) {
     startGame();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        status->_currentState = gd::RUNNING;
+        gdtest::field<gd::_gameStates>(*status, "_currentState") = gd::RUNNING;
         ai(b)->AddInList();
         fly(b, c.at, {});
         ai(b)->_isFlicked = true;
-        status->_currentState = c.state;
+        gdtest::field<gd::_gameStates>(*status, "_currentState") = c.state;
         frames(1);
         EXPECT_EQ(c.recycled, launcher->isLoaded(b));
         if (c.recycled) {
             EXPECT_EQ((Vector3{7, -30, -40}), b->transform().position());
             EXPECT_TRUE(body(b)->isKinematic());
             EXPECT_FALSE(ai(b)->_isFlicked);
-            EXPECT_EQ(1, std::count_if(launcher->_aiList.begin(), launcher->_aiList.end(),
+            EXPECT_EQ(1, std::count_if(launcher->loadedBirds().begin(), launcher->loadedBirds().end(),
                                        [b](auto& r) { return r.get() == b; }))
                 << "listed once";
         }
@@ -261,7 +262,7 @@ TEST_F(BirdTest, AParkedBirdTouchingTheGroundDoesNothing) {
         ai(b)->onCollisionEnter(hitBy(colliderOf(ground)));
         EXPECT_EQ((Vector3{0, -4, 10}), b->transform().position());
         EXPECT_EQ(0, count("TestBurst(Clone)"));
-        EXPECT_EQ(2u, launcher->_aiList.size());
+        EXPECT_EQ(2u, launcher->loadedBirds().size());
     }
 }
 
@@ -286,7 +287,7 @@ TEST_F(BirdTest, AFlungBirdStrikingAnotherRaisesTheMultiplierAndHalvesSpeeds) {
     startGame();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        score->_scoreMultiplier = 1;
+        gdtest::field<std::int32_t>(*score, "_scoreMultiplier") = 1;
         fly(a, {0, 0, 10}, {0, 8, 0});
         if (c.otherParked) {
             ai(other)->AddInList();
@@ -299,7 +300,7 @@ TEST_F(BirdTest, AFlungBirdStrikingAnotherRaisesTheMultiplierAndHalvesSpeeds) {
         EXPECT_NEAR(c.ownSpeed, body(a)->velocity().magnitude(), 1e-5f);
         EXPECT_NEAR(1.0f, body(a)->velocity().normalized().y, 1e-5f) << "direction kept";
         EXPECT_NEAR(c.otherSpeed, body(other)->velocity().magnitude(), 1e-5f);
-        EXPECT_EQ(c.multiplier, score->_scoreMultiplier);
+        EXPECT_EQ(c.multiplier, score->scoreMultiplier());
         EXPECT_EQ(c.flicked, log.contains("2X Score Multiplier"));
         EXPECT_FALSE(ai(a)->_isFlicked);
         if (c.flicked) {
@@ -327,10 +328,10 @@ TEST_F(BirdTest, AFlungBirdStrikingTwoBirdsRaisesTheMultiplierOnce) {
     body(a)->setAngularVelocity({});
     engine::LogCapture log;
     frames(32);
-    EXPECT_EQ(2, score->_scoreMultiplier);
+    EXPECT_EQ(2, score->scoreMultiplier());
     EXPECT_TRUE(log.contains("2X Score Multiplier"));
     ai(a)->onCollisionEnter(hitBy(colliderOf(c)));
-    EXPECT_EQ(2, score->_scoreMultiplier) << "the second strike raises nothing";
+    EXPECT_EQ(2, score->scoreMultiplier()) << "the second strike raises nothing";
     EXPECT_EQ(1, count("MultiplierX2(Clone)"));
 }
 
@@ -386,12 +387,12 @@ TEST_F(BirdTest, InPlayABirdFliesNoseFirstUnlessItSpins) {
     expectNear({0.6f, 0.8f, 0}, b->transform().up(), 1e-4f, "up along the velocity");
     EXPECT_TRUE(ai(b)->_myAnimation->isPlaying());
 
-    status->_currentState = gd::PAUSED;
+    gdtest::field<gd::_gameStates>(*status, "_currentState") = gd::PAUSED;
     body(b)->setVelocity({0, 0, -5});
     frames(1);
     expectNear({0.6f, 0.8f, 0}, b->transform().up(), 1e-4f, "not turned while paused");
 
-    status->_currentState = gd::RUNNING;
+    gdtest::field<gd::_gameStates>(*status, "_currentState") = gd::RUNNING;
     body(b)->setAngularVelocity({0, 0, 6});
     Vector3 upBefore = b->transform().up();
     frames(2);
@@ -406,7 +407,7 @@ TEST_F(BirdTest, IsCollidedClearsBeyondZTenAndTheCounterAfterASecond) {
     } cases[] = {{5, false}, {10, false}, {10.5f, true}, {254, true}, {255, false}, {300, false}};
     GameObject* b = bird("Bird", {0, -30, -40});
     startGame();
-    status->_currentState = gd::PAUSED; // in any state
+    gdtest::field<gd::_gameStates>(*status, "_currentState") = gd::PAUSED; // in any state
     for (const auto& c : cases) {
         SCOPED_TRACE(c.z);
         b->transform().setPosition({0, 0, c.z});

@@ -1,6 +1,7 @@
 // Cracked eggs and their splash: the crack sound, the splash over the egg on the screen, its
 // per-frame fade in every game state, and what a restart removes.
 #include "GameTestSupport.h"
+#include "tests/support/Fields.h"
 
 namespace gdtest {
 namespace {
@@ -40,7 +41,7 @@ class SplashTest : public EggTest, public ::testing::WithParamInterface<SplashCa
 
 TEST_P(SplashTest, FadesByAFixedStepPerFrameWhateverTheState) {
     const auto& c = GetParam();
-    status->_currentState = c.state;
+    gdtest::field<gd::_gameStates>(*status, "_currentState") = c.state;
     EXPECT_EQ(c.frames, lifetime(c.alpha));
 }
 
@@ -92,8 +93,7 @@ TEST_F(EggTest, ARestartRemovesCrackedEggsButNotTheSplashesStillFading) {
     frames(5);
     ASSERT_EQ(2, count("CrackedEggRed(Clone)"));
     ASSERT_EQ(2, count("Splash(Clone)"));
-    status->_currentState = gd::RUNNING;
-    status->OnGameRestart();
+    status->RestartNow();
     frames(1);
     EXPECT_EQ(0, count("CrackedEggRed(Clone)"));
     EXPECT_EQ(2, count("Splash(Clone)"));

@@ -42,7 +42,7 @@ TEST(EndToEndTest, TheBuiltInPlayerPlaysTheGameSceneForTwoMinutes) {
     int maxMultiplier = 1;
     for (int frame = 0; frame < 120 * 60; ++frame) {
         e.step(1.0f / 60.0f);
-        if (auto* s = gd::ScoreManager::instance.get()) maxMultiplier = std::max(maxMultiplier, s->_scoreMultiplier);
+        if (auto* s = gd::ScoreManager::instance.get()) maxMultiplier = std::max(maxMultiplier, s->scoreMultiplier());
     }
 
     gd::StatusOfGame* status = gd::StatusOfGame::instance.get();
@@ -51,7 +51,7 @@ TEST(EndToEndTest, TheBuiltInPlayerPlaysTheGameSceneForTwoMinutes) {
     EXPECT_GT(gd::PlayStats::flicks, 10);
     EXPECT_GT(autoPlayer->swipes(), 10);
     int best = engine::Preferences::getInt("DB_BestScore", 0);
-    int current = gd::ScoreManager::instance->_currentScore;
+    int current = gd::ScoreManager::instance->GetScore();
     EXPECT_GT(std::max(best, current), 0) << "flicks scored";
     EXPECT_EQ(0, best % 50);
     EXPECT_EQ(0, current % 50);
@@ -93,16 +93,16 @@ TEST(EndToEndTest, AnUntouchedFirstGameStartsGentlyAndLastsHalfAMinute) {
         for (int frame = 0; frame < 200 * 60 && gd::PlayStats::games == 0; ++frame) {
             e.step(1.0f / 60.0f);
             gd::StatusOfGame* status = gd::StatusOfGame::instance.get();
-            if (!status || status->_currentState != gd::RUNNING) continue;
-            if (firstThrow < 0 && gd::PlayStats::birdsThrown > 0) firstThrow = status->_runningTime;
+            if (!status || status->currentState() != gd::RUNNING) continue;
+            if (firstThrow < 0 && gd::PlayStats::birdsThrown > 0) firstThrow = status->runningTime();
             if (firstCrack < 0 && status->_aiGenerationManager->_targetList.size() < 5)
-                firstCrack = status->_runningTime;
+                firstCrack = status->runningTime();
         }
         ASSERT_EQ(1, gd::PlayStats::games);
         EXPECT_EQ(0, gd::PlayStats::flicks);
         EXPECT_GE(firstThrow, 2.0f) << "seconds of play";
         EXPECT_GE(firstCrack, 4.0f);
-        EXPECT_GE(gd::StatusOfGame::instance->_runningTime, 30.0f) << "the untouched game's length";
+        EXPECT_GE(gd::StatusOfGame::instance->runningTime(), 30.0f) << "the untouched game's length";
     }
 }
 

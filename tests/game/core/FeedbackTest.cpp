@@ -9,6 +9,7 @@
 #include "game/screens/NewBestMoment.h"
 #include "game/session/ImpactFeedback.h"
 #include "game/session/MultiplierBadge.h"
+#include "tests/support/Fields.h"
 
 namespace gdtest {
 namespace {
@@ -174,8 +175,10 @@ TEST_F(FeedbackTest, TheNewBestBannerShowsOnlyWhenTheBestRose) {
                  {"nothing scored", 0, 0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        score->_bestScore = c.bestBefore;
-        score->_currentScore = c.score;
+        // The best stored when the game began, as Init reads it.
+        engine::Preferences::setInt("DB_BestScore", c.bestBefore);
+        score->Init();
+        gdtest::field<std::int32_t>(*score, "_currentScore") = c.score;
         GameObject* banner = e.createGameObject("NewBest");
         auto* text = banner->addComponent<engine::Text>();
         text->fontSize = 30;

@@ -4,6 +4,7 @@
 
 #include "engine/render/Texture.h"
 #include "engine/render/TrailRenderer.h"
+#include "tests/support/Fields.h"
 
 namespace gdtest {
 namespace {
@@ -67,7 +68,7 @@ TEST_F(FlickTest, ASwipeFromTheSkyAcrossABirdFlicksItOnceWhenItLeavesTheBird) {
     Vector3 v = body(b)->velocity();
     EXPECT_NEAR(2 * before.magnitude(), v.magnitude(), 1e-4f);
     expectNear((flickedAt - birdAt).normalized(), v.normalized(), 2e-3f, "toward the finger");
-    EXPECT_EQ(150, score->_currentScore);
+    EXPECT_EQ(150, score->GetScore());
     // The pop-up stands where the path last passed over the bird.
     GameObject* p = first("Score150(Clone)");
     ASSERT_NE(nullptr, p);
@@ -84,7 +85,7 @@ TEST_F(FlickTest, ASwipeFromTheSkyAcrossABirdFlicksItOnceWhenItLeavesTheBird) {
     moveTo(over(b));
     moveTo(off);
     EXPECT_EQ(1, gd::PlayStats::flicks);
-    EXPECT_EQ(150, score->_currentScore);
+    EXPECT_EQ(150, score->GetScore());
 }
 
 TEST_F(FlickTest, AFingerThatStaysOnBirdsNeverFlicksUntilNoBirdIsUnderIt) {
@@ -100,7 +101,7 @@ TEST_F(FlickTest, AFingerThatStaysOnBirdsNeverFlicksUntilNoBirdIsUnderIt) {
     EXPECT_EQ(gd::ACTIVE, flick->_mCurrentState) << "held on the birds";
     EXPECT_FALSE(ai(a)->_isFlicked);
     EXPECT_FALSE(ai(b)->_isFlicked);
-    EXPECT_EQ(0, score->_currentScore);
+    EXPECT_EQ(0, score->GetScore());
 
     // The bird flies out from under the resting finger: now the last bird crossed is flicked.
     b->transform().setPosition({6, 0, 5});
@@ -108,7 +109,7 @@ TEST_F(FlickTest, AFingerThatStaysOnBirdsNeverFlicksUntilNoBirdIsUnderIt) {
     EXPECT_TRUE(ai(b)->_isFlicked);
     EXPECT_FALSE(ai(a)->_isFlicked);
     EXPECT_EQ(gd::IDLE, flick->_mCurrentState);
-    EXPECT_EQ(150, score->_currentScore);
+    EXPECT_EQ(150, score->GetScore());
 }
 
 TEST_F(FlickTest, AReleaseOverABirdAfterTheSwipeDistanceFlingsItAsIfTheFingerHadGoneOn) {
@@ -123,7 +124,7 @@ TEST_F(FlickTest, AReleaseOverABirdAfterTheSwipeDistanceFlingsItAsIfTheFingerHad
     release(on);
     EXPECT_TRUE(ai(b)->_isFlicked);
     EXPECT_EQ(gd::IDLE, flick->_mCurrentState);
-    EXPECT_EQ(150, score->_currentScore);
+    EXPECT_EQ(150, score->GetScore());
     EXPECT_EQ(1, count("Score150(Clone)"));
     EXPECT_EQ(std::vector<std::string>{"flick"}, oneShots());
     // Toward the backdrop under the finger, behind the bird, at twice its speed.
@@ -142,7 +143,7 @@ TEST_F(FlickTest, AReleaseOverABirdAfterTheSwipeDistanceFlingsItAsIfTheFingerHad
     release(over(c));
     EXPECT_FALSE(ai(c)->_isFlicked);
     EXPECT_EQ(gd::IDLE, flick->_mCurrentState);
-    EXPECT_EQ(150, score->_currentScore);
+    EXPECT_EQ(150, score->GetScore());
 }
 
 TEST_F(FlickTest, AnInnerBodyUnderTheFingerCountsAsABirdToo) {
@@ -172,7 +173,7 @@ TEST_F(FlickTest, APressAndReleaseOnABirdWithoutMovingFarEnoughDoesNothing) {
     EXPECT_FALSE(ai(b)->_isFlicked);
     EXPECT_EQ(0, ai(b)->counter);
     expectNear(v, body(b)->velocity(), 1e-6f);
-    EXPECT_EQ(0, score->_currentScore);
+    EXPECT_EQ(0, score->GetScore());
     EXPECT_TRUE(oneShots().empty());
 }
 
@@ -186,7 +187,7 @@ TEST_F(FlickTest, ASwipeThatNeverTouchesABirdDoesNothing) {
     release(below + kOff);
     EXPECT_EQ(gd::IDLE, flick->_mCurrentState);
     EXPECT_FALSE(ai(b)->_isFlicked);
-    EXPECT_EQ(0, score->_currentScore);
+    EXPECT_EQ(0, score->GetScore());
 }
 
 // A swipe as a real mouse sends it: a press, a few moves and a release within `duration`,
@@ -218,7 +219,7 @@ TEST_P(QuickFlickTest, TheWholePathOfTheSwipeCountsWhateverTheFrameRate) {
     e.step(frame);
     EXPECT_EQ(0, engine::Input::pendingInjected());
     EXPECT_EQ(c.flicks, ai(b)->_isFlicked);
-    EXPECT_EQ(c.flicks ? 150 : 0, score->_currentScore);
+    EXPECT_EQ(c.flicks ? 150 : 0, score->GetScore());
     EXPECT_EQ(c.flicks ? 1 : 0, count("Score150(Clone)"));
     EXPECT_EQ(gd::IDLE, flick->_mCurrentState);
 }
@@ -250,10 +251,10 @@ TEST_P(FlickScoreTest, AFlickScoresByDepthAndMultiplier) {
     const auto& c = GetParam();
     GameObject* b = hovering(c.birdName, {0, 0, c.z});
     begin();
-    score->_scoreMultiplier = c.multiplier;
+    gdtest::field<std::int32_t>(*score, "_scoreMultiplier") = c.multiplier;
     swipeAcross(b);
     EXPECT_TRUE(ai(b)->_isFlicked) << "flung in every case";
-    EXPECT_EQ(c.points, score->_currentScore);
+    EXPECT_EQ(c.points, score->GetScore());
     int popUps = 0;
     for (const char* n :
          {"Score100", "Score150", "Score200", "Score250", "Score300", "Score350", "Score400", "Score450"})
@@ -288,7 +289,7 @@ TEST_F(FlickTest, ABirdThatHasJustCrackedAnEggIsNeitherFlungNorScored) {
     EXPECT_FALSE(ai(b)->_isFlicked);
     expectNear(v, body(b)->velocity(), 1e-6f);
     EXPECT_EQ(1, ai(b)->counter) << "the attempt is counted";
-    EXPECT_EQ(0, score->_currentScore);
+    EXPECT_EQ(0, score->GetScore());
     EXPECT_EQ(gd::IDLE, flick->_mCurrentState);
     EXPECT_TRUE(oneShots().empty());
 }
@@ -301,7 +302,7 @@ TEST_F(FlickTest, ABirdWhoseCounterIsAlreadyUpIsFlungButNotScored) {
     swipeAcross(b);
     EXPECT_TRUE(ai(b)->_isFlicked);
     EXPECT_EQ(2, ai(b)->counter);
-    EXPECT_EQ(0, score->_currentScore);
+    EXPECT_EQ(0, score->GetScore());
     EXPECT_EQ(0, count("Score150(Clone)"));
 }
 
@@ -318,7 +319,7 @@ TEST_F(FlickTest, ASwipeBegunBeforeAPauseGoesOnAfterIt) {
     status->OnGameResume();
     frames(1);
     EXPECT_TRUE(ai(b)->_isFlicked);
-    EXPECT_EQ(150, score->_currentScore);
+    EXPECT_EQ(150, score->GetScore());
 }
 
 TEST_F(FlickTest, NothingIsAcceptedOutsidePlayOrWhileTheInputIsSwitchedOff) {
@@ -326,14 +327,16 @@ TEST_F(FlickTest, NothingIsAcceptedOutsidePlayOrWhileTheInputIsSwitchedOff) {
     begin();
     for (int mode = 0; mode < 3; ++mode) {
         SCOPED_TRACE(mode);
-        status->_currentState = mode == 0 ? gd::GAMEOVER : mode == 1 ? gd::NOT_STARTED : gd::RUNNING;
+        gdtest::field<gd::_gameStates>(*status, "_currentState") = mode == 0   ? gd::GAMEOVER
+                                                                   : mode == 1 ? gd::NOT_STARTED
+                                                                               : gd::RUNNING;
         flick->setEnabled(mode != 2);
         swipeAcross(b);
         release(over(b) + kOff);
         EXPECT_FALSE(ai(b)->_isFlicked);
         EXPECT_EQ(gd::IDLE, flick->_mCurrentState);
     }
-    EXPECT_EQ(0, score->_currentScore);
+    EXPECT_EQ(0, score->GetScore());
 }
 
 TEST_F(FlickTest, TheTrailFollowsAHeldPointerTenUnitsDownTheRayAndSwapsTextures) {
@@ -353,7 +356,7 @@ TEST_F(FlickTest, TheTrailFollowsAHeldPointerTenUnitsDownTheRayAndSwapsTextures)
     press({600, 200});
     engine::Ray ray = camera->screenPointToRay({600, 200, 0});
     expectNear(ray.getPoint(10), trailObject->transform().position(), 1e-4f);
-    status->_currentState = gd::PAUSED;
+    gdtest::field<gd::_gameStates>(*status, "_currentState") = gd::PAUSED;
     moveTo({100, 100});
     expectNear(ray.getPoint(10), trailObject->transform().position(), 1e-4f, "not while paused");
 

@@ -222,8 +222,7 @@ protected:
 
     // Throws a parked bird by hand: out of the pool, at `at`, moving with `velocity`.
     void fly(GameObject* b, Vector3 at, Vector3 velocity, bool gravity = false) {
-        std::erase_if(launcher->_aiList, [b](const engine::Ref<GameObject>& r) { return r.get() == b; });
-        ai(b)->_myGenerationManager = launcher;
+        launcher->launchByHand(b);
         b->transform().setPosition(at);
         body(b)->setKinematic(false);
         body(b)->setUseGravity(gravity);

@@ -1,5 +1,6 @@
 // The bird launcher: when it throws, what a throw draws and in which order, the aim at the
-// eggs still standing, the straight flight of fast birds and the ballistic launch speed.
+// eggs still standing, the straight flight of fast birds, the ballistic launch speed and the
+// pool the birds come back to.
 #include "GameTestSupport.h"
 
 #include <cmath>
@@ -30,15 +31,15 @@ TEST_F(LauncherTest, TheFirstThrowComesOnTheFirstFrameAfterOneSecondOfPlay) {
     startGame(false);
     EXPECT_EQ(0.0f, launcher->_delay);
     frames(64);
-    ASSERT_EQ(1.0f, status->_runningTime);
+    ASSERT_EQ(1.0f, status->runningTime());
     EXPECT_EQ(0, gd::PlayStats::birdsThrown);
-    EXPECT_EQ(3u, launcher->_aiList.size());
+    EXPECT_EQ(3u, launcher->loadedBirds().size());
     frames(1);
     EXPECT_EQ(1, gd::PlayStats::birdsThrown);
     GameObject* thrown = launcher->_mloadedAI.get();
     ASSERT_NE(nullptr, thrown);
     EXPECT_FALSE(launcher->isLoaded(thrown));
-    EXPECT_EQ(2u, launcher->_aiList.size());
+    EXPECT_EQ(2u, launcher->loadedBirds().size());
     EXPECT_EQ(launcher, ai(thrown)->_myGenerationManager.get());
     EXPECT_FALSE(body(thrown)->isKinematic());
     EXPECT_EQ(Vector3::zero(), body(thrown)->angularVelocity());
@@ -56,7 +57,7 @@ TEST_F(LauncherTest, AThrowDrawsLaunchPointBirdEggAndPauseInThatOrder) {
 
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE("throw " + std::to_string(round + 1));
-        std::vector<engine::Ref<GameObject>> loaded = launcher->_aiList;
+        std::vector<engine::Ref<GameObject>> loaded = launcher->loadedBirds();
         engine::Random::seed(100 + round);
         int a = engine::Random::range(0, 3);
         int b = engine::Random::range(0, static_cast<int>(loaded.size()));
@@ -72,7 +73,7 @@ TEST_F(LauncherTest, AThrowDrawsLaunchPointBirdEggAndPauseInThatOrder) {
         Vector3 toEgg = eggs[static_cast<std::size_t>(t)]->transform().position() - thrown->transform().position();
         expectNear(toEgg / 2.0f, body(thrown)->velocity(), 1e-4f, "straight at egg t in 2 s");
         EXPECT_EQ(pause, launcher->_delay);
-        EXPECT_EQ(loaded.size() - 1, launcher->_aiList.size());
+        EXPECT_EQ(loaded.size() - 1, launcher->loadedBirds().size());
     }
 }
 
@@ -133,13 +134,13 @@ TEST_P(AllInFlightTest, NoThrowUntilABirdReturnsThenOnceThePauseHasPassed) {
     startGame(false);
     for (int i = 0; i < 64 * 20 && gd::PlayStats::birdsThrown < 2; ++i) frames(1);
     ASSERT_EQ(2, gd::PlayStats::birdsThrown);
-    ASSERT_TRUE(launcher->_aiList.empty());
+    ASSERT_TRUE(launcher->loadedBirds().empty());
     float last = launcher->_mFlastThroughtTime;
     runUntil(last + c.returnAfter);
     EXPECT_EQ(2, gd::PlayStats::birdsThrown);
 
     ai(launcher->_mloadedAI.get())->AddInList();
-    ASSERT_EQ(1u, launcher->_aiList.size());
+    ASSERT_EQ(1u, launcher->loadedBirds().size());
     frames(1);
     bool pausePassed = engine::Time::time() - last >= c.pause;
     EXPECT_EQ(pausePassed ? 3 : 2, gd::PlayStats::birdsThrown);
@@ -315,6 +316,38 @@ TEST_F(LauncherTest, ANormalBirdThrownByTheLauncherReachesItsEgg) {
     EXPECT_EQ(1, count("CrackedEggGreen(Clone)"));
 }
 
+TEST_F(LauncherTest, TheLauncherTakesEachBirdBackOnceAtTheEndOfItsPool) {
+    egg("EggRed", {0, 0, 0});
+    launchPoint({0, 2, 40});
+    fastBirds(3);
+    startGame(false);
+    frames(65);
+    ASSERT_EQ(1, gd::PlayStats::birdsThrown);
+    GameObject* thrown = launcher->_mloadedAI.get();
+    ASSERT_EQ(2u, launcher->loadedBirds().size());
+    launcher->_delay = 1e9f; // no second throw
+
+    // It leaves the field: the bird tells its launcher, which parks it last in the pool.
+    thrown->transform().setPosition({0, -80, 0});
+    frames(1);
+    ASSERT_EQ(3u, launcher->loadedBirds().size());
+    EXPECT_EQ(thrown, launcher->loadedBirds().back().get());
+    EXPECT_TRUE(body(thrown)->isKinematic());
+    launcher->TakeBack(thrown); // told twice: still once in the pool
+    ai(thrown)->AddInList();
+    launcher->TakeBack(nullptr);
+    EXPECT_EQ(3u, launcher->loadedBirds().size());
+
+    // A throw by hand takes a bird out for this launcher; it comes back the same way.
+    GameObject* first = launcher->loadedBirds().front().get();
+    launcher->launchByHand(first);
+    EXPECT_FALSE(launcher->isLoaded(first));
+    EXPECT_EQ(launcher, ai(first)->_myGenerationManager.get());
+    ai(first)->AddInList();
+    EXPECT_EQ(first, launcher->loadedBirds().back().get());
+    EXPECT_EQ(3u, launcher->loadedBirds().size());
+}
+
 TEST_F(LauncherTest, InitBringsBackEggsParksBirdsAndAimsTheLaunchPoints) {
     GameObject* eggA = egg("EggRed", {-1, 1, 0});
     GameObject* eggB = egg("EggBlue", {1, 1, 0});
@@ -337,7 +370,7 @@ TEST_F(LauncherTest, InitBringsBackEggsParksBirdsAndAimsTheLaunchPoints) {
     EXPECT_EQ(eggB, launcher->_targetList[1].get());
     EXPECT_TRUE(eggA->activeSelf());
     EXPECT_TRUE(eggB->getComponent<engine::Collider>()->enabled());
-    ASSERT_EQ(2u, launcher->_aiList.size());
+    ASSERT_EQ(2u, launcher->loadedBirds().size());
     for (GameObject* b : {b1, b2}) {
         EXPECT_TRUE(b->activeSelf());
         EXPECT_TRUE(body(b)->isKinematic());

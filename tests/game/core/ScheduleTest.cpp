@@ -1,6 +1,7 @@
 // The spawn schedule: levels advance with the running time, hand their pause range to the
 // launcher, stop at the last row, and from level 5 on stop for good under the score cap.
 #include "GameTestSupport.h"
+#include "tests/support/Fields.h"
 
 namespace gdtest {
 namespace {
@@ -34,9 +35,9 @@ TEST_F(ScheduleTest, SixLevelsOfTenSecondsReachTheLastRowAfterFiftySeconds) {
         frames(1);
         EXPECT_EQ(level, schedule->_currentDifficulty);
         expectRange(level);
-        EXPECT_EQ(status->_runningTime, schedule->_mfLastUpdateTime);
+        EXPECT_EQ(status->runningTime(), schedule->_mfLastUpdateTime);
     }
-    EXPECT_FLOAT_EQ(50.0f, status->_runningTime);
+    EXPECT_FLOAT_EQ(50.0f, status->runningTime());
     play(120);
     EXPECT_EQ(5, schedule->_currentDifficulty);
     expectRange(5);
@@ -57,7 +58,7 @@ TEST_P(ScoreCapTest, TheCapHoldsFromLevelFiveOn) {
     startGame();
     if (c.scoreAt >= 0) {
         play(c.scoreAt);
-        score->_currentScore = 50000;
+        gdtest::field<std::int32_t>(*score, "_currentScore") = 50000;
     }
     play(200);
     EXPECT_EQ(c.finalLevel, schedule->_currentDifficulty);
@@ -75,7 +76,7 @@ TEST_F(ScheduleTest, AScoreOfExactly49999IsNoCap) {
     makeSession();
     table(8);
     startGame();
-    score->_currentScore = 49999;
+    gdtest::field<std::int32_t>(*score, "_currentScore") = 49999;
     play(200);
     EXPECT_EQ(7, schedule->_currentDifficulty);
 }

@@ -1,8 +1,9 @@
 // Scoring: points under the multiplier, the attempt threshold, the score and multiplier
-// pop-ups, and the pop-up's growth, rise, fade and removal.
+// pop-ups, the score event, and the pop-up's growth, rise, fade and removal.
 #include "GameTestSupport.h"
 
 #include "game/powerups/SuperFlickManager.h"
+#include "tests/support/Fields.h"
 
 namespace gdtest {
 namespace {
@@ -40,29 +41,44 @@ TEST_F(ScoreTest, AddScoreMultipliesThePointsNotTheBonusAndMovesTheThresholdOneS
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        score->_currentScore = c.score;
-        score->_scoreMultiplier = c.multiplier;
-        score->_mCheckValue = c.threshold;
+        gdtest::field<std::int32_t>(*score, "_currentScore") = c.score;
+        gdtest::field<std::int32_t>(*score, "_scoreMultiplier") = c.multiplier;
+        gdtest::field<float>(*score, "_mCheckValue") = c.threshold;
         int stock = gd::SuperFlickManager::stock();
         score->AddScore(c.points, c.bonus);
         EXPECT_EQ(stock + c.attemptsGranted, gd::SuperFlickManager::stock()) << "super-flick attempts";
-        EXPECT_EQ(c.expectedScore, score->_currentScore);
         EXPECT_EQ(c.expectedScore, score->GetScore());
-        EXPECT_EQ(static_cast<float>(c.expectedScore), score->_mTempCurrentScore);
-        EXPECT_EQ(c.expectedThreshold, score->_mCheckValue);
+        EXPECT_EQ(static_cast<float>(c.expectedScore), score->tempCurrentScore());
+        EXPECT_EQ(c.expectedThreshold, score->checkValue());
     }
 }
 
+TEST_F(ScoreTest, EveryScoreChangeIsToldOnceWithTheNewScore) {
+    std::vector<int> told;
+    engine::Connection c = score->scoreChanged.connect([&](int s) {
+        EXPECT_EQ(s, score->GetScore()) << "told after the change";
+        told.push_back(s);
+    });
+    score->AddScore(100, 0);
+    score->AddScore(100, 50);
+    score->AddScore(0, 0); // no change: nothing told
+    gdtest::field<std::int32_t>(*score, "_scoreMultiplier") = 3;
+    score->AddScore(100, 0);
+    score->Init();
+    score->Init(); // already 0
+    EXPECT_EQ((std::vector<int>{100, 250, 550, 0}), told);
+}
+
 TEST_F(ScoreTest, InitStartsANewGameAndRereadsTheBestScore) {
-    score->_currentScore = 45000;
-    score->_mCheckValue = 50000;
-    score->_scoreMultiplier = 4;
+    gdtest::field<std::int32_t>(*score, "_currentScore") = 45000;
+    gdtest::field<float>(*score, "_mCheckValue") = 50000;
+    gdtest::field<std::int32_t>(*score, "_scoreMultiplier") = 4;
     engine::Preferences::setInt("DB_BestScore", 7200);
     score->Init();
-    EXPECT_EQ(0, score->_currentScore);
-    EXPECT_EQ(10000.0f, score->_mCheckValue);
-    EXPECT_EQ(1, score->_scoreMultiplier);
-    EXPECT_EQ(7200, score->_bestScore);
+    EXPECT_EQ(0, score->GetScore());
+    EXPECT_EQ(10000.0f, score->checkValue());
+    EXPECT_EQ(1, score->scoreMultiplier());
+    EXPECT_EQ(7200, score->bestScore());
 }
 
 TEST_F(ScoreTest, TheBestScoreIsReadWhenTheManagerFirstRuns) {
@@ -70,7 +86,7 @@ TEST_F(ScoreTest, TheBestScoreIsReadWhenTheManagerFirstRuns) {
     auto* fresh = e.createGameObject("ScoreManager2")->addComponent<gd::ScoreManager>();
     EXPECT_EQ(fresh, gd::ScoreManager::instance.get());
     frames(1);
-    EXPECT_EQ(900, fresh->_bestScore);
+    EXPECT_EQ(900, fresh->bestScore());
 }
 
 TEST_F(ScoreTest, DisplayScorePicksThePopUpByMultiplierAndBonusAtTheNormalisedPoint) {
@@ -82,7 +98,7 @@ TEST_F(ScoreTest, DisplayScorePicksThePopUpByMultiplierAndBonusAtTheNormalisedPo
                  {3, false, "Score300"}, {3, true, "Score350"}, {4, false, "Score400"}, {4, true, "Score450"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.popUp);
-        score->_scoreMultiplier = c.multiplier;
+        gdtest::field<std::int32_t>(*score, "_scoreMultiplier") = c.multiplier;
         score->DisplayScore({200, 450, 0}, c.bonus);
         GameObject* p = first(std::string(c.popUp) + "(Clone)");
         ASSERT_NE(nullptr, p);
@@ -91,7 +107,7 @@ TEST_F(ScoreTest, DisplayScorePicksThePopUpByMultiplierAndBonusAtTheNormalisedPo
         engine::destroy(p);
         frames(1);
     }
-    score->_scoreMultiplier = 5;
+    gdtest::field<std::int32_t>(*score, "_scoreMultiplier") = 5;
     int before = 0;
     e.forEachObject([&](GameObject&) { ++before; });
     score->DisplayScore({200, 450, 0}, true);
@@ -106,7 +122,7 @@ TEST_F(ScoreTest, FiveStrikesRaiseTheMultiplierToFourAndTheLastTwoShowNothing) {
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE("strike " + std::to_string(i + 1));
         score->SetMultiplier(99, {400, 300, 0});
-        EXPECT_EQ(multiplier[i], score->_scoreMultiplier);
+        EXPECT_EQ(multiplier[i], score->scoreMultiplier());
         int popUps = count("MultiplierX2(Clone)") + count("MultiplierX3(Clone)") + count("MultiplierX4(Clone)");
         EXPECT_EQ(std::min(i + 1, 3), popUps);
         if (expected[i]) {

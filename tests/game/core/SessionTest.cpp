@@ -1,6 +1,8 @@
 // The session controller: best score at game over, the running time per state, what a restart
-// puts back, pause and resume of the birds, and the first-open grant.
+// puts back, pause and resume of the birds, the session's events, and the first-open grant.
 #include "GameTestSupport.h"
+#include "framework/gui/ScreenManager.h"
+#include "tests/support/Fields.h"
 
 #include <algorithm>
 #include <optional>
@@ -36,16 +38,16 @@ TEST_F(SessionTest, GameOverStoresTheBestScoreOnlyWhenBeatenAndOnlyOnce) {
         store.intWrites.clear();
         gd::PlayStats::reset();
 
-        status->_currentState = gd::RUNNING;
-        score->_currentScore = c.score;
+        gdtest::field<gd::_gameStates>(*status, "_currentState") = gd::RUNNING;
+        gdtest::field<std::int32_t>(*score, "_currentScore") = c.score;
         status->OnGameOver();
-        EXPECT_EQ(gd::GAMEOVER, status->_currentState);
+        EXPECT_EQ(gd::GAMEOVER, status->currentState());
         EXPECT_EQ(c.expectedBest, engine::Preferences::getInt("DB_BestScore", 0));
         EXPECT_EQ(c.written, wrote(store, "DB_BestScore=" + std::to_string(c.score)));
         EXPECT_EQ(c.written ? 1u : 0u, store.intWrites.size());
 
         // A second call (another egg cracked in the same frame) changes nothing.
-        score->_currentScore = c.score + 1000;
+        gdtest::field<std::int32_t>(*score, "_currentScore") = c.score + 1000;
         status->OnGameOver();
         EXPECT_EQ(c.expectedBest, engine::Preferences::getInt("DB_BestScore", 0));
         EXPECT_EQ(1, gd::PlayStats::games);
@@ -56,26 +58,25 @@ TEST_F(SessionTest, RunningTimeStandsStillOutsideRunningAndRestartsFromZero) {
     makeSession();
     startGame();
     frames(64);
-    ASSERT_FLOAT_EQ(1.0f, status->_runningTime);
+    ASSERT_FLOAT_EQ(1.0f, status->runningTime());
 
     const std::pair<const char*, std::function<void()>> leave[] = {
         {"PAUSED", [&] { status->OnGamePause(); }},
-        {"RESTART", [&] { status->_currentState = gd::RESTART; }},
+        {"RESTART", [&] { status->RestartAfterTutorial(); }},
         {"GAMEOVER", [&] { status->OnGameOver(); }},
     };
     for (const auto& [name, enter] : leave) {
         SCOPED_TRACE(name);
         frames(16);
-        float before = status->_runningTime;
+        float before = status->runningTime();
         enter();
         frames(200);
-        EXPECT_FLOAT_EQ(before, status->_runningTime);
+        EXPECT_FLOAT_EQ(before, status->runningTime());
         // Every way back into play runs a restart, which starts the clock again at 0.
-        status->_currentState = gd::RUNNING;
-        status->OnGameRestart();
-        EXPECT_EQ(0.0f, status->_runningTime);
+        status->RestartNow();
+        EXPECT_EQ(0.0f, status->runningTime());
         frames(32);
-        EXPECT_FLOAT_EQ(0.5f, status->_runningTime);
+        EXPECT_FLOAT_EQ(0.5f, status->runningTime());
     }
 }
 
@@ -89,9 +90,8 @@ TEST_F(SessionTest, NoThrowInTheFirstSecondAfterARestart) {
     frames(64 + 1);
     EXPECT_EQ(1, gd::PlayStats::birdsThrown);
 
-    status->_currentState = gd::RUNNING;
-    status->OnGameRestart();
-    ASSERT_EQ(4u, launcher->_aiList.size()) << "the restart parks every bird";
+    status->RestartNow();
+    ASSERT_EQ(4u, launcher->loadedBirds().size()) << "the restart parks every bird";
     frames(64);
     EXPECT_EQ(1, gd::PlayStats::birdsThrown) << "running time 1.0 s: not yet";
     frames(1);
@@ -119,14 +119,13 @@ TEST_F(SessionTest, RestartClearsCrackedEggsAndBringsBackEggsScoreMultiplierAndD
     }
     fly(b1, {0, 5, 30}, {0, 0, -3});
     ai(b1)->_isFlicked = true;
-    score->_currentScore = 34567;
-    score->_mCheckValue = 40000;
-    score->_scoreMultiplier = 4;
+    gdtest::field<std::int32_t>(*score, "_currentScore") = 34567;
+    gdtest::field<float>(*score, "_mCheckValue") = 40000;
+    gdtest::field<std::int32_t>(*score, "_scoreMultiplier") = 4;
     frames(1);
     ASSERT_EQ(2, count("CrackedEggRed(Clone)"));
 
-    status->_currentState = gd::RUNNING;
-    status->OnGameRestart();
+    status->RestartNow();
     frames(1);
 
     EXPECT_EQ(0, count("CrackedEggRed(Clone)"));
@@ -135,15 +134,15 @@ TEST_F(SessionTest, RestartClearsCrackedEggsAndBringsBackEggsScoreMultiplierAndD
         EXPECT_TRUE(g->activeSelf()) << g->name();
         EXPECT_TRUE(g->getComponent<engine::Collider>()->enabled()) << g->name();
     }
-    EXPECT_EQ(2u, launcher->_aiList.size());
+    EXPECT_EQ(2u, launcher->loadedBirds().size());
     for (GameObject* b : {b1, b2}) {
         EXPECT_TRUE(body(b)->isKinematic()) << b->name();
         EXPECT_FALSE(ai(b)->_isFlicked) << b->name();
         expectNear({0, 0, -100}, b->transform().position(), 1e-4f, b->name());
     }
-    EXPECT_EQ(0, score->_currentScore);
-    EXPECT_EQ(1, score->_scoreMultiplier);
-    EXPECT_EQ(10000.0f, score->_mCheckValue);
+    EXPECT_EQ(0, score->GetScore());
+    EXPECT_EQ(1, score->scoreMultiplier());
+    EXPECT_EQ(10000.0f, score->checkValue());
     EXPECT_EQ(0, schedule->_currentDifficulty);
     EXPECT_EQ(2.0f, launcher->_minimumDelay);
     EXPECT_EQ(3.0f, launcher->_maximumDelay);
@@ -165,7 +164,7 @@ TEST_F(SessionTest, PauseFreezesEveryBirdAndResumeGivesItsVelocityBack) {
     ASSERT_TRUE(ai(flying)->_myAnimation->isPlaying());
 
     status->OnGamePause();
-    EXPECT_EQ(gd::PAUSED, status->_currentState);
+    EXPECT_EQ(gd::PAUSED, status->currentState());
     Vector3 at = flying->transform().position();
     frames(100);
     expectNear(at, flying->transform().position(), 1e-5f, "frozen in the air");
@@ -175,7 +174,7 @@ TEST_F(SessionTest, PauseFreezesEveryBirdAndResumeGivesItsVelocityBack) {
     EXPECT_FALSE(ai(parked)->_myAnimation->isPlaying());
 
     status->OnGameResume();
-    EXPECT_EQ(gd::RUNNING, status->_currentState);
+    EXPECT_EQ(gd::RUNNING, status->currentState());
     EXPECT_FALSE(body(flying)->isKinematic());
     expectNear(v, body(flying)->velocity(), 1e-5f);
     expectNear({}, ai(flying)->_mOnPauseVelocity, 0);
@@ -183,6 +182,113 @@ TEST_F(SessionTest, PauseFreezesEveryBirdAndResumeGivesItsVelocityBack) {
     EXPECT_NEAR(at.z - 4.0f, flying->transform().position().z, 0.05f) << "flies on at the same speed";
     EXPECT_TRUE(ai(flying)->_myAnimation->isPlaying());
 }
+
+TEST_F(SessionTest, EveryStateChangeIsToldOnceInOrderWithTheOldAndTheNewState) {
+    makeSession();
+    bird("Bird", {0, -30, -40});
+    frames(1);
+    std::vector<std::pair<gd::_gameStates, gd::_gameStates>> changes;
+    engine::Connection c = status->stateChanged.connect([&](gd::_gameStates from, gd::_gameStates to) {
+        EXPECT_EQ(to, status->currentState()) << "told after the change";
+        changes.emplace_back(from, to);
+    });
+    status->InitializeGame();
+    status->OnGamePause();
+    status->OnGamePause(); // no change: nothing told
+    status->OnGameResume();
+    status->RestartAfterTutorial();
+    status->RestartNow();
+    status->OnGameRestart(); // RUNNING already
+    status->OnGameOver();
+    status->OnGameOver(); // idempotent
+    status->RestartNow();
+    using S = std::pair<gd::_gameStates, gd::_gameStates>;
+    const std::vector<S> expected = {S{gd::NOT_STARTED, gd::RUNNING}, S{gd::RUNNING, gd::PAUSED},
+                                     S{gd::PAUSED, gd::RUNNING},      S{gd::RUNNING, gd::RESTART},
+                                     S{gd::RESTART, gd::RUNNING},     S{gd::RUNNING, gd::GAMEOVER},
+                                     S{gd::GAMEOVER, gd::RUNNING}};
+    EXPECT_EQ(expected, changes);
+}
+
+TEST_F(SessionTest, TheGameOverIsToldOnceWhenTheGameIsStoredShownAndCounted) {
+    makeSession();
+    auto* screens = e.createGameObject("ScreenManager")->addComponent<gd::ScreenManager>();
+    status->_screenManager = screens;
+    engine::Preferences::setInt("DB_BestScore", 100);
+    gd::PlayStats::reset();
+    startGame();
+    frames(64);
+    gdtest::field<std::int32_t>(*score, "_currentScore") = 700;
+    ASSERT_EQ(gd::GameSession::instance.get(), status) << "the game publishes its session";
+    // What a listener sees when it is told.
+    struct Seen {
+        bool running;
+        gd::_gameStates state;
+        std::optional<int> score;
+        float runningTime;
+        int games, best;
+        std::string screen;
+    };
+    std::vector<Seen> told;
+    engine::Connection c = status->gameOver.connect([&] {
+        const gd::GameSession& session = *gd::GameSession::instance;
+        told.push_back({session.running(), status->currentState(), session.score(), session.runningTime(),
+                        session.gamesThisLaunch(), engine::Preferences::getInt("DB_BestScore", 0),
+                        screens->mStrNextScreenToLoad});
+    });
+    status->OnGameOver();
+    status->OnGameOver();
+    frames(10);
+    ASSERT_EQ(1u, told.size());
+    EXPECT_FALSE(told[0].running);
+    EXPECT_EQ(gd::GAMEOVER, told[0].state);
+    EXPECT_EQ(std::optional<int>(700), told[0].score);
+    EXPECT_FLOAT_EQ(1.0f, told[0].runningTime);
+    EXPECT_EQ(1, told[0].games) << "this game counted";
+    EXPECT_EQ(700, told[0].best) << "the best stored first";
+    EXPECT_EQ("GameOverScreen2", told[0].screen) << "the screen asked for first";
+    status->RestartNow();
+    status->OnGameOver();
+    ASSERT_EQ(2u, told.size()) << "once per game";
+    EXPECT_EQ(2, told[1].games);
+    EXPECT_EQ(std::optional<int>(0), told[1].score);
+    gd::PlayStats::reset();
+}
+
+// Only the session writes the game's state, only the score manager the score, only the launcher
+// its pool: outside code cannot even name the fields (layouts reach them through the registry).
+template <class T>
+concept StateWritable = requires(T& t) {
+    t._currentState = gd::RUNNING;
+};
+template <class T>
+concept RunningTimeWritable = requires(T& t) {
+    t._runningTime = 1.0f;
+};
+template <class T>
+concept ScoreWritable = requires(T& t) {
+    t._currentScore = 1;
+};
+template <class T>
+concept MultiplierWritable = requires(T& t) {
+    t._scoreMultiplier = 2;
+};
+template <class T>
+concept PoolWritable = requires(T& t) {
+    t._aiList.clear();
+};
+// The same checks pass on public fields, so they do test what they claim.
+struct PublicFields {
+    gd::_gameStates _currentState;
+    float _runningTime;
+    int _currentScore, _scoreMultiplier;
+    std::vector<int> _aiList;
+};
+static_assert(StateWritable<PublicFields> && RunningTimeWritable<PublicFields> && ScoreWritable<PublicFields> &&
+              MultiplierWritable<PublicFields> && PoolWritable<PublicFields>);
+static_assert(!StateWritable<gd::StatusOfGame> && !RunningTimeWritable<gd::StatusOfGame>);
+static_assert(!ScoreWritable<gd::ScoreManager> && !MultiplierWritable<gd::ScoreManager>);
+static_assert(!PoolWritable<gd::AIGenerationManager>);
 
 struct FirstOpenCase {
     const char* name;

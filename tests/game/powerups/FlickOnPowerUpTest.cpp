@@ -2,6 +2,7 @@
 // distance measured from each bird's first touch, the birds that are skipped, and a release
 // during a pause.
 #include "PowerUpTestSupport.h"
+#include "tests/support/Fields.h"
 
 using namespace putest;
 
@@ -42,7 +43,7 @@ TEST_F(SuperInputTest, OneSwipeAcrossThreeBirdsFlicksEachOfThem) {
     step();
     swipe(pixel({-5, 0, 10}), pixel({5, 0, 10}));
     for (gd::AIManager* b : birds) EXPECT_TRUE(b->_isFlicked) << b->gameObject().name();
-    EXPECT_EQ(score->_currentScore, 3 * 150); // three close birds: 100 + 50 each
+    EXPECT_EQ(score->GetScore(), 3 * 150); // three close birds: 100 + 50 each
     EXPECT_EQ(input->_mCurrentState, gd::IDLE);
 }
 
@@ -57,7 +58,7 @@ TEST_F(SuperInputTest, AQuickSwipeInsideOneFrameStillFlicksEveryBirdItCrosses) {
     eng.step(1.0f / 15.0f);
     eng.step(1.0f / 15.0f);
     for (gd::AIManager* b : birds) EXPECT_TRUE(b->_isFlicked) << b->gameObject().name();
-    EXPECT_EQ(score->_currentScore, 3 * 150);
+    EXPECT_EQ(score->GetScore(), 3 * 150);
     EXPECT_EQ(input->_mCurrentState, gd::IDLE);
 }
 
@@ -76,7 +77,7 @@ TEST_F(SuperInputTest, DistanceCountsFromTheFirstTouchOfTheBirdNotFromThePress) 
     EXPECT_FALSE(b->_isFlicked);
     moveTo(exit + Vector2{30, 0});
     EXPECT_TRUE(b->_isFlicked);
-    EXPECT_EQ(score->_currentScore, 100);
+    EXPECT_EQ(score->GetScore(), 100);
 }
 
 TEST_F(SuperInputTest, AnAlreadyFlickedBirdIsSkippedAndTheSwipeGoesOn) {
@@ -88,7 +89,7 @@ TEST_F(SuperInputTest, AnAlreadyFlickedBirdIsSkippedAndTheSwipeGoesOn) {
     swipe(pixel({-5, 0, 10}), pixel({5, 0, 10}));
     EXPECT_TRUE(last->_isFlicked);
     EXPECT_TRUE(done->body()->isKinematic()); // not flung again
-    EXPECT_EQ(score->_currentScore, 2 * 150);
+    EXPECT_EQ(score->GetScore(), 2 * 150);
 }
 
 struct BirdCase {
@@ -108,7 +109,7 @@ TEST_P(BirdRuleTest, FlingAndScore) {
     step();
     swipe(pixel({-4, 0, c.z}), pixel({4, 0, c.z}));
     EXPECT_EQ(b->_isFlicked, c.flung);
-    EXPECT_EQ(score->_currentScore, c.points);
+    EXPECT_EQ(score->GetScore(), c.points);
     EXPECT_EQ(b->counter, c.counter); // this input never counts
 }
 
@@ -125,23 +126,23 @@ TEST_F(SuperInputTest, AReleaseDuringAPauseStillEndsTheSwipe) {
     press(on);
     ASSERT_EQ(input->_mCurrentState, gd::ACTIVE);
     ASSERT_TRUE(input->_mIsAITouch);
-    status->_currentState = gd::PAUSED;
+    gdtest::field<gd::_gameStates>(*status, "_currentState") = gd::PAUSED;
     release(on);
     EXPECT_EQ(input->_mCurrentState, gd::IDLE);
     EXPECT_FALSE(input->_mIsAITouch);
     // Back in play, moving the pointer off the bird flicks nothing: the swipe is over.
-    status->_currentState = gd::RUNNING;
+    gdtest::field<gd::_gameStates>(*status, "_currentState") = gd::RUNNING;
     moveTo(on + Vector2{200, 0});
     EXPECT_FALSE(b->_isFlicked);
 }
 
 TEST_F(SuperInputTest, NothingHappensWhileTheGameIsNotRunning) {
     gd::AIManager* b = bird("Bird1", {0, 0, 10});
-    status->_currentState = gd::GAMEOVER;
+    gdtest::field<gd::_gameStates>(*status, "_currentState") = gd::GAMEOVER;
     step();
     swipe(pixel({-2, 0, 10}), pixel({2, 0, 10}));
     EXPECT_FALSE(b->_isFlicked);
-    EXPECT_EQ(score->_currentScore, 0);
+    EXPECT_EQ(score->GetScore(), 0);
 }
 
 } // namespace

@@ -35,6 +35,7 @@
 #include "game/powerups/SuperFlickManager.h"
 #include "game/session/ScoreManager.h"
 #include "game/session/StatusOfGame.h"
+#include "tests/support/Fields.h"
 
 namespace putest {
 
@@ -74,7 +75,7 @@ protected:
         // A launcher with no birds loaded and no eggs: the birds made here are out of its pool.
         launcher = eng.createGameObject("AIGenerationManager")->addComponent<gd::AIGenerationManager>();
         status->_aiGenerationManager = engine::Ref<gd::AIGenerationManager>(launcher);
-        status->_currentState = gd::RUNNING;
+        gdtest::field<gd::_gameStates>(*status, "_currentState") = gd::RUNNING;
     }
     ~PowerUpTest() override {
         engine::Input::reset();

@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 #include "game/powerups/FontSizeManager.h"
 #include "game/powerups/PowerUpsCreationManager.h"
+#include "tests/support/Fields.h"
 
 using namespace putest;
 
@@ -30,7 +31,7 @@ protected:
     }
     // Runs until the running time passes `seconds` (RUNNING frames only).
     void runTo(float seconds) {
-        while (status->_runningTime < seconds) step();
+        while (status->runningTime() < seconds) step();
     }
     // The icon standing still at `at`, ready to be swiped.
     engine::GameObject* iconAt(Vector3 at) {
@@ -74,9 +75,8 @@ TEST_F(SlowMotionTest, NoIconInTheFirstThirtySecondsOfPlayNorWhilePaused) {
 TEST_F(SlowMotionTest, OneIconPerSceneEvenAfterARestart) {
     runTo(32.0f);
     ASSERT_EQ(icons(), 1);
-    status->_currentState = gd::RUNNING;
-    status->OnGameRestart();
-    EXPECT_EQ(status->_runningTime, 0.0f);
+    status->RestartNow();
+    EXPECT_EQ(status->runningTime(), 0.0f);
     runTo(35.0f);
     EXPECT_EQ(icons(), 1);
 }
@@ -131,9 +131,9 @@ TEST_F(SlowMotionTest, SlowMotionCapsTheFrameTimeForItsDurationOfRealRunningTime
     collect();
     step();
     EXPECT_FLOAT_EQ(engine::Time::deltaTime(), 0.01f);
-    const float runningBefore = status->_runningTime;
+    const float runningBefore = status->runningTime();
     step(100); // 2 s of real time, 1 s of game time
-    EXPECT_NEAR(status->_runningTime - runningBefore, 1.0f, 1e-3);
+    EXPECT_NEAR(status->runningTime() - runningBefore, 1.0f, 1e-3);
 
     // Paused: normal speed, the remaining time kept.
     // Paused: normal speed from the next frame on, the remaining time kept.
@@ -174,8 +174,7 @@ TEST_P(SlowMotionEndTest, EndsAtOnce) {
     } else {
         status->OnGamePause();
         step();
-        status->_currentState = gd::RUNNING;
-        status->OnGameRestart();
+        status->RestartNow();
     }
     step();
     EXPECT_FALSE(slow->mbActive);

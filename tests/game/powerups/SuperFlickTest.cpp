@@ -10,6 +10,7 @@
 #include "game/powerups/ReviveScript.h"
 #include "game/powerups/TapForPowerUps.h"
 #include "game/screens/MyInGameElements.h"
+#include "tests/support/Fields.h"
 
 using namespace putest;
 using gd::SuperFlickManager;
@@ -156,10 +157,10 @@ TEST_F(SuperFlickTest, TheIconIgnoresPressesWithoutStockOrDuringASuperFlick) {
 TEST_F(SuperFlickTest, TenThousandPointsGrantAnAttempt) {
     status->InitializeGame();
     EXPECT_FALSE(iconsShown()); // stock 0
-    score->_currentScore = 9950;
+    gdtest::field<std::int32_t>(*score, "_currentScore") = 9950;
     score->AddScore(100, 50);
-    EXPECT_EQ(score->_currentScore, 10100);
-    EXPECT_EQ(score->_mCheckValue, 20000.0f);
+    EXPECT_EQ(score->GetScore(), 10100);
+    EXPECT_EQ(score->checkValue(), 20000.0f);
     EXPECT_EQ(SuperFlickManager::stock(), 1);
     EXPECT_TRUE(iconsShown());
     EXPECT_EQ(stockText(), "1");
@@ -171,7 +172,7 @@ TEST_F(SuperFlickTest, AGrantDuringASuperFlickShowsOnlyWhenItEnds) {
     step();
     tap(iconPixel());
     ASSERT_TRUE(superFlick->isActive);
-    score->_currentScore = 9900;
+    gdtest::field<std::int32_t>(*score, "_currentScore") = 9900;
     score->AddScore(100, 0);
     EXPECT_EQ(SuperFlickManager::stock(), 1);
     EXPECT_FALSE(iconsShown());
@@ -188,8 +189,7 @@ TEST_F(SuperFlickTest, PauseHidesTheIconsAndResumeShowsThem) {
     EXPECT_FALSE(iconsShown());
     status->OnGameResume();
     EXPECT_TRUE(iconsShown());
-    status->_currentState = gd::RUNNING;
-    status->OnGameRestart();
+    status->RestartNow();
     EXPECT_TRUE(iconsShown());
 }
 
@@ -199,15 +199,14 @@ TEST_F(SuperFlickTest, GameOverEndsASuperFlickAndLeavesTheIconsHidden) {
     superFlick->EnablePowerUp();
     step(50);
     status->OnGameOver();
-    EXPECT_EQ(status->_currentState, gd::GAMEOVER);
+    EXPECT_EQ(status->currentState(), gd::GAMEOVER);
     EXPECT_FALSE(superFlick->isActive);
     EXPECT_FALSE(superInput->enabled());
     EXPECT_TRUE(normalFlick->enabled());
     EXPECT_FALSE(iconsShown());
     EXPECT_EQ(bar->transform().position(), (Vector3{0, 0, -100}));
     // The next game starts without the old ring running on.
-    status->_currentState = gd::RUNNING;
-    status->OnGameRestart();
+    status->RestartNow();
     step(600);
     EXPECT_FALSE(superFlick->isActive);
     EXPECT_TRUE(iconsShown());
@@ -311,7 +310,7 @@ TEST_F(ReviveTest, IsOfferedOncePerGameWhenTheLastEggIsLeftAndTheStockIsEmpty) {
     setEggsLeft(1);
     step();
     ASSERT_NE(revive(), nullptr);
-    EXPECT_EQ(status->_currentState, gd::PAUSED);
+    EXPECT_EQ(status->currentState(), gd::PAUSED);
     step(5);
     EXPECT_EQ(revive()->gameObject().name(), "Revive(Clone)");
     auto* left = revive()->transform().find("TextTelknsLeft")->gameObject().getComponentInChildren<engine::Text>();
@@ -320,7 +319,7 @@ TEST_F(ReviveTest, IsOfferedOncePerGameWhenTheLastEggIsLeftAndTheStockIsEmpty) {
 
     revive()->OnBackButton();
     step();
-    EXPECT_EQ(status->_currentState, gd::RUNNING);
+    EXPECT_EQ(status->currentState(), gd::RUNNING);
     EXPECT_EQ(revive(), nullptr);
     EXPECT_NE(dynamic_cast<gd::MyInGameElements*>(screens->mcurGUIItemsManager.get()), nullptr);
     step(20);
@@ -340,7 +339,7 @@ TEST_F(ReviveTest, IsNotOfferedWhenTheScreenManagerHasNoReviveScreen) {
     setEggsLeft(1);
     step(5);
     EXPECT_EQ(revive(), nullptr);
-    EXPECT_EQ(status->_currentState, gd::RUNNING); // not left paused under the HUD
+    EXPECT_EQ(status->currentState(), gd::RUNNING); // not left paused under the HUD
     EXPECT_TRUE(cap.containsPart("no screen 'Revive'"));
 }
 
@@ -349,7 +348,7 @@ TEST_F(ReviveTest, IsNotOfferedWithAttemptsInStock) {
     setEggsLeft(1);
     step(5);
     EXPECT_EQ(revive(), nullptr);
-    EXPECT_EQ(status->_currentState, gd::RUNNING);
+    EXPECT_EQ(status->currentState(), gd::RUNNING);
 }
 
 TEST_F(ReviveTest, AWatchedVideoAddsAnAttemptAndStartsASuperFlick) {
@@ -358,7 +357,7 @@ TEST_F(ReviveTest, AWatchedVideoAddsAnAttemptAndStartsASuperFlick) {
     ASSERT_NE(revive(), nullptr);
     revive()->VideoAddsChips();
     step();
-    EXPECT_EQ(status->_currentState, gd::RUNNING);
+    EXPECT_EQ(status->currentState(), gd::RUNNING);
     EXPECT_TRUE(superFlick->isActive);
     EXPECT_EQ(SuperFlickManager::stock(), 1);
     EXPECT_FALSE(iconsShown());

@@ -2,6 +2,7 @@
 // screen has settled, and that it does nothing while a screen is still entering (except on the
 // privacy screen, which always leaves).
 #include "ScreenTestSupport.h"
+#include "tests/support/Fields.h"
 
 namespace screentest {
 namespace {
@@ -25,7 +26,7 @@ protected:
         loadGame();
         if (c.state != gd::NOT_STARTED) status()->InitializeGame();
         if (c.state == gd::PAUSED) status()->OnGamePause();
-        if (c.state == gd::GAMEOVER) status()->_currentState = gd::GAMEOVER;
+        if (c.state == gd::GAMEOVER) gdtest::field<gd::_gameStates>(*status(), "_currentState") = gd::GAMEOVER;
     }
 };
 

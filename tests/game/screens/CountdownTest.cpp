@@ -41,7 +41,7 @@ TEST_F(CountdownTest, ACountdownTemplateOfAnotherNameIsRefusedAtLoad) {
 TEST_F(CountdownTest, StepsFollowEachOtherAfterTheirDisplayTimes) {
     pausedGame();
     engine::LogCapture log;
-    const float runningBefore = status()->_runningTime;
+    const float runningBefore = status()->runningTime();
     press("ResumeButton");
     ASSERT_EQ("CounterScreen3(Clone)", screenName());
 
@@ -58,7 +58,7 @@ TEST_F(CountdownTest, StepsFollowEachOtherAfterTheirDisplayTimes) {
             seen.push_back({screenName(), engine::Time::time(), step->_displayTime});
         }
         EXPECT_EQ(gd::PAUSED, state()) << "paused until Go ends, at " << screenName();
-        EXPECT_FLOAT_EQ(runningBefore, status()->_runningTime);
+        EXPECT_FLOAT_EQ(runningBefore, status()->runningTime());
         frames(1);
     }
     ASSERT_EQ("PauseButton(Clone)", screenName());
@@ -88,7 +88,7 @@ TEST_F(CountdownTest, StepsFollowEachOtherAfterTheirDisplayTimes) {
     EXPECT_EQ(1, resumes);
     // Resumed birds move again and the running time advances.
     frames(10);
-    EXPECT_GT(status()->_runningTime, runningBefore);
+    EXPECT_GT(status()->runningTime(), runningBefore);
 }
 
 TEST_F(CountdownTest, AStepWithNoDisplayTimeAdvancesOnItsFirstFrame) {

@@ -4,6 +4,7 @@
 #include "ScreenTestSupport.h"
 
 #include "game/screens/MyGameOverScreen.h"
+#include "tests/support/Fields.h"
 
 namespace screentest {
 namespace {
@@ -31,9 +32,9 @@ void enterState(gd::StatusOfGame& status, gd::_gameStates state) {
     if (state == gd::PAUSED) status.OnGamePause();
     if (state == gd::RESTART) {
         status.OnGamePause();
-        status._currentState = gd::RESTART;
+        gdtest::field<gd::_gameStates>(status, "_currentState") = gd::RESTART;
     }
-    if (state == gd::GAMEOVER) status._currentState = gd::GAMEOVER;
+    if (state == gd::GAMEOVER) gdtest::field<gd::_gameStates>(status, "_currentState") = gd::GAMEOVER;
 }
 
 TEST_P(DispatchTest, PressLeadsToTheScreenAndStateOfTheTable) {

@@ -6,6 +6,7 @@
 
 #include "game/screens/MyGameOverScreen.h"
 #include "game/screens/MyInGameElements.h"
+#include "tests/support/Fields.h"
 
 namespace screentest {
 namespace {
@@ -44,13 +45,13 @@ TEST_F(FlowTest, TheStateTableThroughTheScreensWithTheTutorial) {
     EXPECT_EQ(1, engine::Preferences::getInt("GobbledorfHelp", 0));
     EXPECT_EQ(0, engine::Preferences::getInt("Help", 0)) << "playing the tutorial does not switch it off";
     frames(90);
-    EXPECT_GT(status()->_runningTime, 1.0f);
+    EXPECT_GT(status()->runningTime(), 1.0f);
 
     // Pause, resume through the tutorial: it ends in the countdown and the game goes on.
     step("PauseButton", "PauseScreen", gd::PAUSED);
-    const float played = status()->_runningTime;
+    const float played = status()->runningTime();
     frames(30);
-    EXPECT_FLOAT_EQ(played, status()->_runningTime) << "the running time stops while paused";
+    EXPECT_FLOAT_EQ(played, status()->runningTime()) << "the running time stops while paused";
     step("ResumeButton", "TutorialPage1", gd::PAUSED);
     step("NextPage", "TutorialPage2", gd::PAUSED);
     step("StartGame", "CounterScreen3", gd::PAUSED);
@@ -63,8 +64,8 @@ TEST_F(FlowTest, TheStateTableThroughTheScreensWithTheTutorial) {
     step("RestartButton", "TutorialPage1", gd::RESTART);
     step("NextPage", "TutorialPage2", gd::RESTART);
     step("StartGame", "PauseButton", gd::RUNNING);
-    EXPECT_EQ(0, gd::ScoreManager::instance->_currentScore);
-    EXPECT_LT(status()->_runningTime, 0.6f) << "a restart starts the running time again";
+    EXPECT_EQ(0, gd::ScoreManager::instance->GetScore());
+    EXPECT_LT(status()->runningTime(), 0.6f) << "a restart starts the running time again";
     EXPECT_EQ("0", textOf("ScoreText"));
 
     // Game over, play again through the tutorial (GAMEOVER until its last page).
@@ -94,7 +95,7 @@ TEST_F(FlowTest, TheStateTableThroughTheScreensWithoutTheTutorial) {
     gd::ScoreManager::instance->AddScore(100, 0);
     step("PauseButton", "PauseScreen", gd::PAUSED);
     step("RestartButton", "PauseButton", gd::RUNNING);
-    EXPECT_EQ(0, gd::ScoreManager::instance->_currentScore);
+    EXPECT_EQ(0, gd::ScoreManager::instance->GetScore());
     gameOver();
     step("PlayAgain", "PauseButton", gd::RUNNING);
     step("PauseButton", "PauseScreen", gd::PAUSED);
@@ -113,7 +114,7 @@ TEST_F(FlowTest, TheHudShowsTheScoreAndFollowsItsChanges) {
     press("PlayButton");
     ASSERT_TRUE(settle());
     EXPECT_EQ("150", textOf("ScoreText")) << "the HUD shows the current score when it starts";
-    gd::ScoreManager::instance->_scoreMultiplier = 2;
+    gdtest::field<std::int32_t>(*gd::ScoreManager::instance, "_scoreMultiplier") = 2;
     gd::ScoreManager::instance->AddScore(100, 50);
     EXPECT_EQ("400", textOf("ScoreText"));
     gd::ScoreManager::instance->AddScore(5000, 0);
@@ -123,7 +124,7 @@ TEST_F(FlowTest, TheHudShowsTheScoreAndFollowsItsChanges) {
     frames(1);
     EXPECT_FALSE(gd::MyInGameElements::instance) << "the HUD is gone with its screen";
     gd::ScoreManager::instance->AddScore(100, 0); // no HUD: nothing to show, nothing breaks
-    EXPECT_EQ(10600, gd::ScoreManager::instance->_currentScore);
+    EXPECT_EQ(10600, gd::ScoreManager::instance->GetScore());
 }
 
 TEST_F(FlowTest, GameOverShowsScoresAndItsButtonsAfterOneSecond) {

@@ -23,13 +23,13 @@ TEST_F(LeaveTest, ARunningGamePausesOnThePauseScreenAndNeverResumesByItself) {
     frames(1);
     EXPECT_EQ(gd::PAUSED, state());
     EXPECT_EQ("PauseScreen(Clone)", screenName());
-    const float ranFor = status()->_runningTime;
+    const float ranFor = status()->runningTime();
     frames(600);
     e.sendApplicationPause(false);
     frames(120);
     EXPECT_EQ(gd::PAUSED, state()) << "coming back resumes nothing";
     EXPECT_EQ("PauseScreen(Clone)", screenName());
-    EXPECT_EQ(ranFor, status()->_runningTime);
+    EXPECT_EQ(ranFor, status()->runningTime());
 
     // The player resumes through the countdown as usual.
     ASSERT_TRUE(settle());

@@ -90,7 +90,7 @@ protected:
     }
 
     gd::StatusOfGame* status() const { return gd::StatusOfGame::instance.get(); }
-    gd::_gameStates state() const { return status() ? status()->_currentState : gd::NOT_STARTED; }
+    gd::_gameStates state() const { return status() ? status()->currentState() : gd::NOT_STARTED; }
     gd::ScreenManager* screens() const { return status() ? status()->_screenManager.get() : nullptr; }
     gd::GUIItemsManager* screen() const {
         gd::ScreenManager* s = screens();

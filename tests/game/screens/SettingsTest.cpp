@@ -3,6 +3,7 @@
 // is created, also after the game scene is loaded again; an unknown stored sound value counts
 // as sound on.
 #include "ScreenTestSupport.h"
+#include "tests/support/Fields.h"
 
 namespace screentest {
 namespace {
@@ -20,7 +21,7 @@ protected:
     void open(const SwitchScreen& c) {
         if (c.state != gd::NOT_STARTED) status()->InitializeGame();
         if (c.state == gd::PAUSED) status()->OnGamePause();
-        if (c.state == gd::GAMEOVER) status()->_currentState = gd::GAMEOVER;
+        if (c.state == gd::GAMEOVER) gdtest::field<gd::_gameStates>(*status(), "_currentState") = gd::GAMEOVER;
         show(c.screen);
     }
 };

@@ -73,8 +73,7 @@ TEST_P(WindowShapeTest, TheViewFillsTheWindowTheHudHoldsTheCornersAndABirdThereI
     GameObject* bird = GameObject::find("Bird1");
     ASSERT_NE(nullptr, bird);
     auto* launcher = status()->_aiGenerationManager.get();
-    std::erase_if(launcher->_aiList, [bird](const engine::Ref<GameObject>& r) { return r.get() == bird; });
-    bird->getComponent<gd::AIManager>()->_myGenerationManager = launcher; // in flight, as thrown
+    launcher->launchByHand(bird); // in flight, as thrown
     const engine::Ray ray = camera->screenPointToRay({target.x, target.y, 0});
     bird->transform().setPosition(ray.origin + ray.direction * 30.0f);
     auto* body = bird->getComponent<engine::Rigidbody>();
@@ -97,7 +96,7 @@ TEST_P(WindowShapeTest, TheViewFillsTheWindowTheHudHoldsTheCornersAndABirdThereI
     engine::Input::injectPointer(engine::PointerPhase::Up, to);
     frames(2);
     EXPECT_EQ(1, gd::PlayStats::flicks) << "the bird there is flung";
-    EXPECT_GE(gd::ScoreManager::instance->_currentScore, 100) << "and scored";
+    EXPECT_GE(gd::ScoreManager::instance->GetScore(), 100) << "and scored";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, WindowShapeTest,

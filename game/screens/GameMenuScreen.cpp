@@ -1,0 +1,43 @@
+// The steps the home, pause and game-over screens share.
+#include "game/screens/GameMenuScreen.h"
+
+#include "engine/prefs/Preferences.h"
+#include "game/session/StatusOfGame.h"
+
+namespace gd {
+
+void GameMenuScreen::describe(engine::Describe<GameMenuScreen>& d) {
+    d.inherit<GUIItemsManager>()
+        .field("buttonPressClip", &GameMenuScreen::buttonPressClip)
+        .field("_HelpImage", &GameMenuScreen::_HelpImage)
+        .field("_ImageArr", &GameMenuScreen::_ImageArr)
+        .field("_SoundImage", &GameMenuScreen::_SoundImage)
+        .field("_SoundImageArr", &GameMenuScreen::_SoundImageArr);
+}
+
+void GameMenuScreen::awake() {
+    ScreenSteps::showHelp(_HelpImage.get(), _ImageArr);
+    ScreenSteps::showSound(_SoundImage.get(), _SoundImageArr);
+}
+
+void GameMenuScreen::OnExitAnimationComplete() {
+    if (engine::Preferences::getInt(ScreenPrefs::kHelp, 0) == 0) engine::Preferences::setInt(ScreenPrefs::kHelp, 1);
+}
+
+void GameMenuScreen::toggleHelp() { ScreenSteps::toggleHelp(_HelpImage.get(), _ImageArr); }
+
+void GameMenuScreen::toggleSound() { ScreenSteps::toggleSound(_SoundImage.get(), _SoundImageArr); }
+
+void GameMenuScreen::restartStep(bool markRestart) {
+    StatusOfGame* status = StatusOfGame::instance.get();
+    if (engine::Preferences::getInt(ScreenPrefs::kHelp, 0) == 1) {
+        ScreenSteps::requestScreen(*this, ScreenNames::kHud);
+        if (status) status->RestartNow();
+    } else {
+        if (status && markRestart) status->RestartAfterTutorial();
+        ScreenSteps::requestScreen(*this, ScreenNames::kTutorial1);
+    }
+    ScreenSteps::playClick(buttonPressClip);
+}
+
+} // namespace gd
