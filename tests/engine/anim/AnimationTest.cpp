@@ -4,12 +4,13 @@
 #include "engine/anim/Animation.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "tests/support/TestContext.h"
 
 using namespace engine;
 
 TEST(Animation, SwingsWhilePlayingAndRestsWhenStopped) {
-    registerAnimationTypes();
-    Engine e;
+    gdtest::TestContext ctx({.registerTypes = registerAnimationTypes});
+    Engine& e = ctx.engine();
     GameObject* bird = e.createGameObject("Bird");
     GameObject* wing = e.createGameObject("Wing");
     wing->transform().setParent(&bird->transform());

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "tests/support/TestContext.h"
 
 using namespace engine;
 using namespace audiotest;
@@ -13,13 +14,13 @@ namespace {
 
 class FallbackTest : public ::testing::Test {
 protected:
-    void SetUp() override { registerAudioTypes(); }
     AudioSource* source(std::shared_ptr<AudioClip> clip) {
         auto* s = eng.createGameObject("Speaker")->addComponent<AudioSource>();
         s->setClip(std::move(clip));
         return s;
     }
-    Engine eng;
+    gdtest::TestContext ctx{{.registerTypes = registerAudioTypes}};
+    Engine& eng = ctx.engine();
 };
 
 TEST_F(FallbackTest, WithoutTheDefaultDeviceASilentDeviceOpensWithOneLogLine) {

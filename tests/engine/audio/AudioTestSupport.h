@@ -1,6 +1,6 @@
 // Helpers for the audio tests: signals made in code, WAV files written with libsndfile into a
 // temporary sounds folder, measurements of rendered output (frequency, tone level, RMS), and a
-// fixture with an engine whose audio is a mono loopback device.
+// fixture on the test context whose audio is a mono loopback device.
 #pragma once
 
 #include <sndfile.h>
@@ -24,70 +24,23 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
+#include "tests/support/Signals.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestContext.h"
 
 namespace audiotest {
 
+using gdtest::measuredFrequency;
+using gdtest::noise;
+using gdtest::rms;
+using gdtest::sine;
 using gdtest::TempFolder;
+using gdtest::toneLevel;
 
-constexpr int rate = 44100;
-
-// `seconds` of a sine of `hz` at peak `amplitude`, mono.
-inline std::vector<float> sine(double hz, double seconds, float amplitude = 0.4f, int sampleRate = rate) {
-    std::vector<float> s(static_cast<std::size_t>(std::lround(seconds * sampleRate)));
-    for (std::size_t i = 0; i < s.size(); ++i)
-        s[i] =
-            amplitude * static_cast<float>(std::sin(2.0 * std::numbers::pi * hz * static_cast<double>(i) / sampleRate));
-    return s;
-}
-
-// Deterministic noise in -amplitude..amplitude: every stretch of it is different, so a rendered
-// stretch tells exactly where in the clip playback was.
-inline std::vector<float> noise(double seconds, float amplitude = 0.4f) {
-    std::vector<float> s(static_cast<std::size_t>(std::lround(seconds * rate)));
-    unsigned x = 12345u;
-    for (float& v : s) {
-        x = x * 1664525u + 1013904223u;
-        v = amplitude * (static_cast<float>(x >> 8) / static_cast<float>(1u << 24) * 2.0f - 1.0f);
-    }
-    return s;
-}
+constexpr int rate = gdtest::kSampleRate;
 
 inline std::shared_ptr<engine::AudioClip> clipOf(const std::vector<float>& samples, const std::string& name = "test") {
     return engine::AudioClip::fromSamples(name, samples, 1, rate);
-}
-
-// Frequency from the first and last rising zero crossings (interpolated between samples).
-inline double measuredFrequency(const std::vector<float>& s, int sampleRate = rate) {
-    double first = -1, last = -1;
-    int crossings = 0;
-    for (std::size_t i = 1; i < s.size(); ++i) {
-        if (s[i - 1] < 0.0f && s[i] >= 0.0f) {
-            double t = static_cast<double>(i - 1) + s[i - 1] / (s[i - 1] - s[i]);
-            if (first < 0) first = t;
-            last = t;
-            ++crossings;
-        }
-    }
-    if (crossings < 2) return 0.0;
-    return (crossings - 1) * sampleRate / (last - first);
-}
-
-// Peak amplitude of the `hz` component (Goertzel); exact for a whole number of cycles.
-inline double toneLevel(const std::vector<float>& s, double hz, int sampleRate = rate) {
-    const double w = 2.0 * std::numbers::pi * hz / sampleRate;
-    double re = 0, im = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        re += s[i] * std::cos(w * static_cast<double>(i));
-        im -= s[i] * std::sin(w * static_cast<double>(i));
-    }
-    return 2.0 * std::hypot(re, im) / static_cast<double>(s.size());
-}
-
-inline double rms(const std::vector<float>& s) {
-    double sum = 0;
-    for (float v : s) sum += static_cast<double>(v) * v;
-    return s.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(s.size()));
 }
 
 // Writes interleaved samples as a sound file (16-bit PCM WAV unless told otherwise).
@@ -127,15 +80,6 @@ private:
 // stretch of output. The listener volume is 1 at the start and put back to 1 at the end.
 class LoopbackTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        engine::registerAudioTypes();
-        engine::AudioListener::setVolume(1.0f);
-        auto system = engine::AudioSystem::createLoopback(rate, 1);
-        audio = system.get();
-        eng.addSystem(std::move(system));
-    }
-    void TearDown() override { engine::AudioListener::setVolume(1.0f); }
-
     std::vector<float> render(double seconds) {
         std::vector<float> out(static_cast<std::size_t>(std::lround(seconds * rate)));
         audio->renderSamples(out.data(), static_cast<int>(out.size()));
@@ -148,8 +92,12 @@ protected:
         return s;
     }
 
-    engine::Engine eng;
-    engine::AudioSystem* audio = nullptr;
+    gdtest::TestContext ctx{{.audio = gdtest::AudioChoice::Loopback,
+                             .loopbackRate = rate,
+                             .loopbackChannels = 1,
+                             .registerTypes = engine::registerAudioTypes}};
+    engine::Engine& eng = ctx.engine();
+    engine::AudioSystem* audio = ctx.audio();
 };
 
 } // namespace audiotest

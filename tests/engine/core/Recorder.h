@@ -1,5 +1,5 @@
 // Test helpers: a component that records its hooks into a shared event list, and a fixture
-// that owns an engine stepped by a fixed frame time.
+// on the test context, stepped by a fixed frame time.
 #pragma once
 
 #include <memory>
@@ -10,6 +10,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
+#include "tests/support/TestContext.h"
 
 namespace enginetest {
 
@@ -64,14 +65,9 @@ public:
 
 class EngineTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        engine::Registry::add<Recorder>("Recorder");
-        Recorder::global = &events;
-    }
+    void SetUp() override { Recorder::global = &events; }
     void TearDown() override { Recorder::global = nullptr; }
-    void frames(int n, float dt = 0.02f) {
-        for (int i = 0; i < n; ++i) eng.step(dt);
-    }
+    void frames(int n, float dt = 0.02f) { ctx.step(n, dt); }
     Recorder* make(const std::string& label, engine::GameObject** out = nullptr) {
         engine::GameObject* g = eng.createGameObject(label);
         Recorder::nextLabel = label;
@@ -89,7 +85,8 @@ protected:
     }
 
     Events events;
-    engine::Engine eng;
+    gdtest::TestContext ctx{{.registerTypes = [] { engine::Registry::add<Recorder>("Recorder"); }}};
+    engine::Engine& eng = ctx.engine();
 };
 
 } // namespace enginetest

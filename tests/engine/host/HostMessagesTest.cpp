@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/host/HostBridge.h"
+#include "tests/support/TestContext.h"
 
 namespace {
 
@@ -22,13 +23,12 @@ struct MessageSink : engine::Component {
 };
 
 struct HostMessagesTest : ::testing::Test {
-    engine::Engine e;
+    gdtest::TestContext ctx{
+        {.host = true, .registerTypes = [] { engine::Registry::add<MessageSink>("HostTestMessageSink"); }}};
+    engine::Engine& e = ctx.engine();
     void SetUp() override {
-        engine::Registry::add<MessageSink>("HostTestMessageSink");
         MessageSink::received.clear();
         MessageSink::threads.clear();
-        engine::HostMessages::clear();
-        e.addSystem(std::make_unique<engine::HostSystem>());
         e.createGameObject("ExternalInterfaceHandler")->addComponent<MessageSink>();
     }
 };

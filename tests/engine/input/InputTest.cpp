@@ -12,6 +12,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "tests/support/TestContext.h"
 
 using namespace engine;
 
@@ -83,19 +84,14 @@ struct PointerRecorder : Component {
 
 class InputTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Input::reset();
-        Input::setScreenSize(800, 600);
-        engine_.addSystem(std::make_unique<InputSystem>());
-    }
-    void TearDown() override { Input::reset(); }
     // Quarter-second frames: the real clock stays exact in binary floating point.
-    void frame() { engine_.step(0.25f); }
+    void frame() { ctx.step(); }
     void expectPosition(float x, float y) {
         EXPECT_EQ(Input::mousePosition(), Vector3(x, y, 0)) << "at frame " << Time::frameCount();
     }
 
-    Engine engine_;
+    gdtest::TestContext ctx{{.step = 0.25f, .width = 800, .height = 600, .input = true}};
+    Engine& engine_ = ctx.engine();
 };
 
 TEST_F(InputTest, InjectedPressHoldAndReleaseLandOnTheirFrames) {

@@ -15,28 +15,13 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "tests/support/TestContext.h"
 
 using namespace engine;
 
 namespace {
 
-// Records every contact hook its object receives, as "collision TAG" / "trigger TAG".
-class ContactLog : public Component {
-public:
-    std::vector<std::string> lines;
-    std::vector<Collision> hits;
-    std::function<void(const Collision&)> onHit;
-    std::function<void(Collider&)> onTrigger;
-    void onCollisionEnter(const Collision& c) override {
-        lines.push_back("collision " + c.collider->tag());
-        hits.push_back(c);
-        if (onHit) onHit(c);
-    }
-    void onTriggerEnter(Collider& other) override {
-        lines.push_back("trigger " + other.tag());
-        if (onTrigger) onTrigger(other);
-    }
-};
+using gdtest::ContactLog;
 
 using Lines = std::vector<std::string>;
 
@@ -48,14 +33,7 @@ void expectNear(Vector3 a, Vector3 b, float tol, const char* what) {
 
 class PhysicsTest : public ::testing::Test {
 protected:
-    PhysicsTest() {
-        registerPhysicsTypes();
-        world = &PhysicsWorld::install(eng);
-    }
-
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) eng.step(0.02f);
-    }
+    void frames(int n) { ctx.step(n); }
 
     GameObject* object(const std::string& name, Vector3 pos, const std::string& tag) {
         GameObject* g = eng.createGameObject(name);
@@ -79,8 +57,9 @@ protected:
     }
     ContactLog* log(GameObject* g) { return g->addComponent<ContactLog>(); }
 
-    Engine eng;
-    PhysicsWorld* world = nullptr;
+    gdtest::TestContext ctx{{.physics = true, .registerTypes = registerPhysicsTypes}};
+    Engine& eng = ctx.engine();
+    PhysicsWorld* world = ctx.physics();
 };
 
 // ---------------------------------------------------------------- resting and gravity

@@ -1,12 +1,9 @@
-// Helpers shared by the render tests: an engine with the render types registered, scratch
+// Helpers shared by the render tests: the test context with the render types registered, scratch
 // content folders with materials and textures, offscreen render systems and pixel probes.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -26,38 +23,29 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/Screen.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestContext.h"
 
 namespace rendertest {
 
-// A fresh folder under the test temp dir, removed with the object.
+// A fresh folder (gdtest::TempFolder) with writers of text files and PNGs inside it.
 class ScratchDir {
 public:
-    ScratchDir() {
-        static std::atomic<int> counter{0};
-        path_ = std::filesystem::path(::testing::TempDir()) /
-                ("gd_render_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& path() const { return path_; }
+    const std::filesystem::path& path() const { return dir_.path(); }
     void write(const std::string& relative, const std::string& text) const {
-        auto p = path_ / relative;
+        auto p = path() / relative;
         std::filesystem::create_directories(p.parent_path());
         std::ofstream(p, std::ios::binary) << text;
     }
     // An RGBA PNG, top row first.
     void writePng(const std::string& relative, int w, int h, const std::vector<std::uint8_t>& rgba) const {
-        auto p = path_ / relative;
+        auto p = path() / relative;
         std::filesystem::create_directories(p.parent_path());
         ASSERT_NE(0, stbi_write_png(p.string().c_str(), w, h, 4, rgba.data(), w * 4));
     }
 
 private:
-    std::filesystem::path path_;
+    gdtest::TempFolder dir_;
 };
 
 // Points the asset roots at a scratch folder (content/ and generated/) for the test's life.
@@ -102,16 +90,9 @@ private:
     std::filesystem::path saved_;
 };
 
-// An engine with the render types registered and the screen at a known size.
+// The test context with the render types registered and the screen at a known size.
 class RenderFixture : public ::testing::Test {
 protected:
-    RenderFixture() {
-        engine::registerRenderTypes();
-        engine::RenderSettings::reset();
-        engine::Screen::setSize(640, 480);
-    }
-    ~RenderFixture() override { engine::RenderSettings::reset(); }
-
     engine::Camera* addCamera(engine::Vector3 position, engine::Vector3 lookAt, const std::string& tag = "MainCamera") {
         engine::GameObject* o = e.createGameObject("Camera");
         o->setTag(tag);
@@ -151,7 +132,8 @@ protected:
         return m;
     }
 
-    engine::Engine e;
+    gdtest::TestContext ctx{{.width = 640, .height = 480, .registerTypes = engine::registerRenderTypes}};
+    engine::Engine& e = ctx.engine();
 };
 
 // An offscreen GL render system added to the engine, or a skipped test when GL is missing.

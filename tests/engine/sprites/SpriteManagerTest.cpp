@@ -6,6 +6,7 @@
 #include "engine/core/Layout.h"
 #include "engine/core/Log.h"
 #include "engine/sprites/SpriteManager.h"
+#include "tests/support/TestContext.h"
 
 using namespace engine;
 
@@ -13,8 +14,8 @@ namespace {
 
 class SpriteBatchTest : public ::testing::Test {
 protected:
-    SpriteBatchTest() { registerSpriteBatcherTypes(); }
-    Engine eng;
+    gdtest::TestContext ctx{{.registerTypes = registerSpriteBatcherTypes}};
+    Engine& eng = ctx.engine();
     SpriteManager* batch = eng.createGameObject("Batch")->addComponent<SpriteManager>();
 
     Sprite* sprite(const std::string& name, SpriteManager* manager) {

@@ -20,38 +20,27 @@ protected:
     void SetUp() override {
         if (!std::filesystem::exists(std::filesystem::path(GD_ASSETS_DIR) / "textures" / "bg.png"))
             GTEST_SKIP() << "no generated textures in " << GD_ASSETS_DIR;
-        savedContent_ = Assets::contentRoot();
-        savedGenerated_ = Assets::generatedRoot();
-        Assets::setContentRoot(GD_CONTENT_DIR);
-        Assets::setGeneratedRoot(GD_ASSETS_DIR);
-        Assets::clearCache();
-        registerRenderTypes();
-        registerUITypes();
-        Input::reset();
     }
-    void TearDown() override {
-        if (savedContent_.empty()) return;
-        Assets::setContentRoot(savedContent_);
-        Assets::setGeneratedRoot(savedGenerated_);
-        Assets::clearCache();
-        Input::reset();
-    }
-    std::filesystem::path savedContent_, savedGenerated_;
 };
 
 TEST_P(CanvasDemoTest, LoadsRendersAndHitsWhereItDraws) {
     const auto [w, h] = GetParam();
-    Engine e;
-    auto rs = createRenderSystem(RenderMode::Offscreen, w, h);
-    const bool gl = rs->mode() == RenderMode::Offscreen;
-    e.addSystem(std::move(rs));
-    e.addSystem(std::make_unique<InputSystem>());
-    auto ui = std::make_unique<UISystem>();
-    UISystem* uiSystem = ui.get();
-    e.addSystem(std::move(ui));
-    e.setSceneSource(Layout::sceneSource({"CanvasDemo"}));
-    ASSERT_EQ("", e.loadSceneNow("CanvasDemo"));
-    for (int i = 0; i < 3; ++i) e.step(0.02f);
+    gdtest::TestContext ctx({.width = w,
+                             .height = h,
+                             .render = gdtest::RenderChoice::Offscreen,
+                             .input = true,
+                             .ui = true,
+                             .registerTypes =
+                                 [] {
+                                     registerRenderTypes();
+                                     registerUITypes();
+                                 },
+                             .content = true,
+                             .scenes = {"CanvasDemo"}});
+    const bool gl = ctx.offscreen();
+    UISystem* uiSystem = ctx.ui();
+    ASSERT_EQ("", ctx.loadScene("CanvasDemo"));
+    ctx.step(3);
 
     // Every item draws; the pop-up at the scene root is last.
     EXPECT_EQ(GameObject::find("ScorePopUp"), &Canvas::elementsInDrawOrder().back()->gameObject());

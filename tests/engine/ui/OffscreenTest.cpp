@@ -43,26 +43,27 @@ struct Frame {
 class OffscreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        registerRenderTypes();
-        registerUITypes();
-        Input::reset();
         TextRaster::reset();
-        auto rs = createRenderSystem(RenderMode::Offscreen, kW, kH);
-        if (rs->mode() != RenderMode::Offscreen) GTEST_SKIP() << "offscreen OpenGL unavailable";
-        render = rs.get();
-        e.addSystem(std::move(rs));
-        e.addSystem(std::make_unique<InputSystem>());
-        e.addSystem(std::make_unique<UISystem>());
+        if (!ctx.offscreen()) GTEST_SKIP() << "offscreen OpenGL unavailable";
     }
     Frame shot() {
-        e.step(0.02f);
+        ctx.step();
         Frame f;
         f.rgb = render->captureRGB(f.w, f.h);
         EXPECT_EQ(kW, f.w);
         return f;
     }
-    Engine e;
-    RenderSystem* render = nullptr;
+    gdtest::TestContext ctx{{.width = kW,
+                             .height = kH,
+                             .render = gdtest::RenderChoice::Offscreen,
+                             .input = true,
+                             .ui = true,
+                             .registerTypes = [] {
+                                 registerRenderTypes();
+                                 registerUITypes();
+                             }}};
+    Engine& e = ctx.engine();
+    RenderSystem* render = ctx.render();
 };
 
 TEST_F(OffscreenTest, TextSizeColourAndMaterialColourChangeThePixels) {
@@ -99,7 +100,7 @@ TEST_F(OffscreenTest, TextSizeColourAndMaterialColourChangeThePixels) {
 }
 
 TEST_F(OffscreenTest, ImagesUseHalfGreyAsNeutralAndTheGuiDrawsOnTop) {
-    auto tex = putTexture("plain", 4, {200, 200, 200, 255});
+    auto tex = putTexture("plain", 4, 4, {200, 200, 200, 255});
     GameObject* g = e.createGameObject("Panel");
     g->transform().setPosition({0.5f, 0.5f, 0});
     g->transform().setLocalScale({0.5f, 0.5f, 1});

@@ -1,4 +1,4 @@
-// Helpers shared by the UI tests: an engine with input and the UI pass at a known screen size,
+// Helpers shared by the UI tests: the test context with input and the UI pass at a known size,
 // textures put in the asset cache, pointer clicks through the input layer, and a handler
 // component that records the clicks bound to it.
 #pragma once
@@ -23,6 +23,7 @@
 #include "engine/ui/TextRaster.h"
 #include "engine/ui/UI.h"
 #include "engine/ui/UISystem.h"
+#include "tests/support/TestContext.h"
 
 namespace uitest {
 
@@ -41,41 +42,15 @@ public:
     static inline std::vector<std::string> calls;
 };
 
-// A solid square texture (top row first), put in the asset cache under `name`.
-inline std::shared_ptr<engine::Texture> putTexture(const std::string& name, int size = 8,
-                                                   std::array<std::uint8_t, 4> rgba = {255, 255, 255, 255}) {
-    std::vector<std::uint8_t> px;
-    for (int i = 0; i < size * size; ++i) px.insert(px.end(), rgba.begin(), rgba.end());
-    auto t = std::make_shared<engine::Texture>(size, size, std::move(px));
-    t->setName(name);
-    engine::Assets::put(typeid(engine::Texture), t);
-    return t;
-}
+using gdtest::putTexture;
 
 class UIFixture : public ::testing::Test {
 protected:
     static constexpr int kWidth = 800, kHeight = 600;
 
-    UIFixture() {
-        engine::registerRenderTypes();
-        engine::registerUITypes();
-        engine::Registry::add<Clicks>("Clicks");
-        engine::Registry::add<Item>("TestItem");
-        engine::Assets::clearCache();
-        engine::Input::reset();
-        engine::Screen::setSize(kWidth, kHeight);
-        Clicks::calls.clear();
-        e.addSystem(std::make_unique<engine::InputSystem>());
-        auto ui = std::make_unique<engine::UISystem>();
-        uiSystem = ui.get();
-        e.addSystem(std::move(ui));
-    }
-    ~UIFixture() override {
-        engine::Input::reset();
-        engine::Assets::clearCache();
-    }
+    UIFixture() { Clicks::calls.clear(); }
 
-    void frame() { e.step(0.02f); }
+    void frame() { ctx.step(); }
     void press(engine::Vector2 p) {
         engine::Input::injectPointer(engine::PointerPhase::Down, p);
         frame();
@@ -104,8 +79,14 @@ protected:
         return g;
     }
 
-    engine::Engine e;
-    engine::UISystem* uiSystem = nullptr;
+    gdtest::TestContext ctx{{.width = kWidth, .height = kHeight, .input = true, .ui = true, .registerTypes = [] {
+                                 engine::registerRenderTypes();
+                                 engine::registerUITypes();
+                                 engine::Registry::add<Clicks>("Clicks");
+                                 engine::Registry::add<Item>("TestItem");
+                             }}};
+    engine::Engine& e = ctx.engine();
+    engine::UISystem* uiSystem = ctx.ui();
 };
 
 } // namespace uitest

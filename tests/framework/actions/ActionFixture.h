@@ -1,4 +1,4 @@
-// Test helpers for the action engine: a fixture owning an engine stepped by a fixed frame
+// Test helpers for the action engine: a fixture on the test context, stepped by a fixed frame
 // time, a probe action that records what an ease pushes into it, and an event list stamped
 // with frame numbers.
 #pragma once
@@ -13,6 +13,7 @@
 #include "engine/core/Time.h"
 #include "framework/actions/ActionTypes.h"
 #include "framework/actions/CAction.h"
+#include "tests/support/TestContext.h"
 
 namespace actiontest {
 
@@ -27,9 +28,8 @@ public:
 
 class ActionTest : public ::testing::Test {
 protected:
-    ActionTest() { gd::registerActionTypes(); }
-
-    engine::Engine eng;
+    gdtest::TestContext ctx{{.registerTypes = gd::registerActionTypes}};
+    engine::Engine& eng = ctx.engine();
     engine::GameObject* host = eng.createGameObject("Actions");
     std::vector<std::string> events;
 
@@ -42,9 +42,7 @@ protected:
     gd::CAction::internalCallBack noting(const std::string& what) {
         return [this, what](gd::CAction*) { note(what); };
     }
-    void frames(int n, float dt) {
-        for (int i = 0; i < n; ++i) eng.step(dt);
-    }
+    void frames(int n, float dt) { ctx.step(n, dt); }
 };
 
 } // namespace actiontest

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "framework/actions/EaseActions.h"
 #include "framework/actions/TransformActions.h"
+#include "tests/support/TestContext.h"
 
 using namespace actiontest;
 using gd::ActionState;
@@ -82,8 +83,8 @@ const CurveCase kCurves[] = {
 
 TEST_P(EaseCurveTest, PushesTheCurveValueAfterOneFrame) {
     const CurveCase& c = GetParam();
-    gd::registerActionTypes();
-    engine::Engine eng;
+    gdtest::TestContext ctx({.registerTypes = gd::registerActionTypes});
+    engine::Engine& eng = ctx.engine();
     engine::Time::setMaximumDeltaTime(1.0f);
     auto* host = eng.createGameObject("Anim");
     auto* probe = host->addComponent<ProbeAction>();

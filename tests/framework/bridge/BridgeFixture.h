@@ -1,5 +1,5 @@
-// Fixture for request interface tests: a fresh engine (one "process" of the game) with an
-// in-memory preference store kept across restarts, and the handler's process state reset.
+// Fixture for request interface tests: the test context (one "process" of the game) with its
+// preference store kept across restarts, and the handler's process state reset.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include "engine/prefs/Preferences.h"
 #include "framework/bridge/BridgeTypes.h"
 #include "framework/bridge/ExternalInterfaceHandler.h"
+#include "tests/support/TestContext.h"
 
 namespace gdtest {
 
@@ -31,25 +32,15 @@ struct Answers {
 };
 
 struct BridgeFixture : ::testing::Test {
-    std::unique_ptr<engine::Engine> engine;
-    void SetUp() override {
-        gd::registerBridgeTypes();
-        engine::Preferences::reset();
-        engine::Host::install(nullptr);
-        engine::HostMessages::clear();
-        newProcess();
-    }
-    void TearDown() override {
-        engine.reset();
-        gd::ExternalInterfaceHandler::resetProcessState();
-        engine::Host::install(nullptr);
-    }
+    // The host system only; the handler's process state is reset with every engine.
+    TestContext ctx{{.host = true,
+                     .registerTypes = gd::registerBridgeTypes,
+                     .reset = gd::ExternalInterfaceHandler::resetProcessState}};
+    engine::Engine* engine = &ctx.engine();
     // A new run of the program: new engine and process-wide handler state; the store stays.
     void newProcess() {
-        engine.reset();
-        gd::ExternalInterfaceHandler::resetProcessState();
-        engine = std::make_unique<engine::Engine>();
-        engine->addSystem(std::make_unique<engine::HostSystem>());
+        ctx.restart();
+        engine = &ctx.engine();
     }
     gd::ExternalInterfaceHandler& handler() { return *gd::ExternalInterfaceHandler::Instance(); }
     // Steps until realtimeSinceStartup reaches `seconds` (0.25 s frames: exact in floats).

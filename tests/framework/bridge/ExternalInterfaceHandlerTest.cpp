@@ -283,27 +283,16 @@ TEST_F(HandlerTest, BaseScreenshotIsCapturedAndReleasedWithoutSaving) {
 struct OverlayTest : gdtest::BridgeFixture {
     engine::UISystem* ui = nullptr;
     void SetUp() override {
-        gdtest::BridgeFixture::SetUp();
-        engine::Assets::clearCache();
         auto ui_ = std::make_unique<engine::UISystem>();
         ui = ui_.get();
         engine->addSystem(std::move(ui_));
         engine::Screen::setSize(1281, 721);
     }
-    void putTexture(const char* name, int w, int h) {
-        auto t = std::make_shared<engine::Texture>(w, h, std::vector<std::uint8_t>(std::size_t(w) * h * 4, 255));
-        t->setName(name);
-        engine::Assets::put(typeid(engine::Texture), t);
-    }
-    void TearDown() override {
-        engine::Assets::clearCache();
-        gdtest::BridgeFixture::TearDown();
-    }
 };
 
 TEST_F(OverlayTest, RectanglesPivotAndSpeedFollowTheScreenAndPictureSizes) {
-    putTexture("bg", 301, 201);
-    putTexture("loading_indicator", 65, 33);
+    gdtest::putTexture("bg", 301, 201);
+    gdtest::putTexture("loading_indicator", 65, 33);
     handler().SendRequest(T::Initialize);
     gd::ExternalInterfaceHandler& h = handler();
     EXPECT_EQ(h.rect1, engine::Rect(1281 / 2.f - 301 / 2.f, 721 / 2.f - 201 / 2.f, 301, 201));
@@ -316,8 +305,8 @@ TEST_F(OverlayTest, RectanglesPivotAndSpeedFollowTheScreenAndPictureSizes) {
 }
 
 TEST_F(OverlayTest, IndicatorTurnsBySpeedTimesFrameTimeDrawnAtTheAngleBeforeTheIncrease) {
-    putTexture("bg", 300, 200);
-    putTexture("loading_indicator", 64, 64);
+    gdtest::putTexture("bg", 300, 200);
+    gdtest::putTexture("loading_indicator", 64, 64);
     handler().SendRequest(T::Initialize);
     handler().SendRequest(T::StartLoadingScreen);
     gd::ExternalInterfaceHandler& h = handler();
@@ -348,7 +337,7 @@ TEST_F(OverlayTest, IndicatorTurnsBySpeedTimesFrameTimeDrawnAtTheAngleBeforeTheI
 }
 
 TEST_F(OverlayTest, MissingPictureSkipsTheOverlayButInitialiseStillCompletes) {
-    putTexture("loading_indicator", 64, 64); // "bg" is missing
+    gdtest::putTexture("loading_indicator", 64, 64); // "bg" is missing
     engine::Preferences::setInt("mLaunchAdsCount", 5);
     engine::LogCapture cap;
     handler().SendRequest(T::Initialize);

@@ -85,12 +85,7 @@ TEST_F(WinrtTest, RemovedListenerIsNotCalled) {
 
 struct AndroidRecordingTest : gdtest::BridgeFixture {
     engine::RecordingHostBridge* host = nullptr;
-    void SetUp() override {
-        gdtest::BridgeFixture::SetUp();
-        auto r = std::make_unique<engine::RecordingHostBridge>();
-        host = r.get();
-        engine::Host::install(std::move(r));
-    }
+    void SetUp() override { host = &ctx.hostCalls(); }
     gd::AndroidInterfaceHandler& android() { return dynamic_cast<gd::AndroidInterfaceHandler&>(handler()); }
 };
 

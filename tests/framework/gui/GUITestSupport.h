@@ -1,4 +1,4 @@
-// Helpers shared by the GUI framework tests: an engine with input and the canvas pass at a known
+// Helpers shared by the GUI framework tests: the test context with input and the canvas at a known
 // screen size stepped by a fixed frame time, builders for items and screens, and a screen
 // manager subclass that records what the item manager tells it.
 #pragma once
@@ -31,6 +31,7 @@
 #include "framework/gui/MenuItemAnimations.h"
 #include "framework/gui/Resizing.h"
 #include "framework/gui/ScreenManager.h"
+#include "tests/support/TestContext.h"
 
 namespace guitest {
 
@@ -57,14 +58,7 @@ public:
     void OnBackButton() override { note("back"); }
 };
 
-// A solid texture of the given size, put in the asset cache under `name`.
-inline std::shared_ptr<engine::Texture> putTexture(const std::string& name, int w = 8, int h = 8) {
-    std::vector<std::uint8_t> px(static_cast<std::size_t>(w * h * 4), 255);
-    auto t = std::make_shared<engine::Texture>(w, h, std::move(px));
-    t->setName(name);
-    engine::Assets::put(typeid(engine::Texture), t);
-    return t;
-}
+using gdtest::putTexture;
 
 class GUIFixture : public ::testing::Test {
 protected:
@@ -73,27 +67,10 @@ protected:
     // An exact binary fraction: accumulated frame times hit whole seconds exactly.
     static constexpr float kDt = 1.0f / 32.0f;
 
-    GUIFixture() {
-        gd::registerGUITypes();
-        engine::Registry::add<RecordingScreen>("RecordingScreen");
-        engine::Assets::clearCache();
-        engine::Input::reset();
-        engine::Screen::setSize(kWidth, kHeight);
-        RecordingScreen::log.clear();
-        e.addSystem(std::make_unique<engine::InputSystem>());
-        e.addSystem(std::make_unique<engine::UISystem>());
-    }
-    ~GUIFixture() override {
-        engine::Input::reset();
-        engine::Assets::clearCache();
-        engine::Screen::setSize(1280, 720);
-        engine::Application::setTargetFrameRate(-1);
-    }
+    GUIFixture() { RecordingScreen::log.clear(); }
 
-    void frame(float dt = kDt) { e.step(dt); }
-    void frames(int n, float dt = kDt) {
-        for (int i = 0; i < n; ++i) e.step(dt);
-    }
+    void frame(float dt = kDt) { ctx.step(1, dt); }
+    void frames(int n, float dt = kDt) { ctx.step(n, dt); }
     int frameNo() const { return engine::Time::frameCount(); }
 
     // An item object with an Image, centred at `centre` with size `size` (screen fractions).
@@ -131,7 +108,12 @@ protected:
         return out;
     }
 
-    engine::Engine e;
+    gdtest::TestContext ctx{
+        {.step = kDt, .width = kWidth, .height = kHeight, .input = true, .ui = true, .registerTypes = [] {
+             gd::registerGUITypes();
+             engine::Registry::add<RecordingScreen>("RecordingScreen");
+         }}};
+    engine::Engine& e = ctx.engine();
 };
 
 } // namespace guitest

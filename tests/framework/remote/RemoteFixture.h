@@ -1,4 +1,4 @@
-// Test fixture for the remote-configuration tests: a fresh engine with an in-memory preference
+// Test fixture for the remote-configuration tests: the test context with its preference
 // store, settings that point at a loopback document store, a scene source that only records the
 // scenes loaded, recording analytics services and a private user data folder.
 #pragma once
@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "framework/remote/AnalyticsServices.h"
 #include "framework/remote/PostURL.h"
 #include "framework/remote/RemoteTypes.h"
+#include "tests/support/TestContext.h"
 
 namespace gdtest {
 
@@ -94,20 +96,20 @@ protected:
         std::filesystem::remove_all(dataDir_);
         std::filesystem::create_directories(dataDir_);
         ::setenv("XDG_DATA_HOME", dataDir_.c_str(), 1);
-        engine::Preferences::reset();
-        gd::registerRemoteTypes();
-        gd::ExternalInterfaceHandler::resetProcessState();
         gd::PostURL::setDeviceIdSource({});
         services = std::make_shared<ServiceLog>();
         RecordingFirebase::available = true;
         gd::AnalyticsServices::install(std::make_unique<RecordingFirebase>(services),
                                        std::make_unique<RecordingSingular>(services),
                                        std::make_unique<RecordingAdjust>(services));
+        // No systems; the handler's process state is reset with every engine.
+        ctx_.emplace(ContextOptions{.registerTypes = gd::registerRemoteTypes,
+                                    .reset = gd::ExternalInterfaceHandler::resetProcessState});
         configure("", "", "");
-        newEngine();
+        recordScenes();
     }
     void TearDown() override {
-        engine_.reset();
+        ctx_.reset();
         engine::Http::waitIdle(std::chrono::seconds(20));
         gd::AnalyticsServices::install(nullptr, nullptr, nullptr);
         gd::PostURL::setDeviceIdSource({});
@@ -132,20 +134,11 @@ protected:
 
     // A new process start: a new engine (the preference store and user data folder remain).
     void newEngine() {
-        engine_.reset();
-        gd::ExternalInterfaceHandler::resetProcessState();
-        engine_ = std::make_unique<engine::Engine>();
-        loaded.clear();
-        engine::SceneSource src;
-        src.buildList = {"Loading", "Gobbledorf"};
-        src.load = [this](const std::string& name, engine::Scene&) {
-            loaded.push_back(name);
-            return std::string();
-        };
-        engine_->setSceneSource(src);
+        ctx_->restart();
+        recordScenes();
     }
 
-    engine::Engine& e() { return *engine_; }
+    engine::Engine& e() { return ctx_->engine(); }
 
     // Steps frames, letting requests finish between them, until `done` holds or `frames` pass.
     bool stepUntil(const std::function<bool()>& done, int frames = 40) {
@@ -176,7 +169,19 @@ protected:
     std::filesystem::path dataDir_;
 
 private:
-    std::unique_ptr<engine::Engine> engine_;
+    // A scene source that only records the scenes loaded.
+    void recordScenes() {
+        loaded.clear();
+        engine::SceneSource src;
+        src.buildList = {"Loading", "Gobbledorf"};
+        src.load = [this](const std::string& name, engine::Scene&) {
+            loaded.push_back(name);
+            return std::string();
+        };
+        e().setSceneSource(src);
+    }
+
+    std::optional<TestContext> ctx_; // made in SetUp, once the user data folder is set
 };
 
 } // namespace gdtest

@@ -1,7 +1,9 @@
-// Fixture for the services tests: a fresh engine with the desktop request interface, an
-// in-memory preference store, a settable wall clock, and a stand-in game session (StatusOfGame
+// Fixture for the services tests: the test context with the desktop request interface, its
+// preference store, a settable wall clock, and a stand-in game session (StatusOfGame
 // and a screen manager) when a test asks for one.
 #pragma once
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@
 #include "framework/bridge/ExternalInterfaceHandler.h"
 #include "framework/services/DesktopInterfaceHandler.h"
 #include "framework/services/ServicesTypes.h"
+#include "tests/support/TestContext.h"
 
 namespace gdtest {
 
@@ -28,39 +31,36 @@ struct Answers {
 };
 
 struct ServicesFixture : ::testing::Test {
-    std::unique_ptr<engine::Engine> engine;
     engine::Clock::TimePoint now =
         engine::Clock::TimePoint{} + std::chrono::hours(24 * 20000) + std::chrono::milliseconds(250);
+    // The wall clock reads `now` while the fixture lives (the engines included).
+    struct WallClock {
+        explicit WallClock(std::function<engine::Clock::TimePoint()> source) {
+            engine::Clock::setSource(std::move(source));
+        }
+        ~WallClock() { engine::Clock::setSource({}); }
+    } clock{[this] { return now; }};
+    // The canvas pass on a 1280 x 720 screen, house ad settings, a settable wall clock, and the
+    // desktop request interface installed afresh with every engine.
+    TestContext ctx{{.ui = true,
+                     .registerTypes = gd::registerServicesTypes,
+                     .settings = {{"isAdEnabled", true},
+                                  {"interstitialAndroidAdID", "house-interstitial"},
+                                  {"rewardedAndroidAdID", "house-rewarded"},
+                                  {"appOpenAndroidAdID", ""},
+                                  {"adStandInAutoClose", 0.0}},
+                     .reset = [] {
+                         gd::ExternalInterfaceHandler::resetProcessState();
+                         gd::installDesktopVariant();
+                     }}};
+    engine::Engine* engine = &ctx.engine();
 
-    void SetUp() override {
-        gd::registerServicesTypes();
-        engine::Preferences::reset();
-        engine::Host::install(nullptr);
-        engine::Settings::reset({{"isAdEnabled", true},
-                                 {"interstitialAndroidAdID", "house-interstitial"},
-                                 {"rewardedAndroidAdID", "house-rewarded"},
-                                 {"appOpenAndroidAdID", ""},
-                                 {"adStandInAutoClose", 0.0}});
-        engine::Clock::setSource([this] { return now; });
-        newProcess();
-    }
-    void TearDown() override {
-        engine.reset();
-        gd::ExternalInterfaceHandler::resetProcessState();
-        engine::Clock::setSource({});
-    }
     void newProcess() {
-        engine.reset();
-        gd::ExternalInterfaceHandler::resetProcessState();
-        gd::installDesktopVariant();
-        engine = std::make_unique<engine::Engine>();
-        engine->addSystem(std::make_unique<engine::UISystem>());
-        engine::Screen::setSize(1280, 720);
+        ctx.restart();
+        engine = &ctx.engine();
     }
     gd::ExternalInterfaceHandler& handler() { return *gd::ExternalInterfaceHandler::Instance(); }
-    void frames(int n, float dt = 0.25f) {
-        for (int i = 0; i < n; ++i) engine->step(dt);
-    }
+    void frames(int n, float dt = 0.25f) { ctx.step(n, dt); }
 };
 
 } // namespace gdtest

@@ -1,4 +1,4 @@
-// Helpers for the sound tests: an engine with a tracked or a loopback audio system, clips made
+// Helpers for the sound tests: the test context with a tracked or a loopback audio system, clips made
 // in code, players built on inactive objects so their fields are set before start-up.
 #pragma once
 
@@ -21,46 +21,33 @@
 #include "engine/prefs/Preferences.h"
 #include "framework/sound/SoundPlayer.h"
 #include "framework/sound/SoundTypes.h"
+#include "tests/support/Signals.h"
+#include "tests/support/TestContext.h"
 
 namespace soundtest {
 
-constexpr int rate = 44100;
+constexpr int rate = gdtest::kSampleRate;
+using gdtest::toneLevel;
 
 inline std::shared_ptr<engine::AudioClip> tone(const std::string& name, double hz = 440, double seconds = 2.0,
                                                float amplitude = 0.4f) {
-    std::vector<float> s(static_cast<std::size_t>(std::lround(seconds * rate)));
-    for (std::size_t i = 0; i < s.size(); ++i)
-        s[i] = amplitude * static_cast<float>(std::sin(2.0 * std::numbers::pi * hz * static_cast<double>(i) / rate));
-    return engine::AudioClip::fromSamples(name, s, 1, rate);
+    return engine::AudioClip::fromSamples(name, gdtest::sine(hz, seconds, amplitude), 1, rate);
 }
 
-// Peak amplitude of the `hz` component (Goertzel).
-inline double toneLevel(const std::vector<float>& s, double hz) {
-    const double w = 2.0 * std::numbers::pi * hz / rate;
-    double re = 0, im = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        re += s[i] * std::cos(w * static_cast<double>(i));
-        im -= s[i] * std::sin(w * static_cast<double>(i));
-    }
-    return 2.0 * std::hypot(re, im) / static_cast<double>(s.size());
-}
-
-// An engine with tracked audio (play state and positions follow the real clock, no sound), or
+// The test context with tracked audio (play state and positions follow the real clock, no sound), or
 // with a mono loopback device that render() mixes, and an empty preference store.
 class SoundTest : public ::testing::Test {
 protected:
-    explicit SoundTest(bool loopback = false) {
-        engine::registerAudioTypes();
-        gd::registerSoundTypes();
-        engine::Preferences::reset();
-        if (loopback) {
-            auto system = engine::AudioSystem::createLoopback(rate, 1);
-            audio = system.get();
-            eng.addSystem(std::move(system));
-        } else {
-            eng.addSystem(engine::AudioSystem::open({.useDefaultDevice = false, .useOpenAL = false}));
-        }
-    }
+    explicit SoundTest(bool loopback = false)
+        : ctx({.audio = loopback ? gdtest::AudioChoice::Loopback : gdtest::AudioChoice::Silent,
+               .loopbackRate = rate,
+               .loopbackChannels = 1,
+               .registerTypes =
+                   [] {
+                       engine::registerAudioTypes();
+                       gd::registerSoundTypes();
+                   }}),
+          eng(ctx.engine()), audio(loopback ? ctx.audio() : nullptr) {}
 
     std::vector<float> render(double seconds) {
         std::vector<float> out(static_cast<std::size_t>(std::lround(seconds * rate)));
@@ -87,7 +74,8 @@ protected:
     // Called on every new player before it starts up.
     std::function<void(gd::SoundPlayer&)> configure = [](gd::SoundPlayer&) {};
 
-    engine::Engine eng;
+    gdtest::TestContext ctx;
+    engine::Engine& eng;
     engine::AudioSystem* audio = nullptr;
 };
 

@@ -12,6 +12,7 @@
 #include "framework/sprites/AnimationFrameHandler.h"
 #include "framework/sprites/FrameAnimation.h"
 #include "framework/sprites/SpriteTypes.h"
+#include "tests/support/TestContext.h"
 
 using namespace engine;
 using gd::ActionState;
@@ -21,7 +22,6 @@ namespace {
 class FrameAnimationTest : public ::testing::Test {
 protected:
     FrameAnimationTest() {
-        gd::registerSpriteTypes();
         batch->material = std::make_shared<Material>();
         batch->material->setName("Atlas");
         anchor->transform().setLocalScale({2, 3, 4});
@@ -38,8 +38,9 @@ protected:
         handler->animationCompleteCallBack = [this] { completions.push_back(Time::frameCount()); };
     }
 
-    Engine eng;
-    LogCapture log;
+    gdtest::TestContext ctx{{.registerTypes = gd::registerSpriteTypes}};
+    Engine& eng = ctx.engine();
+    LogCapture& log = ctx.log();
     SpriteManager* batch = eng.createGameObject("Batch")->addComponent<SpriteManager>();
     gd::SpriteAtlasDataHandler* atlas = eng.createGameObject("Atlas")->addComponent<gd::SpriteAtlasDataHandler>();
     GameObject* flipbook = eng.createGameObject("Flipbook");

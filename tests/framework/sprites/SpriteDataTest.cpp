@@ -10,6 +10,7 @@
 #include "engine/sprites/SpriteManager.h"
 #include "framework/sprites/SpriteData.h"
 #include "framework/sprites/SpriteTypes.h"
+#include "tests/support/TestContext.h"
 
 using namespace engine;
 
@@ -17,10 +18,9 @@ namespace {
 
 class SpriteDataTest : public ::testing::Test {
 protected:
-    SpriteDataTest() { gd::registerSpriteTypes(); }
-
-    Engine eng;
-    LogCapture log;
+    gdtest::TestContext ctx{{.registerTypes = gd::registerSpriteTypes}};
+    Engine& eng = ctx.engine();
+    LogCapture& log = ctx.log();
     SpriteManager* batch = eng.createGameObject("Batch")->addComponent<SpriteManager>();
     gd::SpriteAtlasDataHandler* atlas = eng.createGameObject("Atlas")->addComponent<gd::SpriteAtlasDataHandler>();
     GameObject* hero = eng.createGameObject("Hero");

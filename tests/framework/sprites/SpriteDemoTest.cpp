@@ -8,10 +8,8 @@
 #include <filesystem>
 #include <iostream>
 
-#include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Layout.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/NullBackend.h"
@@ -21,6 +19,7 @@
 #include "engine/sprites/SpriteManager.h"
 #include "framework/sprites/SpriteData.h"
 #include "framework/sprites/SpriteTypes.h"
+#include "tests/support/TestContext.h"
 
 using namespace engine;
 
@@ -31,36 +30,27 @@ protected:
     void SetUp() override {
         if (!std::filesystem::exists(std::filesystem::path(GD_ASSETS_DIR) / "textures" / "sprite_sheet.png"))
             GTEST_SKIP() << "no generated textures in " << GD_ASSETS_DIR;
-        savedContent_ = Assets::contentRoot();
-        savedGenerated_ = Assets::generatedRoot();
-        Assets::setContentRoot(GD_CONTENT_DIR);
-        Assets::setGeneratedRoot(GD_ASSETS_DIR);
-        Assets::clearCache();
-        registerRenderTypes();
-        gd::registerSpriteTypes();
     }
-    void TearDown() override {
-        if (savedContent_.empty()) return;
-        Assets::setContentRoot(savedContent_);
-        Assets::setGeneratedRoot(savedGenerated_);
-        Assets::clearCache();
+    // The test context of the demo, drawn by the null renderer or offscreen GL.
+    static gdtest::ContextOptions demo(gdtest::RenderChoice render) {
+        return {.render = render,
+                .registerTypes =
+                    [] {
+                        registerRenderTypes();
+                        gd::registerSpriteTypes();
+                    },
+                .content = true,
+                .scenes = {"SpriteDemo"}};
     }
-    // Loads the demo into `e` drawn by `rs`.
-    static void load(Engine& e, std::unique_ptr<RenderSystem> rs) {
-        e.addSystem(std::move(rs));
-        e.setSceneSource(Layout::sceneSource({"SpriteDemo"}));
-        ASSERT_EQ("", e.loadSceneNow("SpriteDemo"));
-    }
-    std::filesystem::path savedContent_, savedGenerated_;
 };
 
 TEST_F(SpriteDemoTest, TheBatchIsOneDrawOfEveryShownSprite) {
-    LogCapture log;
-    Engine e;
-    auto rs = createRenderSystem(RenderMode::Null, 1280, 720);
-    auto* backend = dynamic_cast<NullBackend*>(&rs->backend());
+    gdtest::TestContext ctx(demo(gdtest::RenderChoice::Null));
+    Engine& e = ctx.engine();
+    LogCapture& log = ctx.log();
+    auto* backend = dynamic_cast<NullBackend*>(&ctx.render()->backend());
     ASSERT_NE(backend, nullptr);
-    ASSERT_NO_FATAL_FAILURE(load(e, std::move(rs)));
+    ASSERT_EQ("", ctx.loadScene("SpriteDemo"));
     e.step(0.02f);
     e.step(0.02f);
 
@@ -114,10 +104,10 @@ TEST_F(SpriteDemoTest, TheBatchIsOneDrawOfEveryShownSprite) {
 }
 
 TEST_F(SpriteDemoTest, EachSpriteShowsInItsColourWhereItStands) {
-    Engine e;
-    auto rs = createRenderSystem(RenderMode::Offscreen, 1280, 720);
-    if (rs->mode() != RenderMode::Offscreen) GTEST_SKIP() << "offscreen OpenGL unavailable";
-    ASSERT_NO_FATAL_FAILURE(load(e, std::move(rs)));
+    gdtest::TestContext ctx(demo(gdtest::RenderChoice::Offscreen));
+    Engine& e = ctx.engine();
+    if (!ctx.offscreen()) GTEST_SKIP() << "offscreen OpenGL unavailable";
+    ASSERT_EQ("", ctx.loadScene("SpriteDemo"));
     e.step(0.02f);
     e.step(0.02f);
 

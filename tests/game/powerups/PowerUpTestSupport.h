@@ -1,4 +1,4 @@
-// Helpers for the power-up tests: an engine with physics, input and the canvas on a
+// Helpers for the power-up tests: the shared test context with physics, input and the canvas on a
 // 1920 x 1080 screen, a camera at (0, 0, -10) looking along +z, a backdrop so every ray hits
 // something, the session controller and score manager, birds, injected pointer paths, and the
 // PowerUpsManager template wired to them as the game scene wires it.
@@ -36,6 +36,7 @@
 #include "game/session/ScoreManager.h"
 #include "game/session/StatusOfGame.h"
 #include "tests/support/Fields.h"
+#include "tests/support/TestContext.h"
 
 namespace putest {
 
@@ -49,17 +50,6 @@ constexpr float kDt = 0.02f;
 class PowerUpTest : public ::testing::Test {
 protected:
     PowerUpTest() {
-        engine::Assets::setContentRoot(GD_CONTENT_DIR);
-        engine::Assets::setGeneratedRoot(GD_ASSETS_DIR);
-        gd::registerAllTypes();
-        engine::Preferences::reset();
-        engine::Input::reset();
-        engine::Input::setScreenSize(kWidth, kHeight);
-        engine::Screen::setSize(kWidth, kHeight);
-        engine::PhysicsWorld::install(eng);
-        eng.addSystem(std::make_unique<engine::InputSystem>());
-        eng.addSystem(std::make_unique<engine::UISystem>());
-
         engine::GameObject* cam = eng.createGameObject("Main Camera");
         cam->setTag("MainCamera");
         cam->transform().setPosition({0, 0, -10});
@@ -76,10 +66,6 @@ protected:
         launcher = eng.createGameObject("AIGenerationManager")->addComponent<gd::AIGenerationManager>();
         status->_aiGenerationManager = engine::Ref<gd::AIGenerationManager>(launcher);
         gdtest::field<gd::_gameStates>(*status, "_currentState") = gd::RUNNING;
-    }
-    ~PowerUpTest() override {
-        engine::Input::reset();
-        engine::Time::setMaximumDeltaTime(0.3333333f);
     }
 
     // A bird of the pool: tag "AI", a kinematic body, a flick sphere of diameter 1 and an
@@ -106,9 +92,7 @@ protected:
         return {p.x, p.y};
     }
 
-    void step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) eng.step(kDt);
-    }
+    void step(int frames = 1) { ctx.step(frames); }
     void press(Vector2 at) {
         engine::Input::injectPointer(engine::PointerPhase::Down, at);
         step();
@@ -160,7 +144,16 @@ protected:
         return !superFlick->_attemptsIcons.empty();
     }
 
-    engine::Engine eng;
+    // Physics, input and the canvas on a 1920 x 1080 screen, the game's types and content.
+    gdtest::TestContext ctx{{.step = kDt,
+                             .width = kWidth,
+                             .height = kHeight,
+                             .input = true,
+                             .ui = true,
+                             .physics = true,
+                             .registerTypes = gd::registerAllTypes,
+                             .content = true}};
+    engine::Engine& eng = ctx.engine();
     engine::Camera* camera = nullptr;
     gd::StatusOfGame* status = nullptr;
     gd::AIGenerationManager* launcher = nullptr;

@@ -2,10 +2,11 @@
 // fitted to the screen (room at the sides on wide screens, at top and bottom on tall ones), with
 // its fonts in proportion, and moves with the screen when its size changes; a HUD anchors its
 // items to the screen's corners, and a backdrop covers the whole screen.
-#include "ScreenTestSupport.h"
+#include "tests/game/ScreenTestSupport.h"
 
 #include "framework/gui/MenuItemAnimations.h"
 #include "game/screens/ScreenDesignFit.h"
+#include "tests/support/TestContext.h"
 
 namespace screentest {
 namespace {
@@ -19,8 +20,7 @@ struct FitCase {
 class BoxTest : public ::testing::TestWithParam<FitCase> {};
 
 TEST_P(BoxTest, BoxAndRatio) {
-    gd::registerAllTypes();
-    engine::Engine e;
+    gdtest::TestContext ctx({.registerTypes = gd::registerAllTypes});
     const FitCase& c = GetParam();
     const auto box = gd::DesignBox::forScreen(static_cast<float>(c.width), static_cast<float>(c.height), 735, 550);
     EXPECT_NEAR(c.x, box.rect.x, 1e-5f);
@@ -40,13 +40,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, BoxTest,
 // No render system: the test sets the screen size itself.
 class FitTest : public ::testing::Test {
 protected:
-    FitTest() {
-        gd::registerAllTypes();
-        engine::Screen::setSize(1280, 720);
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) e.step(kDt);
-    }
+    void frames(int n) { ctx.step(n); }
     GameObject* screenObject(bool anchored = false) {
         nlohmann::json layout = nlohmann::json::parse(R"({
           "components": [ { "type": "ScreenDesignFit" } ],
@@ -65,7 +59,8 @@ protected:
         layout["components"][0]["_anchorToScreenEdges"] = anchored;
         return engine::instantiate(engine::Layout::parseTemplate(layout, "FitSample"));
     }
-    engine::Engine e;
+    gdtest::TestContext ctx{{.step = kDt, .width = 1280, .height = 720, .registerTypes = gd::registerAllTypes}};
+    engine::Engine& e = ctx.engine();
 };
 
 TEST_F(FitTest, ItemsAnimationsAndFontsLandInTheFittedBox) {

@@ -1,7 +1,7 @@
 // The real game scene played headless by the built-in player for two minutes of simulated
 // time: birds are thrown and flicked, eggs crack, games end and start again, and no error is
 // logged. And a first game left untouched: a fair start, and half a minute before it is lost.
-#include "GameTestSupport.h"
+#include "tests/game/GameTestSupport.h"
 
 #include "engine/core/Settings.h"
 #include "engine/render/RenderSystem.h"
@@ -11,32 +11,32 @@
 namespace gdtest {
 namespace {
 
-TEST(EndToEndTest, TheBuiltInPlayerPlaysTheGameSceneForTwoMinutes) {
-    gd::registerAllTypes();
-    engine::Assets::setContentRoot(GD_CONTENT_DIR);
-    engine::Assets::setGeneratedRoot(GD_ASSETS_DIR);
-    std::vector<std::string> settingsWarnings;
-    ASSERT_EQ("", engine::Settings::load(engine::Assets::contentRoot() / "settings.json", "", settingsWarnings));
-    engine::Preferences::install(std::make_unique<engine::MemoryPreferenceStore>());
-    engine::Input::reset();
-    engine::Random::seed(5);
-    gd::PlayStats::reset();
-    engine::LogCapture log;
+// The program's start-up, headless: its settings and scenes, the systems on a null renderer and
+// silent audio, the run's seed.
+ContextOptions programStart(std::uint64_t seed) {
+    return {.host = true,
+            .render = RenderChoice::Null,
+            .input = true,
+            .ui = true,
+            .physics = true,
+            .audio = AudioChoice::Silent,
+            .registerTypes = gd::registerAllTypes,
+            .content = true,
+            .programSettings = true,
+            .seed = seed,
+            .reset = gd::PlayStats::reset};
+}
 
-    engine::Engine e;
-    e.addSystem(engine::createRenderSystem(engine::RenderMode::Null, 1280, 720));
-    engine::Input::setScreenSize(1280, 720);
-    e.addSystem(std::make_unique<engine::InputSystem>());
-    e.addSystem(std::make_unique<engine::UISystem>());
-    engine::PhysicsWorld::install(e);
-    e.addSystem(engine::AudioSystem::open({.useDefaultDevice = false, .useOpenAL = false}));
+TEST(EndToEndTest, TheBuiltInPlayerPlaysTheGameSceneForTwoMinutes) {
+    TestContext ctx(programStart(5));
+    ASSERT_EQ("", ctx.settingsError());
+    engine::Engine& e = ctx.engine();
     GameObject* player = e.createGameObject("AutoPlayer");
     auto* autoPlayer = player->addComponent<gd::AutoPlayer>();
     // Enough misses for a game over and a new game in the time, past the gentle first 30 s.
     autoPlayer->missChance = 0.5f;
     player->dontDestroyOnLoad();
-    e.setSceneSource(engine::Layout::sceneSource(engine::Settings::getStringList("buildScenes")));
-    ASSERT_EQ("", e.loadSceneNow("Gobbledorf"));
+    ASSERT_EQ("", ctx.loadScene("Gobbledorf"));
     EXPECT_EQ(1, engine::Preferences::getInt("SuperFlick", 0)) << "the first open's grant";
 
     int maxMultiplier = 1;
@@ -58,28 +58,15 @@ TEST(EndToEndTest, TheBuiltInPlayerPlaysTheGameSceneForTwoMinutes) {
     EXPECT_GE(gd::PlayStats::games, 1) << "the player lets birds through, so eggs crack and a game ends";
     EXPECT_GT(best, 0) << "stored at game over";
     EXPECT_LE(maxMultiplier, 4);
-    for (const auto& line : log.lines()) EXPECT_NE(engine::LogLevel::Error, line.level) << line.text;
+    for (const auto& line : ctx.log().lines()) EXPECT_NE(engine::LogLevel::Error, line.level) << line.text;
 }
 
 TEST(EndToEndTest, AnUntouchedFirstGameStartsGentlyAndLastsHalfAMinute) {
-    gd::registerAllTypes();
-    engine::Assets::setContentRoot(GD_CONTENT_DIR);
-    engine::Assets::setGeneratedRoot(GD_ASSETS_DIR);
-    std::vector<std::string> settingsWarnings;
-    ASSERT_EQ("", engine::Settings::load(engine::Assets::contentRoot() / "settings.json", "", settingsWarnings));
     for (std::uint64_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
         SCOPED_TRACE(seed);
-        engine::Preferences::install(std::make_unique<engine::MemoryPreferenceStore>());
-        engine::Input::reset();
-        engine::Random::seed(seed);
-        gd::PlayStats::reset();
-        engine::Engine e;
-        e.addSystem(engine::createRenderSystem(engine::RenderMode::Null, 1280, 720));
-        engine::Input::setScreenSize(1280, 720);
-        e.addSystem(std::make_unique<engine::InputSystem>());
-        e.addSystem(std::make_unique<engine::UISystem>());
-        engine::PhysicsWorld::install(e);
-        e.addSystem(engine::AudioSystem::open({.useDefaultDevice = false, .useOpenAL = false}));
+        TestContext ctx(programStart(seed));
+        ASSERT_EQ("", ctx.settingsError());
+        engine::Engine& e = ctx.engine();
         // Only through the menus: it lets every bird through and never pauses.
         GameObject* player = e.createGameObject("AutoPlayer");
         auto* autoPlayer = player->addComponent<gd::AutoPlayer>();
@@ -87,8 +74,7 @@ TEST(EndToEndTest, AnUntouchedFirstGameStartsGentlyAndLastsHalfAMinute) {
         autoPlayer->pauseAfter = 0.0f;
         autoPlayer->superFlickBirds = 0;
         player->dontDestroyOnLoad();
-        e.setSceneSource(engine::Layout::sceneSource(engine::Settings::getStringList("buildScenes")));
-        ASSERT_EQ("", e.loadSceneNow("Gobbledorf"));
+        ASSERT_EQ("", ctx.loadScene("Gobbledorf"));
         float firstThrow = -1, firstCrack = -1;
         for (int frame = 0; frame < 200 * 60 && gd::PlayStats::games == 0; ++frame) {
             e.step(1.0f / 60.0f);

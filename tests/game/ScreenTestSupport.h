@@ -1,7 +1,8 @@
-// Scaffolding of the screen tests: the real game scene loaded headless at a known screen size
-// (null renderer, canvas, input, physics, silent audio), stepped at 60 frames per second, with
-// helpers that press a screen's buttons through injected pointer input at their centre, press
-// the back key, wait for a screen to settle, and read the current screen and game state.
+// Scaffolding of the screen and built-in player tests: the real game scene loaded headless at a
+// known screen size on the shared test context (every system of the program, null renderer,
+// silent audio), stepped at 60 frames per second, with helpers that press a screen's buttons
+// through injected pointer input at their centre, press the back key, wait for a screen to
+// settle, and read the current screen and game state.
 #pragma once
 
 #include <memory>
@@ -40,6 +41,7 @@
 #include "game/session/PlayStats.h"
 #include "game/session/ScoreManager.h"
 #include "game/session/StatusOfGame.h"
+#include "tests/support/TestContext.h"
 
 namespace screentest {
 
@@ -51,31 +53,31 @@ inline constexpr float kDt = 1.0f / 60.0f;
 // A fresh engine per test with the game scene's systems; the scene is loaded by loadGame().
 class ScreensTest : public ::testing::Test {
 protected:
-    explicit ScreensTest(int width = 1280, int height = 720) {
-        gd::registerAllTypes();
-        engine::Assets::setContentRoot(GD_CONTENT_DIR);
-        engine::Assets::setGeneratedRoot(GD_ASSETS_DIR);
-        engine::Preferences::reset();
-        engine::Settings::reset({{"privacyPolicyUrl", "https://example.org/privacy-policy/"}});
-        engine::Input::reset();
-        engine::Random::seed(5);
-        engine::AudioListener::setVolume(1.0f);
-        gd::PlayStats::reset();
+    explicit ScreensTest(int width = 1280, int height = 720)
+        : ctx({.step = kDt,
+               .width = width,
+               .height = height,
+               .host = true,
+               .render = gdtest::RenderChoice::Null,
+               .input = true,
+               .ui = true,
+               .physics = true,
+               .audio = gdtest::AudioChoice::Silent,
+               .registerTypes = gd::registerAllTypes,
+               .content = true,
+               .settings = {{"privacyPolicyUrl", "https://example.org/privacy-policy/"}},
+               .seed = 5,
+               .scenes = {"Launch", "Gobbledorf"},
+               .reset =
+                   [] {
+                       gd::PlayStats::reset();
+                       gd::ExternalBrowser::setOpener({});
+                   }}),
+          e(ctx.engine()) {
         gd::ExternalBrowser::setOpener([this](const std::string& address) {
             opened.push_back(address);
             return true;
         });
-        e.addSystem(engine::createRenderSystem(engine::RenderMode::Null, width, height));
-        engine::Input::setScreenSize(width, height);
-        e.addSystem(std::make_unique<engine::InputSystem>());
-        e.addSystem(std::make_unique<engine::UISystem>());
-        engine::PhysicsWorld::install(e);
-        e.addSystem(engine::AudioSystem::open({.useDefaultDevice = false, .useOpenAL = false}));
-        e.setSceneSource(engine::Layout::sceneSource({"Launch", "Gobbledorf"}));
-    }
-    ~ScreensTest() override {
-        gd::ExternalBrowser::setOpener({});
-        engine::Input::reset();
     }
 
     // Loads the game scene and waits for the home screen to settle.
@@ -85,9 +87,7 @@ protected:
         ASSERT_EQ("MyMainPage(Clone)", screenName());
     }
 
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) e.step(kDt);
-    }
+    void frames(int n) { ctx.step(n); }
 
     gd::StatusOfGame* status() const { return gd::StatusOfGame::instance.get(); }
     gd::_gameStates state() const { return status() ? status()->currentState() : gd::NOT_STARTED; }
@@ -172,7 +172,8 @@ protected:
         return n;
     }
 
-    engine::Engine e;
+    gdtest::TestContext ctx;
+    engine::Engine& e;
     std::vector<std::string> opened; // addresses handed to the browser
 };
 

@@ -1,15 +1,12 @@
 // What a player feels around a flick: feathers, a short hit-stop, the camera shake at a crack
 // (the picture only, never the rays), score pop-ups that stay clear of each other and of the
-// screen edges and go within 0.8 s, the trail along a fast swipe, the new-best banner, and the
-// birds leaving the field at game over.
-#include "GameTestSupport.h"
+// screen edges and go within 0.8 s, the trail along a fast swipe, and the birds leaving the field
+// at game over. (The new-best banner, a screen's, is tested in tests/game/screens.)
+#include "tests/game/GameTestSupport.h"
 
 #include "engine/render/TrailRenderer.h"
-#include "engine/ui/Text.h"
-#include "game/screens/NewBestMoment.h"
 #include "game/session/ImpactFeedback.h"
 #include "game/session/MultiplierBadge.h"
-#include "tests/support/Fields.h"
 
 namespace gdtest {
 namespace {
@@ -161,39 +158,6 @@ TEST_F(FeedbackTest, TheTrailFollowsTheWholePathOfASwipeInsideOneFrame) {
     // The press and six moves, one frame.
     EXPECT_GE(renderer->pointCount(), 7);
     expectNear(camera->screenPointToRay({700, 300, 0}).getPoint(10), trailObject->transform().position(), 1e-4f);
-}
-
-TEST_F(FeedbackTest, TheNewBestBannerShowsOnlyWhenTheBestRose) {
-    struct Case {
-        const char* name;
-        int bestBefore, score;
-        bool shown;
-    } cases[] = {{"beat it", 500, 800, true},
-                 {"first game", 0, 150, true},
-                 {"equal", 800, 800, false},
-                 {"below", 800, 300, false},
-                 {"nothing scored", 0, 0, false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        // The best stored when the game began, as Init reads it.
-        engine::Preferences::setInt("DB_BestScore", c.bestBefore);
-        score->Init();
-        gdtest::field<std::int32_t>(*score, "_currentScore") = c.score;
-        GameObject* banner = e.createGameObject("NewBest");
-        auto* text = banner->addComponent<engine::Text>();
-        text->fontSize = 30;
-        auto* moment = banner->addComponent<gd::NewBestMoment>();
-        moment->_newBestClip = flickClip;
-        frames(1);
-        EXPECT_EQ(c.shown, moment->mbShown);
-        EXPECT_EQ(c.shown, text->isShown());
-        EXPECT_EQ(c.shown ? std::vector<std::string>{"flick"} : std::vector<std::string>{}, oneShots());
-        if (c.shown) {
-            EXPECT_GT(text->fontSize, 30) << "it pops in";
-        }
-        engine::destroy(banner);
-        frames(40);
-    }
 }
 
 TEST_F(FeedbackTest, TheComboSoundClimbsWithTheMultiplier) {

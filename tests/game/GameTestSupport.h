@@ -1,6 +1,6 @@
-// Scaffolding of the game-core tests: a fresh engine with physics, input and a tracked audio
-// system, the session controllers wired as in the game scene, and builders of birds, eggs,
-// pop-up templates and pointer swipes. Every test gets its own engine and preference store.
+// Scaffolding of the session, birds, flick and autoplay tests: the shared test context with
+// physics, input and a tracked audio system, the session controllers wired as in the game scene,
+// and builders of birds, eggs, pop-up templates and pointer swipes.
 #pragma once
 
 #include <string>
@@ -43,6 +43,7 @@
 #include "game/session/ScoreManager.h"
 #include "game/session/ScoreTextureMovement.h"
 #include "game/session/StatusOfGame.h"
+#include "tests/support/TestContext.h"
 
 namespace gdtest {
 
@@ -53,27 +54,6 @@ using engine::Vector3;
 // 1/64 s: an exact binary fraction, so running-time thresholds fall on known frames.
 inline constexpr float kDt = 1.0f / 64.0f;
 inline constexpr int kScreenW = 800, kScreenH = 600;
-
-// A preference store that remembers every integer written, in order ("KEY=VALUE").
-class RecordingStore final : public engine::PreferenceStore {
-public:
-    std::vector<std::string> intWrites;
-    std::int32_t getInt(std::string_view k, std::int32_t d = 0) const override { return m_.getInt(k, d); }
-    float getFloat(std::string_view k, float d = 0.f) const override { return m_.getFloat(k, d); }
-    std::string getString(std::string_view k, std::string_view d = {}) const override { return m_.getString(k, d); }
-    void setInt(std::string_view k, std::int32_t v) override {
-        intWrites.push_back(std::string(k) + "=" + std::to_string(v));
-        m_.setInt(k, v);
-    }
-    void setFloat(std::string_view k, float v) override { m_.setFloat(k, v); }
-    void setString(std::string_view k, std::string_view v) override { m_.setString(k, v); }
-    bool hasKey(std::string_view k) const override { return m_.hasKey(k); }
-    void deleteKey(std::string_view k) override { m_.deleteKey(k); }
-    void deleteAll() override { m_.deleteAll(); }
-
-private:
-    engine::MemoryPreferenceStore m_;
-};
 
 // A screen-space pop-up or splash: an Image of the given opacity and optionally the pop-up
 // motion.
@@ -90,19 +70,6 @@ inline nlohmann::json popUpLayout(const std::string& name, float alpha, bool mov
 class GameTest : public ::testing::Test {
 protected:
     GameTest() {
-        gd::registerAllTypes();
-        engine::Assets::setContentRoot(GD_CONTENT_DIR);
-        engine::Assets::setGeneratedRoot(GD_ASSETS_DIR);
-        auto store = std::make_unique<RecordingStore>();
-        prefs = store.get();
-        engine::Preferences::install(std::move(store));
-        engine::Input::reset();
-        engine::Screen::setSize(kScreenW, kScreenH);
-        engine::Random::seed(7);
-        gd::PlayStats::reset();
-        world = &engine::PhysicsWorld::install(e);
-        e.addSystem(std::make_unique<engine::InputSystem>());
-        e.addSystem(engine::AudioSystem::open({.useDefaultDevice = false, .useOpenAL = false}));
         GameObject* cam = e.createGameObject("Main Camera");
         cam->setTag("MainCamera");
         cam->transform().setPosition({0, 0, -10});
@@ -110,7 +77,6 @@ protected:
         flickClip = engine::AudioClip::fromSamples("flick", std::vector<float>(200, 0.0f), 1, 1000);
         blackClip = engine::AudioClip::fromSamples("flick_black", std::vector<float>(200, 0.0f), 1, 1000);
     }
-    ~GameTest() override { engine::Input::reset(); }
 
     // --- The controllers, created in the game scene's order and wired to each other ---
     void makeSession() {
@@ -235,9 +201,7 @@ protected:
         if (holdLauncher) launcher->_delay = 1e9f;
     }
 
-    void frames(int n, float dt = kDt) {
-        for (int i = 0; i < n; ++i) e.step(dt);
-    }
+    void frames(int n, float dt = kDt) { ctx.step(n, dt); }
     // Steps until the engine's game clock reaches t.
     void runUntil(float t) {
         while (engine::Time::time() < t) e.step(kDt);
@@ -279,9 +243,20 @@ protected:
         return out;
     }
 
-    engine::Engine e;
-    RecordingStore* prefs = nullptr;
-    engine::PhysicsWorld* world = nullptr;
+    // Physics, input and silent audio on an 800 x 600 screen, the game's types and content.
+    TestContext ctx{{.step = kDt,
+                     .width = kScreenW,
+                     .height = kScreenH,
+                     .input = true,
+                     .physics = true,
+                     .audio = AudioChoice::Silent,
+                     .registerTypes = gd::registerAllTypes,
+                     .content = true,
+                     .seed = 7,
+                     .reset = gd::PlayStats::reset}};
+    engine::Engine& e = ctx.engine();
+    RecordingStore* prefs = &ctx.prefs();
+    engine::PhysicsWorld* world = ctx.physics();
     engine::Camera* camera = nullptr;
     gd::StatusOfGame* status = nullptr;
     gd::ScoreManager* score = nullptr;

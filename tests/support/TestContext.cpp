@@ -1,0 +1,187 @@
+// The shared engine test context: the resets around a test, the systems in frame order and the
+// recorders (see TestContext.h).
+#include "tests/support/TestContext.h"
+
+#include <filesystem>
+
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Layout.h"
+#include "engine/core/Random.h"
+#include "engine/core/Settings.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Material.h"
+#include "engine/render/Screen.h"
+#include "engine/render/Texture.h"
+#include "engine/runtime/Systems.h"
+#include "engine/ui/UISystem.h"
+
+namespace gdtest {
+
+namespace {
+
+// What a test may have moved of the process-wide state, put back before and after it.
+void resetProcessState() {
+    engine::Host::install(nullptr);
+    engine::HostMessages::clear();
+    engine::Input::reset();
+    engine::Assets::clearCache();
+    engine::RenderSettings::reset();
+    engine::AudioListener::setVolume(1.0f);
+}
+
+// Where the asset roots were before the first context, put back after every one.
+const std::filesystem::path& savedContentRoot() {
+    static const std::filesystem::path root = engine::Assets::contentRoot();
+    return root;
+}
+const std::filesystem::path& savedGeneratedRoot() {
+    static const std::filesystem::path root = engine::Assets::generatedRoot();
+    return root;
+}
+
+} // namespace
+
+std::shared_ptr<engine::Texture> putTexture(const std::string& name, int w, int h, std::array<std::uint8_t, 4> rgba) {
+    std::vector<std::uint8_t> px;
+    px.reserve(static_cast<std::size_t>(w) * h * 4);
+    for (int i = 0; i < w * h; ++i) px.insert(px.end(), rgba.begin(), rgba.end());
+    auto t = std::make_shared<engine::Texture>(w, h, std::move(px));
+    t->setName(name);
+    engine::Assets::put(typeid(engine::Texture), t);
+    return t;
+}
+
+void RecordingStore::setInt(std::string_view k, std::int32_t v) {
+    intWrites.push_back(std::string(k) + "=" + std::to_string(v));
+    m_.setInt(k, v);
+}
+
+void ContactLog::onCollisionEnter(const engine::Collision& c) {
+    lines.push_back("collision " + c.collider->tag());
+    hits.push_back(c);
+    if (onHit) onHit(c);
+}
+
+void ContactLog::onTriggerEnter(engine::Collider& other) {
+    lines.push_back("trigger " + other.tag());
+    if (onTrigger) onTrigger(other);
+}
+
+TestContext::TestContext(ContextOptions options) : options_(std::move(options)) {
+    savedContentRoot();
+    savedGeneratedRoot();
+    if (options_.reset) options_.reset();
+    resetProcessState();
+    auto store = std::make_unique<RecordingStore>();
+    prefs_ = store.get();
+    engine::Preferences::install(std::move(store));
+    if (options_.content) {
+        engine::Assets::setContentRoot(GD_CONTENT_DIR);
+        engine::Assets::setGeneratedRoot(GD_ASSETS_DIR);
+    }
+    if (options_.programSettings) {
+        std::vector<std::string> warnings;
+        settingsError_ = engine::Settings::load(engine::Assets::contentRoot() / "settings.json", "", warnings);
+        for (const auto& [key, value] : options_.settings.items()) engine::Settings::set(key, value);
+        if (options_.scenes.empty()) options_.scenes = engine::Settings::getStringList("buildScenes");
+    } else {
+        engine::Settings::reset(options_.settings);
+    }
+    if (options_.seed) engine::Random::seed(*options_.seed);
+    if (options_.registerTypes) options_.registerTypes();
+    build();
+}
+
+TestContext::~TestContext() {
+    engine_.reset();
+    if (options_.reset) options_.reset();
+    resetProcessState();
+    engine::Assets::setContentRoot(savedContentRoot());
+    engine::Assets::setGeneratedRoot(savedGeneratedRoot());
+    engine::Settings::reset(nlohmann::json::object());
+    engine::Preferences::reset();
+    engine::Screen::setSize(1280, 720);
+}
+
+void TestContext::restart() {
+    engine_.reset();
+    render_ = nullptr;
+    ui_ = nullptr;
+    physics_ = nullptr;
+    audio_ = nullptr;
+    if (options_.reset) options_.reset();
+    build();
+}
+
+// The engine and its systems. A context with every system of the program gets them from the
+// program's factory (engine::addSystems); a smaller one gets the ones it asked for, in the same
+// frame order.
+void TestContext::build() {
+    engine::Screen::setSize(options_.width, options_.height);
+    engine_ = std::make_unique<engine::Engine>();
+    engine::Engine& e = *engine_;
+    const engine::RenderMode mode =
+        options_.render == RenderChoice::Offscreen ? engine::RenderMode::Offscreen : engine::RenderMode::Null;
+    const bool everySystem = options_.host && options_.render != RenderChoice::None && options_.input && options_.ui &&
+                             options_.physics && options_.audio == AudioChoice::Silent;
+    if (everySystem) {
+        engine::SystemOptions systems;
+        systems.render = mode;
+        systems.width = options_.width;
+        systems.height = options_.height;
+        const engine::Systems made = engine::addSystems(e, systems);
+        render_ = made.render;
+        ui_ = made.ui;
+        physics_ = made.physics;
+        audio_ = made.audio;
+    } else {
+        if (options_.host) e.addSystem(std::make_unique<engine::HostSystem>());
+        if (options_.render != RenderChoice::None) {
+            auto made = engine::createRenderSystem(mode, options_.width, options_.height);
+            render_ = made.get();
+            e.addSystem(std::move(made));
+        }
+        engine::Input::setScreenSize(options_.width, options_.height);
+        if (options_.input) e.addSystem(std::make_unique<engine::InputSystem>());
+        if (options_.ui) {
+            auto made = std::make_unique<engine::UISystem>();
+            ui_ = made.get();
+            e.addSystem(std::move(made));
+        }
+        if (options_.physics) physics_ = &engine::PhysicsWorld::install(e);
+        if (options_.audio != AudioChoice::None) {
+            auto made = options_.audio == AudioChoice::Loopback
+                            ? engine::AudioSystem::createLoopback(options_.loopbackRate, options_.loopbackChannels)
+                            : engine::AudioSystem::open({.useDefaultDevice = false, .useOpenAL = false});
+            audio_ = made.get();
+            e.addSystem(std::move(made));
+        }
+    }
+    if (!options_.scenes.empty()) e.setSceneSource(engine::Layout::sceneSource(options_.scenes));
+}
+
+void TestContext::step(int frames) { step(frames, options_.step); }
+
+void TestContext::step(int frames, float dt) {
+    for (int i = 0; i < frames; ++i) engine_->step(dt);
+}
+
+std::string TestContext::loadScene(const std::string& name) { return engine_->loadSceneNow(name); }
+
+bool TestContext::offscreen() const { return render_ && render_->mode() == engine::RenderMode::Offscreen; }
+
+engine::RecordingHostBridge& TestContext::hostCalls() {
+    // Installed again when the test replaced or removed it.
+    if (!host_ || engine::Host::bridge() != host_) {
+        auto bridge = std::make_unique<engine::RecordingHostBridge>();
+        host_ = bridge.get();
+        engine::Host::install(std::move(bridge));
+    }
+    return *host_;
+}
+
+} // namespace gdtest
