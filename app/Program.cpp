@@ -209,7 +209,6 @@ std::unique_ptr<Program> Program::start(const Options& o, int& exitCode, bool de
 
     p.engine_ = std::make_unique<engine::Engine>();
     engine::Engine& engine = *p.engine_;
-    // The systems in frame order (engine/runtime/Systems.h says why that order).
     // A window always draws with GL; a headless run draws only when pictures are asked for.
     const bool drawHeadless =
         o.render == RenderChoice::GL || (o.render == RenderChoice::Auto && !o.screenshotPath.empty());
@@ -218,15 +217,14 @@ std::unique_ptr<Program> Program::start(const Options& o, int& exitCode, bool de
                                                          : engine::RenderMode::Null;
     if (renderMode == engine::RenderMode::Null && !o.screenshotPath.empty())
         std::cerr << "gobbledorf: --render null draws nothing; the screenshot will be black\n";
-    // Headless frames are only looked at through --screenshot: smooth edges then, speed otherwise.
-    engine::RenderOptions renderOptions;
-    if (headless && o.screenshotPath.empty()) renderOptions.msaaSamples = 0;
     engine::SystemOptions systemOptions;
     systemOptions.render = renderMode;
     systemOptions.width = o.width;
     systemOptions.height = o.height;
-    systemOptions.renderOptions = renderOptions;
+    // Headless frames are only looked at through --screenshot: smooth edges then, speed otherwise.
+    if (headless && o.screenshotPath.empty()) systemOptions.renderOptions.msaaSamples = 0;
     systemOptions.audio = {.useDefaultDevice = !headless, .useOpenAL = true};
+    // The systems in frame order (engine/runtime/Systems.h says why that order).
     engine::RenderSystem* renderSystem = engine::addSystems(engine, systemOptions).render;
     p.renderSystem_ = renderSystem;
     // A headless screenshot shows the last frame only, so only the last frame is drawn, unless

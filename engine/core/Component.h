@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/core/Context.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 

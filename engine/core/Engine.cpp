@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/core/detail/RoutineState.h"
@@ -18,6 +19,11 @@ namespace engine {
 namespace {
 Engine* g_current = nullptr;
 unsigned long long g_routinePass = 0;
+// Every live engine, so one destroyed out of order is taken out of the chain of previous ones.
+std::vector<Engine*>& liveEngines() {
+    static std::vector<Engine*> v;
+    return v;
+}
 } // namespace
 
 unsigned long long currentRoutinePass() { return g_routinePass; }
@@ -25,8 +31,11 @@ float currentGameTime() { return g_current ? g_current->timeState().time : 0.0f;
 
 Engine::Engine()
     : active_(std::make_unique<Scene>("", -1)), persistent_(std::make_unique<Scene>("DontDestroyOnLoad", -1)) {
+    // The generator starts where its maker's stands: a seed set before the engine holds for it.
+    context_.get<RandomGenerator>() = Context::current().get<RandomGenerator>();
     previous_ = g_current;
     g_current = this;
+    liveEngines().push_back(this);
 }
 
 Engine::~Engine() {
@@ -43,6 +52,9 @@ Engine::~Engine() {
     // Newest first: a system may use one added before it (the overlay draws in the window's
     // GL context).
     while (!ownedSystems_.empty()) ownedSystems_.pop_back();
+    std::erase(liveEngines(), this);
+    for (Engine* e : liveEngines())
+        if (e->previous_ == this) e->previous_ = previous_;
     g_current = (saved == this) ? previous_ : saved;
 }
 
@@ -55,14 +67,10 @@ bool Engine::hasCurrent() { return g_current != nullptr; }
 
 // ---------------------------------------------------------------- systems
 
-void Engine::addSystem(EngineSystem* s) { systems_.push_back(s); }
-
-void Engine::addSystem(std::unique_ptr<EngineSystem> s) {
-    systems_.push_back(s.get());
-    ownedSystems_.push_back(std::move(s));
-}
-
 void Engine::removeSystem(EngineSystem* s) {
+    for (const Published& p : published_)
+        if (p.system == s) p.clear(context_);
+    std::erase_if(published_, [s](const Published& p) { return p.system == s; });
     std::erase(systems_, s);
     std::erase_if(ownedSystems_, [s](auto& p) { return p.get() == s; });
 }

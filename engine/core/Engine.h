@@ -1,5 +1,6 @@
-// Engine: owns the loaded scenes and runs the frame loop. One engine is current at a time (the
-// program's, or a test's); the static services (Time, GameObject::find, Random, ...) read it.
+// Engine: owns the loaded scenes, its systems and its context, and runs the frame loop. One
+// engine is current at a time (the program's, or a test's); the static services (Time,
+// GameObject::find, Input, Screen, ...) read it and its context.
 //
 // Frame order of step(realFrameTime):
 //  1. systems: beginFrame (input is sampled or taken from the injected queue)
@@ -15,11 +16,13 @@
 // 10. deferred destroys, then a requested scene load
 #pragma once
 
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Scene.h"
@@ -81,15 +84,29 @@ public:
     // The profile of the last frame step() finished.
     const FrameProfile& lastFrameProfile() const { return profile_; }
 
+    // The services of this engine's run (see Context.h); destroyed after its objects and systems.
+    Context& context() { return context_; }
+
     // --- Systems (not owned unless added as unique_ptr) ---
-    void addSystem(EngineSystem* system);
-    void addSystem(std::unique_ptr<EngineSystem> system);
+    // A system is found by system<T>() under the type it was added as (the first one added of
+    // that type), through its slot in the context: no search.
+    template <std::derived_from<EngineSystem> T>
+    T* addSystem(T* system) {
+        publish(system);
+        systems_.push_back(system);
+        return system;
+    }
+    template <std::derived_from<EngineSystem> T>
+    T* addSystem(std::unique_ptr<T> system) {
+        T* raw = addSystem(system.get());
+        ownedSystems_.push_back(std::move(system));
+        return raw;
+    }
     void removeSystem(EngineSystem* system);
     template <class T>
     T* system() const {
-        for (EngineSystem* s : systems_)
-            if (auto* p = dynamic_cast<T*>(s)) return p;
-        return nullptr;
+        const SystemSlot<T>* slot = context_.find<SystemSlot<T>>();
+        return slot ? slot->system : nullptr;
     }
 
     // --- Scenes ---
@@ -146,6 +163,23 @@ public:
     std::shared_ptr<RoutineState> startRoutine(Component* c, Routine routine);
 
 private:
+    template <class T>
+    struct SystemSlot {
+        T* system = nullptr;
+    };
+    // Records a system in its type's slot, unless one of that type is there already.
+    template <class T>
+    void publish(T* system) {
+        SystemSlot<T>& slot = context_.get<SystemSlot<T>>();
+        if (slot.system || !system) return;
+        slot.system = system;
+        published_.push_back({system, [](Context& c) { c.get<SystemSlot<T>>().system = nullptr; }});
+    }
+    struct Published {
+        EngineSystem* system;
+        void (*clear)(Context&);
+    };
+
     friend class GameObject;
     friend class Scene;
     friend class Transform;
@@ -158,6 +192,8 @@ private:
     void unloadForSceneChange();
     void discardScene(std::unique_ptr<Scene> scene);
 
+    Context context_; // first: outlives everything below
+    std::vector<Published> published_;
     SceneSource source_;
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;

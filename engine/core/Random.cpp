@@ -1,8 +1,10 @@
-// Seeded generator shared by the engine; std::mt19937_64 with our own range mapping so the
+// The engine's seeded generator, one per engine; std::mt19937_64 with our own range mapping so the
 // sequence is the same on every standard library.
 #include "engine/core/Random.h"
 
 #include <random>
+
+#include "engine/core/Context.h"
 
 namespace engine {
 
@@ -31,10 +33,8 @@ float RandomGenerator::value() { return range(0.0f, 1.0f); }
 namespace Random {
 
 namespace {
-RandomGenerator& gen() {
-    static RandomGenerator g;
-    return g;
-}
+// The current engine's generator, in its context (see Engine::Engine for where it starts).
+RandomGenerator& gen() { return Context::current().get<RandomGenerator>(); }
 } // namespace
 
 void seed(std::uint64_t s) { gen().seed(s); }

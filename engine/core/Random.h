@@ -1,4 +1,4 @@
-// The engine's one seeded random generator, so a seed replays a game exactly.
+// The engine's seeded random generator, so a seed replays a game exactly.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +22,9 @@ private:
     std::mt19937_64 gen_;
 };
 
+// The current engine's generator (each engine has its own, in its context; without an engine,
+// the process's). A new engine starts from where the generator of the engine or process that
+// made it stands, so a seed set before the engine exists holds for it.
 namespace Random {
 void seed(std::uint64_t seed);
 // Integers: min inclusive, max exclusive; returns min when max <= min.

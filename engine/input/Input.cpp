@@ -10,6 +10,7 @@
 #include <limits>
 #include <vector>
 
+#include "engine/core/ScreenSize.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -34,7 +35,6 @@ struct Flags {
 };
 
 struct State {
-    int width = 1280, height = 720;
     float scaleX = 1, scaleY = 1;
 
     std::vector<Event> queue;                // arrival order
@@ -56,10 +56,8 @@ struct State {
     std::size_t playbackNext = 0;
 };
 
-State& state() {
-    static State s;
-    return s;
-}
+// One per engine, in its context.
+State& state() { return Context::current().get<State>(); }
 
 void press(Flags& f) {
     if (f.held) return;
@@ -120,12 +118,12 @@ void enqueuePointer(PointerPhase phase, Vector2 position, Source source) {
 
 Vector2 fromWindowPoint(float x, float y) {
     const State& s = state();
-    return {x * s.scaleX, static_cast<float>(s.height) - y * s.scaleY};
+    return {x * s.scaleX, static_cast<float>(ScreenSize::current().height) - y * s.scaleY};
 }
 
 Vector2 fromNormalized(float x, float y) {
-    const State& s = state();
-    return {x * static_cast<float>(s.width), (1.0f - y) * static_cast<float>(s.height)};
+    const ScreenSize& size = ScreenSize::current();
+    return {x * static_cast<float>(size.width), (1.0f - y) * static_cast<float>(size.height)};
 }
 
 KeyCode keyFromSdl(const SDL_Keysym& k) {
@@ -226,10 +224,7 @@ bool useBackKey() {
     return down;
 }
 
-void setScreenSize(int width, int height) {
-    state().width = std::max(width, 1);
-    state().height = std::max(height, 1);
-}
+void setScreenSize(int width, int height) { ScreenSize::current().set(width, height); }
 
 void setPixelScale(float scaleX, float scaleY) {
     auto valid = [](float f) { return std::isfinite(f) && f > 0.0f ? f : 1.0f; };

@@ -68,8 +68,8 @@ struct PointerSample {
     bool cancelled = false;
 };
 
-// The process-wide input state, read by game code and fed by the window's event pump and by
-// injection. Main thread only.
+// The current engine's input state (each engine has its own, in its context), read by game code
+// and fed by the window's event pump and by injection. Main thread only.
 //
 // Frame semantics: events are queued as they arrive (SDL events, injected events) and applied,
 // in order, at the start of the next frame by InputSystem::beginFrame. The "Down" and "Up"
@@ -106,7 +106,8 @@ bool useBackKey();
 
 // --- Device side (the window and the headless runner)
 // The drawable size in pixels; touch positions are scaled to it and mouse y is flipped with
-// its height. Sizes below 1 are taken as 1. 1280 x 720 until set.
+// its height. Sizes below 1 are taken as 1. 1280 x 720 until set. It is the engine's one screen
+// size (engine/core/ScreenSize.h), the same that Screen::setSize sets.
 void setScreenSize(int width, int height);
 // Drawable pixels per window point (2 on a typical high-DPI display): SDL mouse coordinates
 // are in window points. A factor that is not a positive finite number is taken as 1.
@@ -142,8 +143,8 @@ void setRecorder(std::function<void(const InputEvent&)> sink);
 // in non-decreasing frame order. Ends with reset() or another call (an empty list plays nothing).
 void startPlayback(std::vector<InputEvent> events);
 
-// Forgets all state, queued events, the screen size, the pixel scale, the recorder and the
-// playback (tests call it).
+// Forgets all state, queued events, the pixel scale, the recorder and the playback (tests call
+// it). The screen size is the screen's and stays.
 void reset();
 
 } // namespace Input

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Context.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -91,10 +92,8 @@ private:
 struct RenderSettingsState {
     Color ambient = RenderSettings::defaultAmbientLight();
 };
-RenderSettingsState& settingsState() {
-    static RenderSettingsState s;
-    return s;
-}
+// One per engine, in its context.
+RenderSettingsState& settingsState() { return Context::current().get<RenderSettingsState>(); }
 
 } // namespace
 

@@ -55,9 +55,9 @@ private:
     std::map<std::string, float> floats_;
 };
 
-// Scene-wide lighting, read by the renderer every frame. The render system sets the ambient
-// colour from a scene's "ambientLight" setting ([r, g, b] or [r, g, b, a]) when the scene loads,
-// and back to the default when a scene has none.
+// Scene-wide lighting of the current engine (each has its own), read by the renderer every
+// frame. The render system sets the ambient colour from a scene's "ambientLight" setting
+// ([r, g, b] or [r, g, b, a]) when the scene loads, and back to the default when a scene has none.
 namespace RenderSettings {
 Color ambientLight();
 void setAmbientLight(Color c);

@@ -73,7 +73,6 @@ void RenderSystem::updateSize() {
         Input::setPixelScale(sx, sy);
     }
     Screen::setSize(width_, height_);
-    Input::setScreenSize(width_, height_);
 }
 
 void RenderSystem::beginFrame() {

@@ -2,14 +2,13 @@
 // camera in depth order — opaque renderers, then transparent ones and trails far to near — with
 // the scene's ambient light and directional light; screen quads queued during the frame (canvas,
 // immediate GUI) go on top at endGUI; present shows the frame. At beginFrame it pumps the
-// window's events (to the window's listener) and gives the input module the drawable size and
-// the pixel scale, so add this system before the InputSystem, which applies the events.
+// window's events (to the window's listener) and publishes the drawable size (Screen, which
+// input reads too) and gives input the pixel scale, so add this system before the InputSystem,
+// which applies the events. engine::addSystems (engine/runtime/Systems.h) adds it in its place:
 //
-//   auto render = engine::createRenderSystem(engine::RenderMode::Offscreen, 1280, 720);
-//   engine::RenderSystem* rs = render.get();
-//   engine.addSystem(std::move(render));        // the engine owns it from here
-//   if (engine::Window* w = rs->window()) w->setEventListener(&engine::Input::handleSdlEvent);
-//   engine.addSystem(std::make_unique<engine::InputSystem>());
+//   engine::SystemOptions o;
+//   o.render = engine::RenderMode::Offscreen;
+//   engine::RenderSystem* rs = engine::addSystems(engine, o).render; // the engine owns it
 //   ... engine.step(dt) ...
 //   engine::ScreenCapture::writePng("shot.png"); // the last frame, at exit
 #pragma once
@@ -59,7 +58,7 @@ public:
     // The window (visible or offscreen), or nullptr in Null mode. Owned by this system.
     Window* window() const { return window_.get(); }
     RenderBackend& backend() const { return *backend_; }
-    // The frame size in pixels (also published as Screen::width/height).
+    // The frame size in pixels (published as Screen::width/height of the engine it was made in).
     int width() const { return width_; }
     int height() const { return height_; }
 

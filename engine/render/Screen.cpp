@@ -1,26 +1,12 @@
-// The process-wide screen size, kept by the render system.
+// The current engine's screen size, kept by the render system (stored in the context).
 #include "engine/render/Screen.h"
 
-#include <algorithm>
+#include "engine/core/ScreenSize.h"
 
 namespace engine::Screen {
 
-namespace {
-struct Size {
-    int width = 1280;
-    int height = 720;
-};
-Size& size() {
-    static Size s;
-    return s;
-}
-} // namespace
-
-int width() { return size().width; }
-int height() { return size().height; }
-void setSize(int width, int height) {
-    size().width = std::max(1, width);
-    size().height = std::max(1, height);
-}
+int width() { return ScreenSize::current().width; }
+int height() { return ScreenSize::current().height; }
+void setSize(int width, int height) { ScreenSize::current().set(width, height); }
 
 } // namespace engine::Screen

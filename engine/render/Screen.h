@@ -1,6 +1,7 @@
-// Screen: the size in pixels of what the engine renders into — the window's drawable size (not
-// its size in window units on high-DPI displays) or the headless size. The render system keeps
-// it current; before any render system exists it is 1280 x 720.
+// Screen: the size in pixels of what the current engine renders into — the window's drawable
+// size (not its size in window units on high-DPI displays) or the headless size. The render
+// system keeps it current; before any render system exists it is 1280 x 720. Each engine has its
+// own (engine/core/ScreenSize.h holds it; input reads the same value).
 #pragma once
 
 namespace engine::Screen {

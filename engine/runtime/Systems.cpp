@@ -24,7 +24,6 @@ Systems addSystems(Engine& engine, const SystemOptions& options) {
     s.host = add(engine, std::make_unique<HostSystem>());
     s.render = add(engine, createRenderSystem(options.render, options.width, options.height, options.renderOptions));
     if (Window* window = s.render->window()) window->setEventListener(&Input::handleSdlEvent);
-    Input::setScreenSize(s.render->width(), s.render->height());
     s.input = add(engine, std::make_unique<InputSystem>());
     s.ui = add(engine, std::make_unique<UISystem>());
     s.physics = &PhysicsWorld::install(engine);

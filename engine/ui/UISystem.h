@@ -1,9 +1,6 @@
-// UISystem: the canvas and immediate-GUI pass of the frame. Add one per engine, after the
-// RenderSystem and the InputSystem (it reads the input they latch at the start of the frame):
-//
-//   engine.addSystem(engine::createRenderSystem(mode, w, h)); // pumps window events
-//   engine.addSystem(std::make_unique<engine::InputSystem>());
-//   engine.addSystem(std::make_unique<engine::UISystem>());
+// UISystem: the canvas and immediate-GUI pass of the frame. One per engine, after the
+// RenderSystem and the InputSystem (it reads the input they latch at the start of the frame);
+// engine::addSystems (engine/runtime/Systems.h) adds it there.
 //
 // beginFrame: the pointer against the canvas as it was last drawn — a press goes to the topmost
 //   element under it, a release on the same Button clicks it (handlers run here, before any

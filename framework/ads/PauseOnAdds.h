@@ -21,7 +21,7 @@ public:
 
     engine::Ref<ScreenManager> _screenManager;
     // The instance of the loaded game scene, if any.
-    static inline engine::Ref<PauseOnAdds> current;
+    static inline engine::ContextRef<PauseOnAdds> current;
 
     void awake() override { current = this; }
     void PuaseOnAds();

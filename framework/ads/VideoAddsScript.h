@@ -19,7 +19,7 @@ class VideoAddsScript : public engine::Component {
 public:
     static void describe(engine::Describe<VideoAddsScript>& d);
 
-    static inline engine::Ref<VideoAddsScript> instance;
+    static inline engine::ContextRef<VideoAddsScript> instance;
     std::string Timer;  // time left until the next reset, "h:m:s"
     std::int32_t i = 0; // in-memory copy of the watched count
 

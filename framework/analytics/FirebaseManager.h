@@ -15,7 +15,7 @@ public:
     void start() override;
     void onDestroy() override;
 
-    static inline engine::Ref<FirebaseManager> instance;
+    static inline engine::ContextRef<FirebaseManager> instance;
 };
 
 } // namespace gd

@@ -38,7 +38,7 @@ public:
     std::string SingularRegInit = "SingularRegInit", KochavaRegInit = "KochavaRegInit", TenjinRegInit = "TenjinRegInit",
                 AdjustRegInit = "AdjustRegInit";
 
-    static inline engine::Ref<Integration> instance;
+    static inline engine::ContextRef<Integration> instance;
 
 private:
     void StartAdjust();

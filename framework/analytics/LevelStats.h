@@ -26,7 +26,7 @@ public:
     bool Level_Based_Game = false;
     bool Session_Based_Game = false;
 
-    static inline engine::Ref<LevelStats> instance;
+    static inline engine::ContextRef<LevelStats> instance;
 };
 
 } // namespace gd

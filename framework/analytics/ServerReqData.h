@@ -31,7 +31,7 @@ public:
     std::string url;
     bool TestMode = false;
 
-    static inline engine::Ref<ServerReqData> instance;
+    static inline engine::ContextRef<ServerReqData> instance;
 
 private:
     engine::Routine Fetch();

@@ -21,7 +21,7 @@ public:
     static void describe(engine::Describe<ResizingDefaultSizes>& d);
 
     // The published instance (empty once destroyed, e.g. with its engine).
-    static inline engine::Ref<ResizingDefaultSizes> instance;
+    static inline engine::ContextRef<ResizingDefaultSizes> instance;
     // The published instance, created on demand; survives scene loads.
     static ResizingDefaultSizes* Instance();
 
@@ -90,7 +90,7 @@ public:
     static void describe(engine::Describe<ResizingViewport>& d);
 
     // Published when it starts; the GUI items initialise only while it exists.
-    static inline engine::Ref<ResizingViewport> instance;
+    static inline engine::ContextRef<ResizingViewport> instance;
 
     // The viewport last computed: x, y, width, height as fractions of the screen.
     engine::Vector4 tempRect{0, 0, 1, 1};

@@ -109,7 +109,7 @@ private:
     void SaveLaunchCount();
 
     static inline bool mIsInitialized = false;
-    static inline engine::Ref<ExternalInterfaceHandler> mInstance;
+    static inline engine::ContextRef<ExternalInterfaceHandler> mInstance;
     bool mbLoadingScreenOn = false;
     bool mbOverlayReady = false;      // both pictures loaded and laid out
     bool mbLaunchCountLoaded = false; // the stored count was read in this process

@@ -16,7 +16,7 @@ public:
     ~GameSession() override;
 
     // The session of the loaded game scene, if any.
-    static inline engine::Ref<GameSession> instance;
+    static inline engine::ContextRef<GameSession> instance;
 
     // A game is in play (birds fly, flicks count, the running time advances).
     virtual bool running() const = 0;

@@ -49,7 +49,7 @@ public:
 private:
     bool open_ = false;
     std::shared_ptr<engine::Texture> white_, panel_, close_, closePressed_;
-    static inline engine::Ref<LocalLeaderboard> instance_;
+    static inline engine::ContextRef<LocalLeaderboard> instance_;
 };
 
 } // namespace gd

@@ -46,7 +46,7 @@ public:
     static SoundManagerImplementation* Instance();
 
 private:
-    static inline engine::Ref<SoundManagerImplementation> mInstance;
+    static inline engine::ContextRef<SoundManagerImplementation> mInstance;
 };
 
 } // namespace gd

@@ -83,7 +83,7 @@ class SlowMotionManager final : public engine::Component {
 public:
     static void describe(engine::Describe<SlowMotionManager>& d);
 
-    static inline engine::Ref<SlowMotionManager> instance;
+    static inline engine::ContextRef<SlowMotionManager> instance;
     float _duration = 10.0f;                         // seconds of real RUNNING time
     float _frameTimeCap = 0.01f;                     // seconds of game time per frame at most
     std::shared_ptr<engine::AudioClip> _collectClip; // optional, played on collection

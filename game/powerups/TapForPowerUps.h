@@ -41,7 +41,7 @@ class PowerUpsHandler final : public engine::Component {
 public:
     static void describe(engine::Describe<PowerUpsHandler>& d);
 
-    static inline engine::Ref<PowerUpsHandler> instance;
+    static inline engine::ContextRef<PowerUpsHandler> instance;
     engine::Ref<SuperFlickManager> _superFlickManager;
     std::int32_t CountPowerUp = 0;
     std::int32_t powerUps = 0; // the stock when the scene started

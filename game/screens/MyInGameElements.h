@@ -18,7 +18,7 @@ public:
     static void describe(engine::Describe<MyInGameElements>& d);
 
     // The HUD of the current game, published when it is created; empty once it is destroyed.
-    static inline engine::Ref<MyInGameElements> instance;
+    static inline engine::ContextRef<MyInGameElements> instance;
     std::shared_ptr<engine::AudioClip> buttonPressClip;
     engine::Ref<engine::Text> _ScoreText;
     // The pause button ("PauseButton" under this HUD), moved onto the canvas at creation.

@@ -14,7 +14,7 @@ class GameManager : public engine::Component {
 public:
     static void describe(engine::Describe<GameManager>& d);
 
-    static inline engine::Ref<GameManager> instance;
+    static inline engine::ContextRef<GameManager> instance;
     std::shared_ptr<engine::AudioClip> _ButtonClick;
 
     void awake() override;

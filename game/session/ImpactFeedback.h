@@ -18,7 +18,7 @@ class ImpactFeedback final : public engine::Component {
 public:
     static void describe(engine::Describe<ImpactFeedback>& d);
 
-    static inline engine::Ref<ImpactFeedback> instance;
+    static inline engine::ContextRef<ImpactFeedback> instance;
     engine::Template _featherBurst; // created at a flicked bird
     float _hitStopTime = 0.05f;     // seconds of real time the game holds still after a flick
     float _shakeTime = 0.35f;       // seconds of real time an egg crack shakes the picture

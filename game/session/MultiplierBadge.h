@@ -15,7 +15,7 @@ class MultiplierBadge final : public engine::Component {
 public:
     static void describe(engine::Describe<MultiplierBadge>& d);
 
-    static inline engine::Ref<MultiplierBadge> instance;
+    static inline engine::ContextRef<MultiplierBadge> instance;
     std::shared_ptr<engine::AudioClip> _comboClip; // played at every rise, higher each step
     float _popScale = 1.6f;                        // size at the moment of a rise, relative to its resting size
     float _popTime = 0.3f;                         // seconds (real time) it takes to settle back

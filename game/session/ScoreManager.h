@@ -29,7 +29,7 @@ class ScoreManager : public engine::Component {
 public:
     static void describe(engine::Describe<ScoreManager>& d);
 
-    static inline engine::Ref<ScoreManager> instance;
+    static inline engine::ContextRef<ScoreManager> instance;
     bool _IsAndroid = false;
     // Leaderboard-button pictures the screens show when _IsAndroid is set.
     std::shared_ptr<engine::Texture> _NormalAndroidGameCenterTexture, _PressedAndroidGameCenterTexture;

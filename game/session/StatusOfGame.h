@@ -26,7 +26,7 @@ class StatusOfGame : public GameSession {
 public:
     static void describe(engine::Describe<StatusOfGame>& d);
 
-    static inline engine::Ref<StatusOfGame> instance;
+    static inline engine::ContextRef<StatusOfGame> instance;
     engine::Ref<AIGenerationManager> _aiGenerationManager;
     engine::Ref<AIGenerationFrequency> _aiLevelManager;
     std::vector<engine::Ref<AIManager>> _aiManager;

@@ -484,7 +484,7 @@ TEST_F(InputTest, EachFrameListsThePointerEventsItAppliedInArrivalOrder) {
     EXPECT_EQ(flags(), "U");
 }
 
-TEST_F(InputTest, ResetForgetsStateQueueTrackedFingerAndScreen) {
+TEST_F(InputTest, ResetForgetsStateQueueAndTrackedFingerButNotTheScreen) {
     send(finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f));
     Input::injectKey(KeyCode::Space, true);
     frame();
@@ -503,11 +503,11 @@ TEST_F(InputTest, ResetForgetsStateQueueTrackedFingerAndScreen) {
     EXPECT_EQ(flags(), "");
     EXPECT_FALSE(Input::getKeyUp(KeyCode::Space)) << "the queued key release was dropped";
 
-    // The old finger is forgotten, and the screen is back to 1280 x 720.
+    // The old finger is forgotten; the screen size is the screen's and stays 800 x 600.
     send(finger(SDL_FINGERDOWN, 2, 0.5f, 0.5f));
     frame();
     EXPECT_EQ(flags(), "DH");
-    expectPosition(640, 360);
+    expectPosition(400, 300);
 }
 
 } // namespace

@@ -1,0 +1,200 @@
+// The engine context: systems found through their typed slots, the factory's order, and two
+// engines in one process keeping their input, screen size, lighting and published instances apart.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Context.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/host/HostBridge.h"
+#include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Material.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Screen.h"
+#include "engine/runtime/Systems.h"
+#include "engine/ui/UISystem.h"
+
+using namespace engine;
+
+namespace {
+
+// Publishes itself the way the game's singletons do.
+class Published : public Component {
+public:
+    static inline ContextRef<Published> instance;
+    void awake() override { instance = this; }
+    void onDestroy() override {
+        if (instance.get() == this) instance.reset();
+    }
+};
+
+// What the facades read while its engine runs a frame.
+class Probe : public Component {
+public:
+    struct Seen {
+        int width = 0, height = 0;
+        bool spaceDown = false;
+        Color ambient;
+        Published* published = nullptr;
+        PhysicsWorld* world = nullptr;
+    } seen;
+    void update() override {
+        seen = {Screen::width(),
+                Screen::height(),
+                Input::getKeyDown(KeyCode::Space),
+                RenderSettings::ambientLight(),
+                Published::instance.get(),
+                PhysicsWorld::find()};
+    }
+};
+
+SystemOptions sized(int w, int h) {
+    SystemOptions o;
+    o.width = w;
+    o.height = h;
+    return o;
+}
+
+TEST(Context, TheFactoryAddsEverySystemInFrameOrderAndEachIsFoundByItsType) {
+    Engine e;
+    const Systems s = addSystems(e, sized(320, 200));
+    ASSERT_TRUE(s.host && s.render && s.input && s.ui && s.physics && s.audio);
+    EXPECT_EQ(e.system<HostSystem>(), s.host);
+    EXPECT_EQ(e.system<RenderSystem>(), s.render);
+    EXPECT_EQ(e.system<InputSystem>(), s.input);
+    EXPECT_EQ(e.system<UISystem>(), s.ui);
+    EXPECT_EQ(e.system<PhysicsWorld>(), s.physics);
+    EXPECT_EQ(e.system<AudioSystem>(), s.audio);
+    EXPECT_EQ(PhysicsWorld::find(), s.physics);
+    EXPECT_EQ(AudioSystem::current(), s.audio);
+    EXPECT_EQ(&PhysicsWorld::install(e), s.physics) << "install finds the world the factory added";
+    EXPECT_EQ(s.render->mode(), RenderMode::Null);
+    EXPECT_EQ(Screen::width(), 320);
+    EXPECT_EQ(Screen::height(), 200);
+
+    // The frame profile lists the systems in the order their hooks ran.
+    e.step(0.02f);
+    std::vector<std::string> order;
+    for (std::size_t i = 0; i < 6; ++i) order.push_back(e.lastFrameProfile().entries.at(i).name);
+    EXPECT_EQ(order, (std::vector<std::string>{"HostSystem", "RenderSystem", "InputSystem", "UISystem", "PhysicsWorld",
+                                               "AudioSystem"}));
+
+    // A removed system leaves its slot.
+    e.removeSystem(s.physics);
+    EXPECT_EQ(e.system<PhysicsWorld>(), nullptr);
+    EXPECT_EQ(PhysicsWorld::find(), nullptr);
+}
+
+TEST(Context, TwoEnginesInOneProcessKeepTheirStateApart) {
+    auto a = std::make_unique<Engine>();
+    addSystems(*a, sized(320, 200));
+    Probe* probeA = a->createGameObject("ProbeA")->addComponent<Probe>();
+    const Color defaultAmbient = RenderSettings::ambientLight();
+
+    // The second engine is current from here; everything set now is its own.
+    auto b = std::make_unique<Engine>();
+    const Systems sb = addSystems(*b, sized(640, 480));
+    Probe* probeB = b->createGameObject("ProbeB")->addComponent<Probe>();
+    Published* published = b->createGameObject("Published")->addComponent<Published>();
+    Input::injectKey(KeyCode::Space, true);
+    RenderSettings::setAmbientLight({1, 0, 0, 1});
+    ASSERT_EQ(Published::instance.get(), published);
+
+    a->step(0.02f);
+    b->step(0.02f);
+    EXPECT_EQ(probeA->seen.width, 320);
+    EXPECT_EQ(probeA->seen.height, 200);
+    EXPECT_FALSE(probeA->seen.spaceDown);
+    EXPECT_EQ(probeA->seen.ambient, defaultAmbient);
+    EXPECT_EQ(probeA->seen.published, nullptr);
+    EXPECT_EQ(probeA->seen.world, a->system<PhysicsWorld>());
+
+    EXPECT_EQ(probeB->seen.width, 640);
+    EXPECT_EQ(probeB->seen.height, 480);
+    EXPECT_TRUE(probeB->seen.spaceDown);
+    EXPECT_EQ(probeB->seen.ambient, (Color{1, 0, 0, 1}));
+    EXPECT_EQ(probeB->seen.published, published);
+    EXPECT_EQ(probeB->seen.world, sb.physics);
+
+    // With the second engine gone the first is current again, as it was.
+    b.reset();
+    EXPECT_EQ(Screen::width(), 320);
+    EXPECT_FALSE(Published::instance);
+    EXPECT_EQ(RenderSettings::ambientLight(), defaultAmbient);
+    a->step(0.02f);
+    EXPECT_FALSE(probeA->seen.spaceDown);
+}
+
+TEST(Context, AnEngineDestroyedOutOfOrderLeavesTheOthersCurrentInTurn) {
+    auto a = std::make_unique<Engine>();
+    auto b = std::make_unique<Engine>();
+    auto c = std::make_unique<Engine>();
+    Screen::setSize(30, 30); // c's
+    b.reset();
+    EXPECT_EQ(&Engine::current(), c.get());
+    c.reset();
+    EXPECT_EQ(&Engine::current(), a.get()) << "c falls back past the destroyed b";
+    EXPECT_EQ(Screen::width(), 1280);
+    a.reset();
+    EXPECT_FALSE(Engine::hasCurrent());
+}
+
+TEST(Context, WithoutAnEngineTheRootContextServesAndAnEngineStartsFresh) {
+    ASSERT_FALSE(Engine::hasCurrent());
+    Screen::setSize(100, 50);
+    EXPECT_EQ(&Context::current(), &Context::root());
+    {
+        Engine e;
+        EXPECT_EQ(&Context::current(), &e.context());
+        EXPECT_EQ(Screen::width(), 1280) << "the root's size is not the engine's";
+        Screen::setSize(200, 100);
+    }
+    EXPECT_EQ(Screen::width(), 100) << "the engine's size went with it";
+    EXPECT_EQ(Screen::height(), 50);
+    Screen::setSize(1280, 720);
+}
+
+TEST(Context, EachEngineDrawsFromItsOwnGeneratorStartingWhereItsMakerStood) {
+    Random::seed(42); // the process's, before any engine
+    auto a = std::make_unique<Engine>();
+    const int first = Random::range(0, 1 << 30);
+    Random::seed(42); // a's
+    auto b = std::make_unique<Engine>();
+    EXPECT_EQ(Random::range(0, 1 << 30), first) << "b starts where a stood";
+    b.reset();
+    EXPECT_EQ(Random::range(0, 1 << 30), first) << "b's draw did not advance a's generator";
+    a.reset();
+    Random::seed(42);
+    EXPECT_EQ(Random::range(0, 1 << 30), first) << "the process's generator is its own again";
+}
+
+// Values are made on first use, found afterwards, and destroyed newest first with their context.
+TEST(Context, SlotsAreMadeOnFirstUseAndDestroyedNewestFirst) {
+    static std::vector<std::string> destroyed;
+    struct First {
+        ~First() { destroyed.push_back("first"); }
+    };
+    struct Second {
+        int value = 7;
+        ~Second() { destroyed.push_back("second"); }
+    };
+    destroyed.clear();
+    {
+        Context c;
+        EXPECT_EQ(c.find<Second>(), nullptr);
+        c.get<First>();
+        EXPECT_EQ(c.get<Second>().value, 7);
+        c.get<Second>().value = 9;
+        ASSERT_NE(c.find<Second>(), nullptr);
+        EXPECT_EQ(c.find<Second>()->value, 9);
+    }
+    EXPECT_EQ(destroyed, (std::vector<std::string>{"second", "first"}));
+}
+
+} // namespace
