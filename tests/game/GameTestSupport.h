@@ -1,6 +1,6 @@
-// Scaffolding of the session, birds, flick and autoplay tests: the shared test context with
-// physics, input and a tracked audio system, the session controllers wired as in the game scene,
-// and builders of birds, eggs, pop-up templates and pointer swipes.
+// The game tests' builders (session, birds, flick, autoplay): on the test context with physics,
+// input and a tracked audio system, the session controllers wired as in the game scene, birds,
+// eggs, pop-up templates, and the screen point of a world point.
 #pragma once
 
 #include <string>
@@ -196,42 +196,20 @@ protected:
     }
     // One frame for the birds' start, then the game begins; the launcher is held back.
     void startGame(bool holdLauncher = true) {
-        frames(1);
+        ctx.step(1);
         status->InitializeGame();
         if (holdLauncher) launcher->_delay = 1e9f;
     }
 
-    void frames(int n, float dt = kDt) { ctx.step(n, dt); }
     // Steps until the engine's game clock reaches t.
     void runUntil(float t) {
-        while (engine::Time::time() < t) e.step(kDt);
+        ctx.stepUntil([t] { return engine::Time::time() >= t; });
     }
 
-    // --- Pointer, one frame per event ---
+    // Screen pixels of a world point.
     Vector2 screenOf(Vector3 at) const {
         Vector3 s = camera->worldToScreenPoint(at);
         return {s.x, s.y};
-    }
-    void pointer(engine::PointerPhase phase, Vector2 at) {
-        engine::Input::injectPointer(phase, at);
-        frames(1);
-    }
-    void press(Vector2 at) { pointer(engine::PointerPhase::Down, at); }
-    void moveTo(Vector2 at) { pointer(engine::PointerPhase::Move, at); }
-    void release(Vector2 at) { pointer(engine::PointerPhase::Up, at); }
-
-    // Live objects named `name`.
-    int count(const std::string& name) const {
-        int n = 0;
-        e.forEachObject([&](GameObject& g) { n += g.name() == name && !g.destroyPending(); });
-        return n;
-    }
-    GameObject* first(const std::string& name) const {
-        GameObject* found = nullptr;
-        e.forEachObject([&](GameObject& g) {
-            if (!found && g.name() == name && !g.destroyPending()) found = &g;
-        });
-        return found;
     }
     // Names of the clips of the one-shot sounds playing now.
     std::vector<std::string> oneShots() const {

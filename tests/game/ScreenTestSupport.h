@@ -87,8 +87,6 @@ protected:
         ASSERT_EQ("MyMainPage(Clone)", screenName());
     }
 
-    void frames(int n) { ctx.step(n); }
-
     gd::StatusOfGame* status() const { return gd::StatusOfGame::instance.get(); }
     gd::_gameStates state() const { return status() ? status()->currentState() : gd::NOT_STARTED; }
     gd::ScreenManager* screens() const { return status() ? status()->_screenManager.get() : nullptr; }
@@ -105,17 +103,13 @@ protected:
 
     // Steps until the current screen has settled; false after `maxFrames` frames.
     bool settle(int maxFrames = 90) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (settled()) return true;
-            frames(1);
-        }
-        return settled();
+        return ctx.stepUntil([this] { return settled(); }, maxFrames);
     }
     // Shows a screen directly (as a screen would request it) and waits for it to settle.
     void show(const std::string& name) {
         ASSERT_NE(nullptr, screens());
         screens()->LoadScreen(name);
-        frames(1);
+        ctx.step(1);
         ASSERT_EQ(name + "(Clone)", screenName());
         ASSERT_TRUE(settle()) << name << " settles";
     }
@@ -140,16 +134,15 @@ protected:
     // A press and release on the button, one frame each, then one more frame.
     void press(const std::string& name) {
         const Vector2 at = centreOf(name);
-        engine::Input::injectPointer(engine::PointerPhase::Down, at);
-        frames(1);
-        engine::Input::injectPointer(engine::PointerPhase::Up, at);
-        frames(2);
+        ctx.press(at);
+        ctx.release(at);
+        ctx.step(1);
     }
     void backKey() {
         engine::Input::injectKey(engine::KeyCode::Escape, true);
-        frames(1);
+        ctx.step(1);
         engine::Input::injectKey(engine::KeyCode::Escape, false);
-        frames(1);
+        ctx.step(1);
     }
 
     std::shared_ptr<engine::Texture> shownTexture(const std::string& name) const {
@@ -166,12 +159,6 @@ protected:
         auto* text = b ? b->getComponent<engine::Text>() : nullptr;
         return text ? text->text : std::string("(no text)");
     }
-    int liveCount(const std::string& name) const {
-        int n = 0;
-        e.forEachObject([&](GameObject& g) { n += g.name() == name && !g.destroyPending(); });
-        return n;
-    }
-
     gdtest::TestContext ctx;
     engine::Engine& e;
     std::vector<std::string> opened; // addresses handed to the browser

@@ -2,6 +2,8 @@
 // recorders (see TestContext.h).
 #include "tests/support/TestContext.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "engine/audio/AudioListener.h"
@@ -17,6 +19,7 @@
 #include "engine/render/Screen.h"
 #include "engine/render/Texture.h"
 #include "engine/runtime/Systems.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/UISystem.h"
 
 namespace gdtest {
@@ -170,7 +173,79 @@ void TestContext::step(int frames, float dt) {
     for (int i = 0; i < frames; ++i) engine_->step(dt);
 }
 
+bool TestContext::stepUntil(const std::function<bool()>& done, int maxFrames) {
+    return stepUntil(done, maxFrames, options_.step);
+}
+
+bool TestContext::stepUntil(const std::function<bool()>& done, int maxFrames, float dt) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (done()) return true;
+        engine_->step(dt);
+    }
+    return done();
+}
+
 std::string TestContext::loadScene(const std::string& name) { return engine_->loadSceneNow(name); }
+
+std::string TestContext::loadSceneDoc(const nlohmann::json& doc, const std::string& name, std::string fileName) {
+    if (fileName.empty()) fileName = name + ".json";
+    engine::SceneSource src;
+    src.buildList = {name};
+    src.load = [doc, fileName](const std::string&, engine::Scene& into) -> std::string {
+        try {
+            engine::Layout::buildScene(doc, fileName, into);
+        } catch (const engine::LayoutError& err) {
+            return err.what();
+        }
+        return "";
+    };
+    engine_->setSceneSource(src);
+    return engine_->loadSceneNow(name);
+}
+
+void TestContext::pointer(engine::PointerPhase phase, engine::Vector2 at) {
+    engine::Input::injectPointer(phase, at);
+    step();
+}
+
+void TestContext::swipe(engine::Vector2 from, engine::Vector2 to, float stepPixels, bool up) {
+    press(from);
+    const float length = engine::Vector2::distance(from, to);
+    const int steps = std::max(1, static_cast<int>(std::ceil(length / stepPixels)));
+    for (int i = 1; i <= steps; ++i) moveTo(from + (to - from) * (static_cast<float>(i) / steps));
+    if (up) release(to);
+}
+
+int TestContext::count(const std::string& name) const {
+    int n = 0;
+    engine_->forEachObject([&](engine::GameObject& g) { n += g.name() == name && !g.destroyPending(); });
+    return n;
+}
+
+engine::GameObject* TestContext::first(const std::string& name) const {
+    engine::GameObject* found = nullptr;
+    engine_->forEachObject([&](engine::GameObject& g) {
+        if (!found && g.name() == name && !g.destroyPending()) found = &g;
+    });
+    return found;
+}
+
+engine::GameObject* TestContext::image(const std::string& name, engine::Vector2 centre, engine::Vector2 size,
+                                       engine::Transform* parent) {
+    engine::GameObject* g = engine_->createGameObject(name);
+    if (parent) g->transform().setParent(parent, false);
+    g->transform().setPosition({centre.x, centre.y, 0});
+    g->transform().setLocalScale({size.x, size.y, 1});
+    g->addComponent<engine::Image>();
+    return g;
+}
+
+std::vector<float> TestContext::renderAudio(double seconds) {
+    const int channels = options_.loopbackChannels;
+    std::vector<float> out(static_cast<std::size_t>(std::lround(seconds * options_.loopbackRate)) * channels);
+    audio_->renderSamples(out.data(), static_cast<int>(out.size() / channels));
+    return out;
+}
 
 bool TestContext::offscreen() const { return render_ && render_->mode() == engine::RenderMode::Offscreen; }
 

@@ -24,6 +24,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/host/HostBridge.h"
+#include "engine/input/Input.h"
 #include "engine/physics/Collision.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/render/RenderSystem.h"
@@ -33,7 +34,9 @@ class AudioSystem;
 class PhysicsWorld;
 class UISystem;
 class Collider;
+class GameObject;
 class Texture;
+class Transform;
 } // namespace engine
 
 namespace gdtest {
@@ -132,8 +135,39 @@ public:
     // Steps `frames` frames of the fixed step (or of `dt`).
     void step(int frames = 1);
     void step(int frames, float dt);
+    // Steps until `done` holds, asking before every frame; false when it still does not after
+    // `maxFrames` frames of the fixed step (or of `dt`).
+    bool stepUntil(const std::function<bool()>& done, int maxFrames = 100000);
+    bool stepUntil(const std::function<bool()>& done, int maxFrames, float dt);
     // Loads a scene of options().scenes now; the layout error, or "".
     std::string loadScene(const std::string& name);
+    // Loads a scene document held in memory as the scene `name`, read as the file `fileName`
+    // (default: name + ".json"); the layout error, or "".
+    std::string loadSceneDoc(const nlohmann::json& doc, const std::string& name = "Test", std::string fileName = "");
+
+    // --- Pointer input, one frame per event (screen pixels, origin bottom-left) ---
+    void pointer(engine::PointerPhase phase, engine::Vector2 at);
+    void press(engine::Vector2 at) { pointer(engine::PointerPhase::Down, at); }
+    void moveTo(engine::Vector2 at) { pointer(engine::PointerPhase::Move, at); }
+    void release(engine::Vector2 at) { pointer(engine::PointerPhase::Up, at); }
+    void click(engine::Vector2 at) {
+        press(at);
+        release(at);
+    }
+    // Press at `from`, move in steps of at most `stepPixels` to `to`, one frame each, and
+    // release there (unless `up` is false).
+    void swipe(engine::Vector2 from, engine::Vector2 to, float stepPixels = 15.0f, bool up = true);
+
+    // --- The scene ---
+    // Live objects (not waiting to be destroyed) named `name`: how many, and the first.
+    int count(const std::string& name) const;
+    engine::GameObject* first(const std::string& name) const;
+    // An object with an Image centred at `centre` with size `size` (screen fractions), under
+    // `parent` when given.
+    engine::GameObject* image(const std::string& name, engine::Vector2 centre, engine::Vector2 size,
+                              engine::Transform* parent = nullptr);
+    // The next `seconds` of the loopback device's output, interleaved (AudioChoice::Loopback).
+    std::vector<float> renderAudio(double seconds);
 
     // The systems added (nullptr when not asked for).
     engine::RenderSystem* render() const { return render_; }

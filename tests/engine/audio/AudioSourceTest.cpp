@@ -38,7 +38,7 @@ TEST_P(PitchTest, PitchScalesTheRenderedFrequency) {
     s->setPitch(GetParam().pitch);
     s->setLoop(true);
     s->play();
-    auto out = render(0.5);
+    auto out = ctx.renderAudio(0.5);
     EXPECT_NEAR(measuredFrequency(out), GetParam().expectedHz, GetParam().expectedHz * 0.002);
     // The clip's position runs at the pitch too: half a second of output is pitch * 0.5 s of clip.
     EXPECT_NEAR(s->time(), std::fmod(0.5 * GetParam().pitch, 2.0), 0.001);
@@ -50,22 +50,22 @@ INSTANTIATE_TEST_SUITE_P(Rates, PitchTest,
 TEST_F(AudioSourceTest, PitchChangedWhilePlayingTakesEffectAtOnce) {
     auto* s = source(clipOf(sine(440, 2.0)));
     s->play();
-    EXPECT_NEAR(measuredFrequency(render(0.2)), 440.0, 1.0);
+    EXPECT_NEAR(measuredFrequency(ctx.renderAudio(0.2)), 440.0, 1.0);
     s->setPitch(0.5f);
-    render(0.01); // let the resampler settle on the new rate
-    EXPECT_NEAR(measuredFrequency(render(0.2)), 220.0, 0.5);
+    ctx.renderAudio(0.01); // let the resampler settle on the new rate
+    EXPECT_NEAR(measuredFrequency(ctx.renderAudio(0.2)), 220.0, 0.5);
 }
 
 TEST_F(AudioSourceTest, VolumeScalesTheAmplitude) {
     auto* s = source(clipOf(sine(440, 2.0, 0.4f)));
     s->setLoop(true);
     s->play();
-    const double full = toneLevel(render(0.1), 440);
+    const double full = toneLevel(ctx.renderAudio(0.1), 440);
     EXPECT_NEAR(full, 0.4, 0.002); // mono loopback: a centred 2D source at volume 1 is unscaled
     for (float v : {0.5f, 0.25f, 0.0f}) {
         s->setVolume(v);
-        render(0.02); // gain changes are ramped over a few milliseconds
-        EXPECT_NEAR(toneLevel(render(0.1), 440), full * v, 0.002) << "volume " << v;
+        ctx.renderAudio(0.02); // gain changes are ramped over a few milliseconds
+        EXPECT_NEAR(toneLevel(ctx.renderAudio(0.1), 440), full * v, 0.002) << "volume " << v;
     }
 }
 
@@ -88,12 +88,12 @@ TEST_F(AudioSourceTest, MuteSilencesButKeepsPlaying) {
     auto* s = source(clipOf(sine(440, 2.0)));
     s->setMute(true);
     s->play();
-    EXPECT_LT(peak(render(0.1)), 1e-6);
+    EXPECT_LT(peak(ctx.renderAudio(0.1)), 1e-6);
     EXPECT_TRUE(s->isPlaying());
     EXPECT_NEAR(s->time(), 0.1, 0.001);
     s->setMute(false);
-    render(0.02);
-    EXPECT_NEAR(toneLevel(render(0.1), 440), 0.4, 0.002);
+    ctx.renderAudio(0.02);
+    EXPECT_NEAR(toneLevel(ctx.renderAudio(0.1), 440), 0.4, 0.002);
 }
 
 TEST_F(AudioSourceTest, ListenerVolumeScalesEverythingAndZeroSilences) {
@@ -101,14 +101,14 @@ TEST_F(AudioSourceTest, ListenerVolumeScalesEverythingAndZeroSilences) {
     auto* b = source(clipOf(sine(1000, 2.0)), "B");
     a->play();
     b->play();
-    render(0.05);
+    ctx.renderAudio(0.05);
     AudioListener::setVolume(0.0f);
-    render(0.02);
-    EXPECT_LT(peak(render(0.1)), 1e-6);
+    ctx.renderAudio(0.02);
+    EXPECT_LT(peak(ctx.renderAudio(0.1)), 1e-6);
     EXPECT_TRUE(a->isPlaying());
     AudioListener::setVolume(0.5f);
-    render(0.02);
-    auto out = render(0.1);
+    ctx.renderAudio(0.02);
+    auto out = ctx.renderAudio(0.1);
     EXPECT_NEAR(toneLevel(out, 440), 0.2, 0.002);
     EXPECT_NEAR(toneLevel(out, 1000), 0.2, 0.002);
 }
@@ -136,16 +136,16 @@ TEST_F(AudioSourceTest, ListenerVolumeHoldsForSystemsOpenedLater) {
 TEST_F(AudioSourceTest, OneShotOverlapsThePlayingClip) {
     auto* s = source(clipOf(sine(440, 2.0, 0.3f)));
     s->play();
-    render(0.1);
+    ctx.renderAudio(0.1);
     s->playOneShot(clipOf(sine(1000, 0.5, 0.3f), "blip"), 0.5f);
-    auto both = render(0.2);
+    auto both = ctx.renderAudio(0.2);
     EXPECT_NEAR(toneLevel(both, 440), 0.3, 0.002);
     EXPECT_NEAR(toneLevel(both, 1000), 0.15, 0.002);
     // The clip went on undisturbed, and the one-shot does not count as the clip playing.
     EXPECT_TRUE(s->isPlaying());
     EXPECT_NEAR(s->time(), 0.3, 0.001);
-    render(0.3); // the one-shot ends
-    auto after = render(0.1);
+    ctx.renderAudio(0.3); // the one-shot ends
+    auto after = ctx.renderAudio(0.1);
     EXPECT_NEAR(toneLevel(after, 440), 0.3, 0.002);
     EXPECT_LT(toneLevel(after, 1000), 0.001);
 }
@@ -156,17 +156,17 @@ TEST_F(AudioSourceTest, OneShotsOverlapEachOtherAndFollowTheSourceVolume) {
     s->playOneShot(clipOf(sine(440, 1.0, 0.4f), "low"));
     s->playOneShot(clipOf(sine(1000, 1.0, 0.4f), "high"), 0.5f);
     EXPECT_FALSE(s->isPlaying());
-    auto out = render(0.1);
+    auto out = ctx.renderAudio(0.1);
     EXPECT_NEAR(toneLevel(out, 440), 0.2, 0.002);
     EXPECT_NEAR(toneLevel(out, 1000), 0.1, 0.002);
     s->setVolume(1.0f);
-    render(0.02);
-    out = render(0.1);
+    ctx.renderAudio(0.02);
+    out = ctx.renderAudio(0.1);
     EXPECT_NEAR(toneLevel(out, 440), 0.4, 0.002);
     EXPECT_NEAR(toneLevel(out, 1000), 0.2, 0.002);
     s->stop(); // stops the one-shots too
-    render(0.02);
-    EXPECT_LT(peak(render(0.1)), 1e-6);
+    ctx.renderAudio(0.02);
+    EXPECT_LT(peak(ctx.renderAudio(0.1)), 1e-6);
 }
 
 TEST_F(AudioSourceTest, EndedOneShotVoicesAreReused) {
@@ -174,14 +174,14 @@ TEST_F(AudioSourceTest, EndedOneShotVoicesAreReused) {
     auto blip = clipOf(sine(1000, 0.05), "blip");
     for (int i = 0; i < 50; ++i) {
         s->playOneShot(blip);
-        render(0.1);
+        ctx.renderAudio(0.1);
     }
     // Fifty one-shots in a row never needed more than one voice: the device still has plenty.
     auto* others = source(clipOf(sine(440, 1.0)), "Other");
     others->play();
     EXPECT_TRUE(others->isPlaying());
     s->playOneShot(blip);
-    EXPECT_NEAR(toneLevel(render(0.05), 1000), 0.4, 0.01);
+    EXPECT_NEAR(toneLevel(ctx.renderAudio(0.05), 1000), 0.4, 0.01);
 }
 
 // ---------------------------------------------------------------- time and seeking
@@ -198,8 +198,8 @@ protected:
     // in over its first mix.
     void expectContentFrom(double at) {
         constexpr std::size_t fade = 64, n = 1024;
-        render(static_cast<double>(fade) / rate);
-        auto out = render(static_cast<double>(n) / rate);
+        ctx.renderAudio(static_cast<double>(fade) / rate);
+        auto out = ctx.renderAudio(static_cast<double>(n) / rate);
         auto expected = slice(content, static_cast<std::size_t>(std::lround(at * rate)) + fade, n);
         for (std::size_t i = 0; i < n; ++i) {
             // 16-bit storage: within one step of the original.
@@ -212,7 +212,7 @@ protected:
 
 TEST_F(SeekTest, SeekWhilePlayingJumpsToThatContent) {
     s->play();
-    render(0.1);
+    ctx.renderAudio(0.1);
     s->setTime(1.25f);
     EXPECT_NEAR(s->time(), 1.25, 1e-4);
     expectContentFrom(1.25);
@@ -221,10 +221,10 @@ TEST_F(SeekTest, SeekWhilePlayingJumpsToThatContent) {
 
 TEST_F(SeekTest, SeekWhilePausedHoldsUntilResumed) {
     s->play();
-    render(0.1);
+    ctx.renderAudio(0.1);
     s->pause();
     s->setTime(0.5f);
-    EXPECT_LT(peak(render(0.1)), 1e-6);
+    EXPECT_LT(peak(ctx.renderAudio(0.1)), 1e-6);
     EXPECT_NEAR(s->time(), 0.5, 1e-4);
     s->unPause();
     expectContentFrom(0.5);
@@ -249,7 +249,7 @@ TEST_F(SeekTest, TimeIsClampedToTheClip) {
     EXPECT_NEAR(s->time(), 0.0, 1e-4);
     s->setTime(50.0f);
     EXPECT_NEAR(s->time(), 2.0, 0.001);
-    render(0.01);
+    ctx.renderAudio(0.01);
     EXPECT_FALSE(s->isPlaying()); // seeking to the end finishes the clip
 }
 
@@ -264,40 +264,40 @@ TEST_F(AudioSourceTest, TimeWithoutAClipIsZeroAndCannotBeSet) {
 TEST_F(AudioSourceTest, PauseHoldsThePositionAndUnPauseResumes) {
     auto* s = source(clipOf(sine(440, 2.0)));
     s->play();
-    render(0.3);
+    ctx.renderAudio(0.3);
     s->pause();
     EXPECT_FALSE(s->isPlaying());
     const float held = s->time();
     EXPECT_NEAR(held, 0.3, 0.001);
-    EXPECT_LT(peak(render(0.2)), 1e-6);
+    EXPECT_LT(peak(ctx.renderAudio(0.2)), 1e-6);
     EXPECT_FLOAT_EQ(s->time(), held);
     s->unPause();
     EXPECT_TRUE(s->isPlaying());
-    render(0.1);
+    ctx.renderAudio(0.1);
     EXPECT_NEAR(s->time(), 0.4, 0.001);
 }
 
 TEST_F(AudioSourceTest, PlayResumesAPausedClipAndRestartsAPlayingOne) {
     auto* s = source(clipOf(sine(440, 2.0)));
     s->play();
-    render(0.3);
+    ctx.renderAudio(0.3);
     s->pause();
     s->play();
-    render(0.1);
+    ctx.renderAudio(0.1);
     EXPECT_NEAR(s->time(), 0.4, 0.001);
     s->play();
-    render(0.1);
+    ctx.renderAudio(0.1);
     EXPECT_NEAR(s->time(), 0.1, 0.001);
 }
 
 TEST_F(AudioSourceTest, StopSilencesAndRewinds) {
     auto* s = source(clipOf(sine(440, 2.0)));
     s->play();
-    render(0.3);
+    ctx.renderAudio(0.3);
     s->stop();
     EXPECT_FALSE(s->isPlaying());
     EXPECT_EQ(s->time(), 0.0f);
-    EXPECT_LT(peak(render(0.1)), 1e-6);
+    EXPECT_LT(peak(ctx.renderAudio(0.1)), 1e-6);
     s->unPause(); // nothing to resume
     EXPECT_FALSE(s->isPlaying());
 }
@@ -308,12 +308,12 @@ TEST_F(AudioSourceTest, AClipEndsOnItsOwnUnlessLooping) {
     looped->setLoop(true);
     once->play();
     looped->play();
-    render(0.4);
+    ctx.renderAudio(0.4);
     EXPECT_FALSE(once->isPlaying());
     EXPECT_EQ(once->time(), 0.0f);
     EXPECT_TRUE(looped->isPlaying());
     EXPECT_NEAR(looped->time(), 0.15, 0.001);
-    auto out = render(0.1);
+    auto out = ctx.renderAudio(0.1);
     EXPECT_LT(toneLevel(out, 440), 0.001);
     EXPECT_NEAR(toneLevel(out, 1000), 0.4, 0.002);
 }
@@ -321,12 +321,12 @@ TEST_F(AudioSourceTest, AClipEndsOnItsOwnUnlessLooping) {
 TEST_F(AudioSourceTest, ANewClipStopsTheSource) {
     auto* s = source(clipOf(sine(440, 2.0)));
     s->play();
-    render(0.1);
+    ctx.renderAudio(0.1);
     s->setClip(clipOf(sine(1000, 2.0), "other"));
     EXPECT_FALSE(s->isPlaying());
     EXPECT_EQ(s->time(), 0.0f);
     s->play();
-    auto out = render(0.1);
+    auto out = ctx.renderAudio(0.1);
     EXPECT_NEAR(toneLevel(out, 1000), 0.4, 0.002);
     EXPECT_LT(toneLevel(out, 440), 0.001);
 }
@@ -341,7 +341,7 @@ TEST_F(AudioSourceTest, PlayWithoutAClipOrWhileDisabledIsLoggedAndIgnored) {
     s->play();
     EXPECT_TRUE(cap.contains("AudioSource on 'Speaker': cannot play while disabled or inactive"));
     EXPECT_FALSE(s->isPlaying());
-    EXPECT_LT(peak(render(0.1)), 1e-6);
+    EXPECT_LT(peak(ctx.renderAudio(0.1)), 1e-6);
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -350,17 +350,17 @@ TEST_F(AudioSourceTest, DisablingTheSourceOrItsObjectStopsEverySound) {
     auto* s = source(clipOf(sine(440, 2.0)));
     s->play();
     s->playOneShot(clipOf(sine(1000, 2.0), "blip"));
-    render(0.1);
+    ctx.renderAudio(0.1);
     s->setEnabled(false);
     EXPECT_FALSE(s->isPlaying());
-    render(0.02);
-    EXPECT_LT(peak(render(0.1)), 1e-6);
+    ctx.renderAudio(0.02);
+    EXPECT_LT(peak(ctx.renderAudio(0.1)), 1e-6);
     s->setEnabled(true);
     s->play();
-    EXPECT_NEAR(toneLevel(render(0.1), 440), 0.4, 0.002);
+    EXPECT_NEAR(toneLevel(ctx.renderAudio(0.1), 440), 0.4, 0.002);
     s->gameObject().setActive(false);
-    render(0.02);
-    EXPECT_LT(peak(render(0.1)), 1e-6);
+    ctx.renderAudio(0.02);
+    EXPECT_LT(peak(ctx.renderAudio(0.1)), 1e-6);
 }
 
 TEST_F(AudioSourceTest, DestroyingTheObjectStopsItsSounds) {
@@ -369,8 +369,8 @@ TEST_F(AudioSourceTest, DestroyingTheObjectStopsItsSounds) {
     s->playOneShot(clipOf(sine(1000, 2.0), "blip"));
     destroy(&s->gameObject());
     eng.step(0.02f);
-    render(0.02);
-    EXPECT_LT(peak(render(0.1)), 1e-6);
+    ctx.renderAudio(0.02);
+    EXPECT_LT(peak(ctx.renderAudio(0.1)), 1e-6);
 }
 
 TEST_F(AudioSourceTest, PlayOnAwakeStartsASourceFromALayout) {
@@ -395,7 +395,7 @@ TEST_F(AudioSourceTest, PlayOnAwakeStartsASourceFromALayout) {
     EXPECT_FALSE(click->isPlaying());
     ASSERT_TRUE(music->clip());
     EXPECT_EQ(music->clip(), click->clip()); // one clip for both: decoded once
-    EXPECT_NEAR(toneLevel(render(0.1), 440), 0.2, 0.002);
+    EXPECT_NEAR(toneLevel(ctx.renderAudio(0.1), 440), 0.2, 0.002);
 }
 
 TEST_F(AudioSourceTest, ALayoutNamingAMissingClipFailsToLoad) {
@@ -424,10 +424,10 @@ TEST_F(AudioSourceTest, ClipAtPointPlaysOnceThenItsObjectGoes) {
     EXPECT_EQ(obj->name(), "One shot audio");
     EXPECT_EQ(obj->transform().position(), Vector3(1, 2, 3));
     EXPECT_TRUE(s->isPlaying());
-    EXPECT_NEAR(toneLevel(render(0.1), 440), 0.2, 0.002);
+    EXPECT_NEAR(toneLevel(ctx.renderAudio(0.1), 440), 0.2, 0.002);
     eng.step(0.1f);
     EXPECT_TRUE(obj); // still playing
-    render(0.15);     // past its end
+    ctx.renderAudio(0.15);     // past its end
     eng.step(0.1f);
     EXPECT_FALSE(obj);
 }
@@ -435,7 +435,7 @@ TEST_F(AudioSourceTest, ClipAtPointPlaysOnceThenItsObjectGoes) {
 TEST_F(AudioSourceTest, ClipsAtPointOverlap) {
     AudioSource::playClipAtPoint(clipOf(sine(440, 1.0), "a"), {0, 0, 0});
     AudioSource::playClipAtPoint(clipOf(sine(1000, 1.0), "b"), {0, 0, 0});
-    auto out = render(0.1);
+    auto out = ctx.renderAudio(0.1);
     EXPECT_NEAR(toneLevel(out, 440), 0.4, 0.002);
     EXPECT_NEAR(toneLevel(out, 1000), 0.4, 0.002);
 }

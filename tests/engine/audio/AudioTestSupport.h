@@ -1,6 +1,6 @@
-// Helpers for the audio tests: signals made in code, WAV files written with libsndfile into a
-// temporary sounds folder, measurements of rendered output (frequency, tone level, RMS), and a
-// fixture on the test context whose audio is a mono loopback device.
+// The audio tests' builders: clips of signals made in code, WAV files written with libsndfile
+// into a temporary sounds folder, and a fixture on the test context whose audio is a mono
+// loopback device (ctx.renderAudio mixes it), with sources on new objects.
 #pragma once
 
 #include <sndfile.h>
@@ -24,6 +24,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
+#include "tests/support/AssetRoots.h"
 #include "tests/support/Signals.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestContext.h"
@@ -59,32 +60,21 @@ inline void writeSound(const std::filesystem::path& file, const std::vector<floa
 // The generated-assets root pointed at a temporary folder with a sounds/ folder, for one test.
 class SoundsFolder {
 public:
-    SoundsFolder() : saved_(engine::Assets::generatedRoot()) {
+    SoundsFolder() {
         std::filesystem::create_directories(dir_.path() / "sounds");
-        engine::Assets::setGeneratedRoot(dir_.path());
-        engine::Assets::clearCache();
         engine::registerAudioTypes();
-    }
-    ~SoundsFolder() {
-        engine::Assets::setGeneratedRoot(saved_);
-        engine::Assets::clearCache();
     }
     std::filesystem::path sound(const std::string& fileName) const { return dir_.path() / "sounds" / fileName; }
 
 private:
     TempFolder dir_;
-    std::filesystem::path saved_;
+    gdtest::AssetRoots roots_{std::nullopt, dir_.path()};
 };
 
-// An engine whose audio system is a mono float loopback at 44.1 kHz; render() mixes the next
-// stretch of output. The listener volume is 1 at the start and put back to 1 at the end.
+// An engine whose audio system is a mono float loopback at 44.1 kHz; ctx.renderAudio() mixes the
+// next stretch of output. The listener volume is 1 at the start and put back to 1 at the end.
 class LoopbackTest : public ::testing::Test {
 protected:
-    std::vector<float> render(double seconds) {
-        std::vector<float> out(static_cast<std::size_t>(std::lround(seconds * rate)));
-        audio->renderSamples(out.data(), static_cast<int>(out.size()));
-        return out;
-    }
     // A source on a new object, with `clip` set and not playing.
     engine::AudioSource* source(std::shared_ptr<engine::AudioClip> clip, const std::string& name = "Speaker") {
         auto* s = eng.createGameObject(name)->addComponent<engine::AudioSource>();

@@ -76,19 +76,19 @@ TEST_F(EngineTest, StartNeverRunsInsideTheCreatingCallAndAlwaysBeforeFirstUpdate
         spawned = g->addComponent<Recorder>();
         events.push_back("after addComponent");
     };
-    frames(1);
+    ctx.step(1);
     EXPECT_EQ(events, (Events{"child:awake", "child:onEnable", "after addComponent"}));
-    frames(1);
+    ctx.step(1);
     EXPECT_EQ(of("child"), (Events{"awake", "onEnable", "start", "update", "lateUpdate", "onGUI"}));
 }
 
 TEST_F(EngineTest, DisabledComponentStartsWhenFirstEnabled) {
     Recorder* r = make("r");
     r->setEnabled(false);
-    frames(3);
+    ctx.step(3);
     EXPECT_EQ(of("r"), (Events{"awake", "onEnable", "onDisable"}));
     r->setEnabled(true);
-    frames(1);
+    ctx.step(1);
     EXPECT_EQ(of("r"),
               (Events{"awake", "onEnable", "onDisable", "onEnable", "start", "update", "lateUpdate", "onGUI"}));
 }
@@ -100,12 +100,12 @@ TEST_F(EngineTest, InactiveObjectsGetNoHooksUntilActivated) {
     child->transform().setParent(&parent->transform());
     Recorder::nextLabel = "c";
     child->addComponent<Recorder>();
-    frames(2);
+    ctx.step(2);
     EXPECT_TRUE(events.empty());
     EXPECT_FALSE(child->activeInHierarchy());
     parent->setActive(true);
     EXPECT_EQ(of("c"), (Events{"awake", "onEnable"}));
-    frames(1);
+    ctx.step(1);
     EXPECT_EQ(of("c").at(2), "start");
     parent->setActive(false);
     EXPECT_EQ(of("c").back(), "onDisable");
@@ -123,7 +123,7 @@ TEST_F(EngineTest, DestroyedObjectIsStillFoundForTheRestOfTheFrame) {
         foundAfterDestroy = GameObject::find("Victim") == victim;
         refTrueAfterDestroy = static_cast<bool>(ref);
     };
-    frames(1);
+    ctx.step(1);
     EXPECT_TRUE(foundAfterDestroy);
     EXPECT_TRUE(refTrueAfterDestroy);
     EXPECT_FALSE(ref);
@@ -141,7 +141,7 @@ TEST_F(EngineTest, RefsNullWithTheirTargetAndItsChildren) {
     Ref<GameObject> childRef(child);
     destroy(parent);
     EXPECT_TRUE(childRef);
-    frames(1);
+    ctx.step(1);
     EXPECT_FALSE(childRef);
     EXPECT_FALSE(childComp);
     EXPECT_FALSE(parentComp);
@@ -152,9 +152,9 @@ TEST_F(EngineTest, DelayedDestroyWaitsForGameTime) {
     GameObject* g = eng.createGameObject("g");
     Ref<GameObject> ref(g);
     destroy(g, 0.125f);
-    frames(3, 1.0f / 32); // 0.09375 s
+    ctx.step(3, 1.0f / 32); // 0.09375 s
     EXPECT_TRUE(ref);
-    frames(1, 1.0f / 32);
+    ctx.step(1, 1.0f / 32);
     EXPECT_FALSE(ref);
 }
 
@@ -198,7 +198,7 @@ TEST_F(EngineTest, FixedStepsFollowGameTime) {
     EXPECT_EQ(steps(), 1);
     events.clear();
     Time::setTimeScale(0.0f);
-    frames(10);
+    ctx.step(10);
     EXPECT_EQ(steps(), 0);
     eng.removeSystem(&sys);
 }
@@ -241,7 +241,7 @@ TEST_F(EngineTest, SceneReloadKeepsOnlyDontDestroyOnLoadObjects) {
     ASSERT_TRUE(gone);
     eng.loadScene(1);
     EXPECT_EQ(eng.activeScene().name(), "One"); // deferred to the end of the frame
-    frames(1);
+    ctx.step(1);
     EXPECT_EQ(eng.activeScene().name(), "Two");
     EXPECT_EQ(eng.activeScene().buildIndex(), 1);
     EXPECT_FALSE(gone);
@@ -284,14 +284,14 @@ TEST_F(EngineTest, SceneChangesLeaveNoComponentOfAGoneScene) {
     };
     eng.setSceneSource(src);
     ASSERT_EQ(eng.loadSceneNow("Good"), "");
-    frames(2);
+    ctx.step(2);
     EXPECT_NE(eng.loadSceneNow("Throws").find("half built"), std::string::npos);
     EXPECT_EQ(eng.activeScene().name(), "Good");
-    frames(2);
+    ctx.step(2);
     EXPECT_EQ(goodUpdates, 4);
     EXPECT_EQ(halfUpdates, 0);
     ASSERT_EQ(eng.loadSceneNow("Next"), "");
-    frames(3);
+    ctx.step(3);
     EXPECT_EQ(GameObject::find("Orphan"), nullptr);
     EXPECT_EQ(orphanUpdates, 0);
     EXPECT_EQ(goodUpdates, 4);

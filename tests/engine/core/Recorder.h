@@ -1,5 +1,5 @@
-// Test helpers: a component that records its hooks into a shared event list, and a fixture
-// on the test context, stepped by a fixed frame time.
+// The core tests' builders: a component that records its hooks into a shared event list, and
+// a fixture that makes recorders on the test context's engine and reads their events.
 #pragma once
 
 #include <memory>
@@ -67,7 +67,6 @@ class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override { Recorder::global = &events; }
     void TearDown() override { Recorder::global = nullptr; }
-    void frames(int n, float dt = 0.02f) { ctx.step(n, dt); }
     Recorder* make(const std::string& label, engine::GameObject** out = nullptr) {
         engine::GameObject* g = eng.createGameObject(label);
         Recorder::nextLabel = label;

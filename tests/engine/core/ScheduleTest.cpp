@@ -31,10 +31,10 @@ TEST_F(EngineTest, InvokeRepeatingAndCancel) {
     Recorder* r = make("r");
     r->invokeRepeating("Ping", 0.0f, 0.125f);
     EXPECT_TRUE(r->isInvoking("Ping"));
-    frames(16, 1.0f / 32); // 0.5 s: due at 0, 0.125, 0.25, 0.375 and 0.5
+    ctx.step(16, 1.0f / 32); // 0.5 s: due at 0, 0.125, 0.25, 0.375 and 0.5
     EXPECT_EQ(r->count, 5);
     r->cancelInvoke("Ping");
-    frames(16, 1.0f / 32);
+    ctx.step(16, 1.0f / 32);
     EXPECT_EQ(r->count, 5);
 }
 
@@ -42,10 +42,10 @@ TEST_F(EngineTest, InvokeUsesGameTimeSoPausingTimeScaleHoldsIt) {
     Recorder* r = make("r");
     r->invoke("Ping", 0.05f);
     Time::setTimeScale(0.0f);
-    frames(20);
+    ctx.step(20);
     EXPECT_EQ(r->count, 0);
     Time::setTimeScale(1.0f);
-    frames(3);
+    ctx.step(3);
     EXPECT_EQ(r->count, 1);
 }
 
@@ -53,7 +53,7 @@ TEST_F(EngineTest, InvokeOfUnknownMethodIsLoggedNotFatal) {
     Recorder* r = make("r");
     LogCapture cap;
     r->invoke("NoSuchMethod", 0.0f);
-    frames(1);
+    ctx.step(1);
     EXPECT_TRUE(cap.containsPart("no method 'NoSuchMethod'"));
 }
 
@@ -62,7 +62,7 @@ TEST_F(EngineTest, InvocationsOfDestroyedComponentsAreDropped) {
     Recorder* r = make("r", &g);
     r->invoke("Ping", 0.1f);
     destroy(g);
-    frames(10);
+    ctx.step(10);
     EXPECT_EQ(std::count(events.begin(), events.end(), "r:Ping"), 0);
 }
 
@@ -84,13 +84,13 @@ TEST_F(EngineTest, RoutineWaitsForFramesSecondsAndConditions) {
     }(st, flag, op));
     EXPECT_EQ(st.items.size(), 1u); // ran up to its first wait inside startRoutine
     const float dt = 1.0f / 32;
-    frames(1, dt); // frame 1: resumes after update
-    frames(4, dt); // 0.125 s from frame 1 (time 1/32) comes due at time 5/32: frame 5
-    frames(4, dt);
+    ctx.step(1, dt); // frame 1: resumes after update
+    ctx.step(4, dt); // 0.125 s from frame 1 (time 1/32) comes due at time 5/32: frame 5
+    ctx.step(4, dt);
     flag = true;
-    frames(1, dt); // frame 10
+    ctx.step(1, dt); // frame 10
     op.complete();
-    frames(1, dt); // frame 11
+    ctx.step(1, dt); // frame 11
     using P = std::pair<int, std::string>;
     EXPECT_EQ(st.items, (std::vector<P>{{0, "begin"}, {1, "frame"}, {5, "seconds"}, {10, "until"}, {11, "op"}}));
 }
@@ -108,7 +108,7 @@ TEST_F(EngineTest, NestedRoutineResumesItsParentWhenItEnds) {
         co_await nested(out);
         out.push_back("parent end");
     }(seq, child));
-    frames(1);
+    ctx.step(1);
     EXPECT_EQ(seq, (Events{"parent begin", "child begin", "child end", "parent end"}));
 }
 
@@ -123,21 +123,21 @@ TEST_F(EngineTest, RoutinesStopWithTheirObjectOrOnRequest) {
         }
     };
     RoutineHandle h = r->startRoutine(loop(ticks));
-    frames(3);
+    ctx.step(3);
     EXPECT_EQ(ticks, 4);
     EXPECT_TRUE(h.running());
     g->setActive(false); // deactivation stops routines
     g->setActive(true);
-    frames(3);
+    ctx.step(3);
     EXPECT_EQ(ticks, 4);
     EXPECT_FALSE(h.running());
     h = r->startRoutine(loop(ticks));
     r->stopRoutine(h);
-    frames(2);
+    ctx.step(2);
     EXPECT_EQ(ticks, 5);
     r->startRoutine(loop(ticks)); // tick 6
     destroy(g);
-    frames(3); // still runs the rest of the frame it was destroyed in: tick 7, then stops
+    ctx.step(3); // still runs the rest of the frame it was destroyed in: tick 7, then stops
     EXPECT_EQ(ticks, 7);
 }
 
@@ -150,18 +150,18 @@ TEST_F(EngineTest, RoutineThatStopsItselfFromInsideIsSafe) {
         co_await WaitFrame{};
         ++count;
     }(r, after));
-    frames(4);
+    ctx.step(4);
     EXPECT_EQ(after, 0);
 }
 
 TEST_F(EngineTest, EndOfFrameWaitResumesAfterGuiInTheSameFrame) {
     Recorder* r = make("r");
-    frames(1);
+    ctx.step(1);
     events.clear();
     r->startRoutine([](Recorder* self) -> Routine {
         co_await WaitEndOfFrame{};
         self->rec("end");
     }(r));
-    frames(1);
+    ctx.step(1);
     EXPECT_EQ(of("r"), (Events{"update", "lateUpdate", "onGUI", "end"}));
 }

@@ -15,7 +15,7 @@ namespace {
 class DemoSceneTest : public rendertest::RenderFixture {};
 
 TEST_F(DemoSceneTest, RendersTheDemoLayoutToAPng) {
-    rendertest::ContentRoot repoContent(GD_CONTENT_DIR);
+    gdtest::AssetRoots repoContent(GD_CONTENT_DIR);
     GD_ADD_OFFSCREEN_RENDERER(e, rs, 1280, 720);
     e.setSceneSource(Layout::sceneSource({"RenderDemo"}));
     ASSERT_EQ(e.loadSceneNow("RenderDemo"), "");

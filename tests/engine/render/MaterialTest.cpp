@@ -9,14 +9,14 @@
 #include "engine/render/TrailRenderer.h"
 
 using namespace engine;
-using rendertest::AssetRoots;
+using rendertest::ScratchRoots;
 using rendertest::RenderFixture;
 
 namespace {
 
 class MaterialTest : public RenderFixture {
 protected:
-    AssetRoots roots;
+    ScratchRoots roots;
 };
 
 TEST_F(MaterialTest, LoadsEveryKeyOfAMaterialFile) {
@@ -110,7 +110,7 @@ TEST_F(MaterialTest, ALayoutNamingAMissingTextureFailsToLoad) {
     roots.material("Speckled", R"({ "texture": "Speckles" })");
     nlohmann::json doc = {
         {"objects", {{{"name", "Thing"}, {"components", {{{"type", "MeshRenderer"}, {"material", "Speckled"}}}}}}}};
-    std::string what = loadDoc(doc);
+    std::string what = ctx.loadSceneDoc(doc);
     EXPECT_NE(what.find("Test.json"), std::string::npos) << what;
     EXPECT_NE(what.find("no texture named 'Speckles'"), std::string::npos) << what;
 }
@@ -122,7 +122,7 @@ TEST_F(MaterialTest, RenderersNamingOneMaterialShareItAndOwnCopiesAreSeparate) {
          {{{"name", "A"}, {"components", {{{"type", "MeshRenderer"}, {"material", "Red"}}}}},
           {{"name", "B"}, {"components", {{{"type", "MeshRenderer"}, {"material", "Red"}, {"mesh", "egg"}}}}},
           {{"name", "T"}, {"components", {{{"type", "TrailRenderer"}, {"material", "Red"}}}}}}}};
-    ASSERT_EQ(loadDoc(doc), "");
+    ASSERT_EQ(ctx.loadSceneDoc(doc), "");
     auto* a = GameObject::find("A")->getComponent<MeshRenderer>();
     auto* b = GameObject::find("B")->getComponent<MeshRenderer>();
     auto* t = GameObject::find("T")->getComponent<TrailRenderer>();

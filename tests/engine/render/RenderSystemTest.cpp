@@ -147,11 +147,11 @@ TEST_F(NullRenderTest, PassesCarryTheAmbientAndDirectionalLight) {
 
 TEST_F(NullRenderTest, SceneAmbientLightSettingAppliesOnLoadAndResetsWithoutIt) {
     using nlohmann::json;
-    ASSERT_EQ(loadDoc({{"settings", {{"ambientLight", {0.5, 0.6, 0.7}}}}, {"objects", json::array()}}), "");
+    ASSERT_EQ(ctx.loadSceneDoc({{"settings", {{"ambientLight", {0.5, 0.6, 0.7}}}}, {"objects", json::array()}}), "");
     EXPECT_EQ(RenderSettings::ambientLight(), (Color{0.5f, 0.6f, 0.7f, 1}));
-    ASSERT_EQ(loadDoc({{"objects", json::array()}}), "");
+    ASSERT_EQ(ctx.loadSceneDoc({{"objects", json::array()}}), "");
     EXPECT_EQ(RenderSettings::ambientLight(), RenderSettings::defaultAmbientLight());
-    std::string err = loadDoc({{"settings", {{"ambientLight", "bright"}}}, {"objects", json::array()}});
+    std::string err = ctx.loadSceneDoc({{"settings", {{"ambientLight", "bright"}}}, {"objects", json::array()}});
     EXPECT_NE(err.find("ambientLight"), std::string::npos) << err;
     EXPECT_NE(err.find("expected [r, g, b] or [r, g, b, a]"), std::string::npos) << err;
 }

@@ -1,5 +1,6 @@
-// Helpers shared by the render tests: the test context with the render types registered, scratch
-// content folders with materials and textures, offscreen render systems and pixel probes.
+// The render tests' builders: scratch content folders with materials and textures, cameras and
+// shapes on the test context's engine (render types registered), offscreen render systems and
+// pixel probes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/Screen.h"
+#include "tests/support/AssetRoots.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestContext.h"
 
@@ -48,19 +50,10 @@ private:
     gdtest::TempFolder dir_;
 };
 
-// Points the asset roots at a scratch folder (content/ and generated/) for the test's life.
-class AssetRoots {
+// A scratch folder as both asset roots (content/ and generated/) for the test's life, with
+// writers of materials and textures into it.
+class ScratchRoots {
 public:
-    AssetRoots() : savedContent_(engine::Assets::contentRoot()), savedGenerated_(engine::Assets::generatedRoot()) {
-        engine::Assets::setContentRoot(dir.path() / "content");
-        engine::Assets::setGeneratedRoot(dir.path() / "generated");
-        engine::Assets::clearCache();
-    }
-    ~AssetRoots() {
-        engine::Assets::setContentRoot(savedContent_);
-        engine::Assets::setGeneratedRoot(savedGenerated_);
-        engine::Assets::clearCache();
-    }
     void material(const std::string& name, const std::string& json) const {
         dir.write("content/materials/" + name + ".json", json);
     }
@@ -71,23 +64,7 @@ public:
     ScratchDir dir;
 
 private:
-    std::filesystem::path savedContent_, savedGenerated_;
-};
-
-// Points the content root somewhere for the test's life.
-class ContentRoot {
-public:
-    explicit ContentRoot(std::filesystem::path root) : saved_(engine::Assets::contentRoot()) {
-        engine::Assets::setContentRoot(std::move(root));
-        engine::Assets::clearCache();
-    }
-    ~ContentRoot() {
-        engine::Assets::setContentRoot(saved_);
-        engine::Assets::clearCache();
-    }
-
-private:
-    std::filesystem::path saved_;
+    gdtest::AssetRoots roots_{dir.path() / "content", dir.path() / "generated"};
 };
 
 // The test context with the render types registered and the screen at a known size.
@@ -109,21 +86,6 @@ protected:
         r->color = color;
         r->setSharedMaterial(std::move(material));
         return r;
-    }
-    // Loads a scene document held in memory as the scene "Test"; returns the error or "".
-    std::string loadDoc(const nlohmann::json& doc) {
-        engine::SceneSource src;
-        src.buildList = {"Test"};
-        src.load = [doc](const std::string& name, engine::Scene& into) -> std::string {
-            try {
-                engine::Layout::buildScene(doc, name + ".json", into);
-            } catch (const engine::LayoutError& err) {
-                return err.what();
-            }
-            return "";
-        };
-        e.setSceneSource(src);
-        return e.loadSceneNow("Test");
     }
     static std::shared_ptr<engine::Material> unlit(engine::Color c = engine::Color::white()) {
         auto m = std::make_shared<engine::Material>();

@@ -59,7 +59,7 @@ protected:
     void SetUp() override {
         putTexture("square");
         Layout::buildScene(json::parse(kLayout), "canvas.json", e.activeScene());
-        frame();
+        ctx.step();
     }
     Button* button(const std::string& name) { return GameObject::find(name)->getComponent<Button>(); }
 };
@@ -83,14 +83,14 @@ TEST_F(CanvasTest, APressReachesTheTopmostShownElement) {
         SCOPED_TRACE(c.what);
         Clicks::calls.clear();
         Input::injectPointer(PointerPhase::Down, c.at);
-        frame();
+        ctx.step();
         EXPECT_EQ(c.taken, Canvas::pressTakenThisFrame());
         EXPECT_EQ(c.taken, Canvas::pressHeldByElement());
         EXPECT_TRUE(Clicks::calls.empty()) << "a press alone calls nothing";
-        release(c.at);
+        ctx.release(c.at);
         EXPECT_FALSE(Canvas::pressTakenThisFrame());
         EXPECT_EQ(c.calls, Clicks::calls);
-        frame();
+        ctx.step();
         EXPECT_FALSE(Canvas::pressHeldByElement());
     }
 }
@@ -106,38 +106,38 @@ TEST_F(CanvasTest, AnOverlayHoldsPressesAndTheBackKeyUntilItCloses) {
     Component* upperCard = upper->addComponent<Clicks>();
 
     Input::injectPointer(PointerPhase::Down, {420, 300}); // on Front, before any overlay
-    frame();
+    ctx.step();
     Overlay::open(*lowerCard, [&] { backs.push_back("lower"); });
     Overlay::open(*upperCard, [&] { backs.push_back("upper"); });
     EXPECT_TRUE(Overlay::isTopmost(*upperCard));
-    release({420, 300});
+    ctx.release({420, 300});
     EXPECT_TRUE(Clicks::calls.empty()) << "the release lands on the overlay";
 
     Input::injectPointer(PointerPhase::Down, {170, 200}); // on Back
-    frame();
+    ctx.step();
     EXPECT_TRUE(Canvas::pressTakenThisFrame()) << "so a swipe under the overlay does not start either";
-    release({170, 200});
+    ctx.release({170, 200});
     EXPECT_TRUE(Clicks::calls.empty());
 
     Input::injectKey(KeyCode::Escape, true);
-    frame();
+    ctx.step();
     EXPECT_EQ(std::vector<std::string>{"upper"}, backs);
     EXPECT_FALSE(Input::backKeyDown()) << "used up by the overlay";
     EXPECT_FALSE(Input::getKeyDown(KeyCode::Escape));
     EXPECT_TRUE(Input::getKey(KeyCode::Escape));
     Input::injectKey(KeyCode::Escape, false);
-    frame();
+    ctx.step();
 
     destroy(upper);
-    frame();
+    ctx.step();
     EXPECT_TRUE(Overlay::isTopmost(*lowerCard)) << "a destroyed owner's overlay is gone";
     Input::injectKey(KeyCode::AndroidBack, true);
-    frame();
+    ctx.step();
     EXPECT_EQ((std::vector<std::string>{"upper", "lower"}), backs);
     Overlay::close(*lowerCard);
     EXPECT_FALSE(Overlay::anyOpen());
 
-    click({170, 200});
+    ctx.click({170, 200});
     EXPECT_EQ((std::vector<std::string>{"Picked Back", "Ping"}), Clicks::calls) << "presses work again";
 }
 
@@ -152,48 +152,48 @@ TEST_F(CanvasTest, ElementAtAnswersForTheSameRectangles) {
 }
 
 TEST_F(CanvasTest, AClickNeedsPressAndReleaseOnTheSameButton) {
-    press({170, 200});   // Back
-    release({560, 300}); // Front
+    ctx.press({170, 200});   // Back
+    ctx.release({560, 300}); // Front
     EXPECT_TRUE(Clicks::calls.empty());
 
-    press({420, 300}); // Front
-    move({700, 500});  // off it while held
-    release({700, 500});
+    ctx.press({420, 300}); // Front
+    ctx.moveTo({700, 500});  // off it while held
+    ctx.release({700, 500});
     EXPECT_TRUE(Clicks::calls.empty());
 
-    press({420, 300});
-    move({700, 500});
-    move({590, 220}); // back onto Front before the release
-    release({590, 220});
+    ctx.press({420, 300});
+    ctx.moveTo({700, 500});
+    ctx.moveTo({590, 220}); // back onto Front before the release
+    ctx.release({590, 220});
     EXPECT_EQ(std::vector<std::string>{"Picked Front"}, Clicks::calls);
 
     Clicks::calls.clear();
     Input::injectPointer(PointerPhase::Down, {420, 300});
     Input::injectPointer(PointerPhase::Up, {420, 300});
-    frame(); // a quick click inside one frame
+    ctx.step(); // a quick click inside one frame
     EXPECT_EQ(std::vector<std::string>{"Picked Front"}, Clicks::calls);
 }
 
 TEST_F(CanvasTest, ButtonsThatChangeBetweenPressAndReleaseCallNothing) {
-    press({420, 300});
+    ctx.press({420, 300});
     GameObject::find("Front")->setActive(false);
-    release({420, 300});
+    ctx.release({420, 300});
     EXPECT_TRUE(Clicks::calls.empty()) << "the button went away while held";
 
-    click({420, 300}); // Front is inactive: the same point now reaches Back
+    ctx.click({420, 300}); // Front is inactive: the same point now reaches Back
     EXPECT_EQ((std::vector<std::string>{"Picked Back", "Ping"}), Clicks::calls);
 }
 
 TEST_F(CanvasTest, ANonInteractableButtonTakesThePressButCallsNothing) {
     button("Front")->interactable = false;
-    press({420, 300});
+    ctx.press({420, 300});
     EXPECT_TRUE(Canvas::pressTakenThisFrame());
     EXPECT_EQ(nullptr, uiSystem->buttonShownPressed());
-    release({420, 300});
+    ctx.release({420, 300});
     EXPECT_TRUE(Clicks::calls.empty());
 
     button("Front")->setEnabled(false); // a disabled Button: the image still takes the press
-    click({420, 300});
+    ctx.click({420, 300});
     EXPECT_TRUE(Clicks::calls.empty());
 }
 
@@ -206,13 +206,13 @@ TEST_F(CanvasTest, AHeldButtonShowsPressedOnlyWhileThePointerIsOnIt) {
     };
     ASSERT_NE(nullptr, quadOf());
     const float normal = quadOf()->color.r;
-    press({420, 300});
+    ctx.press({420, 300});
     EXPECT_EQ(button("Front"), uiSystem->buttonShownPressed());
     EXPECT_FLOAT_EQ(normal * button("Front")->pressedColor.r, quadOf()->color.r);
-    move({700, 500});
+    ctx.moveTo({700, 500});
     EXPECT_EQ(nullptr, uiSystem->buttonShownPressed());
     EXPECT_FLOAT_EQ(normal, quadOf()->color.r);
-    release({700, 500});
+    ctx.release({700, 500});
 }
 
 TEST_F(CanvasTest, HandlersTheClickCannotReachAreLoggedAndSkipped) {
@@ -222,7 +222,7 @@ TEST_F(CanvasTest, HandlersTheClickCannotReachAreLoggedAndSkipped) {
     b->onClick.push_back({Ref<GameObject>(), "Ping", false});
     b->onClick.push_back({Ref<GameObject>(GameObject::find("Handler")), "Ping", false});
     LogCapture log;
-    click({420, 300});
+    ctx.click({420, 300});
     EXPECT_EQ((std::vector<std::string>{"Picked Front", "Ping"}), Clicks::calls)
         << "the good bindings still run, in order";
     EXPECT_TRUE(
@@ -238,28 +238,28 @@ class Decoration : public engine::Component {};
 
 TEST_F(CanvasTest, ThePressedItemIsTheComponentOfTheTypeTheHandlerTakes) {
     // Other components before the item do not get in the way.
-    GameObject* decorated = image("Decorated", {0.1f, 0.1f}, {0.1f, 0.1f});
+    GameObject* decorated = ctx.image("Decorated", {0.1f, 0.1f}, {0.1f, 0.1f});
     decorated->addComponent<Decoration>();
     decorated->addComponent<Button>()->onClick.push_back(
         {Ref<GameObject>(GameObject::find("Handler")), "Picked", true});
     decorated->addComponent<Item>();
     // No item on the object: the handler gets null.
-    GameObject* bare = image("Bare", {0.9f, 0.1f}, {0.1f, 0.1f});
+    GameObject* bare = ctx.image("Bare", {0.9f, 0.1f}, {0.1f, 0.1f});
     bare->addComponent<Button>()->onClick.push_back({Ref<GameObject>(GameObject::find("Handler")), "Picked", true});
     // Without passItem a method taking an item gets null.
-    GameObject* plain = image("Plain", {0.9f, 0.9f}, {0.1f, 0.1f});
+    GameObject* plain = ctx.image("Plain", {0.9f, 0.9f}, {0.1f, 0.1f});
     plain->addComponent<Button>()->onClick.push_back({Ref<GameObject>(GameObject::find("Handler")), "Picked", false});
     plain->addComponent<Item>();
-    frame();
-    click({80, 60});
-    click({720, 60});
-    click({720, 540});
+    ctx.step();
+    ctx.click({80, 60});
+    ctx.click({720, 60});
+    ctx.click({720, 540});
     EXPECT_EQ((std::vector<std::string>{"Picked Decorated", "Picked null", "Picked null"}), Clicks::calls);
 }
 
 TEST_F(CanvasTest, ElementsDrawInHierarchyOrderAndPopUpsAtTheRootDrawOnTop) {
-    GameObject* popUp = image("PopUp", {0.4f, 0.5f}, {0.05f, 0.05f}); // created last, at the root
-    frame();
+    GameObject* popUp = ctx.image("PopUp", {0.4f, 0.5f}, {0.05f, 0.05f}); // created last, at the root
+    ctx.step();
     std::vector<std::string> order;
     for (CanvasElement* el : Canvas::elementsInDrawOrder()) order.push_back(el->gameObject().name());
     EXPECT_EQ((std::vector<std::string>{"Back", "Front", "Caption", "Ghost", "PopUp"}), order);
@@ -269,7 +269,7 @@ TEST_F(CanvasTest, ElementsDrawInHierarchyOrderAndPopUpsAtTheRootDrawOnTop) {
     EXPECT_EQ("PopUp", Canvas::elementAt({320, 300})->gameObject().name());
 
     GameObject::find("Canvas")->setActive(false);
-    frame();
+    ctx.step();
     ASSERT_EQ(1u, uiSystem->canvasQuads().size());
 }
 
@@ -280,7 +280,7 @@ TEST_F(CanvasTest, ElementsDrawInHierarchyOrderAndPopUpsAtTheRootDrawOnTop) {
 TEST_F(UIFixture, ElementRectanglesFollowPositionScaleAndScreenSize) {
     auto tex = std::make_shared<Texture>(40, 20, std::vector<std::uint8_t>(40 * 20 * 4, 255));
     GameObject* parent = e.createGameObject("Canvas");
-    Image* img = image("Wide", {0.5f, 0.25f}, {0.5f, 0.2f}, &parent->transform())->getComponent<Image>();
+    Image* img = ctx.image("Wide", {0.5f, 0.25f}, {0.5f, 0.2f}, &parent->transform())->getComponent<Image>();
     img->texture = tex;
     EXPECT_EQ((Rect{200, 90, 400, 120}), img->screenRect());
     EXPECT_EQ((Rect{320, 108, 640, 144}), img->screenRect(1280, 720));

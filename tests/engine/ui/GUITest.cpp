@@ -37,7 +37,7 @@ protected:
 TEST_F(GUITest, AButtonIsTrueOnlyInTheFrameOfAClickInsideIt) {
     std::vector<bool> results;
     painter([&] { results.push_back(GUI::button({100, 100, 200, 50}, "Submit Score")); });
-    frame();
+    ctx.step();
     const Vector2 in = px(150, 120), in2 = px(290, 140), out = px(400, 120);
     struct Case {
         const char* what;
@@ -60,9 +60,9 @@ TEST_F(GUITest, AButtonIsTrueOnlyInTheFrameOfAClickInsideIt) {
         results.clear();
         for (auto& [phase, at] : c.perFrame) {
             Input::injectPointer(phase, at);
-            frame();
+            ctx.step();
         }
-        frame(); // the frame after the release
+        ctx.step(); // the frame after the release
         std::vector<bool> expected = c.expected;
         expected.push_back(false);
         EXPECT_EQ(expected, results);
@@ -70,7 +70,7 @@ TEST_F(GUITest, AButtonIsTrueOnlyInTheFrameOfAClickInsideIt) {
     results.clear();
     Input::injectPointer(PointerPhase::Down, in);
     Input::injectPointer(PointerPhase::Up, in);
-    frame(); // a quick click within one frame
+    ctx.step(); // a quick click within one frame
     EXPECT_EQ(std::vector<bool>{true}, results);
 }
 
@@ -84,7 +84,7 @@ TEST_F(GUITest, RotateAroundPivotTurnsTheFollowingDrawsClockwise) {
         }
         GUI::drawTexture({100, 80, 40, 20}, tex);
     });
-    frame();
+    ctx.step();
     ASSERT_EQ(1u, uiSystem->guiQuads().size());
     // GUI corners (100,80) (140,80) (140,100) (100,100) turn 90 degrees clockwise about
     // (100,100): to (120,100) (120,140) (100,140) (100,100). Quads are in bottom-left pixels,
@@ -96,7 +96,7 @@ TEST_F(GUITest, RotateAroundPivotTurnsTheFollowingDrawsClockwise) {
         EXPECT_NEAR(expected[i].y, uiSystem->guiQuads()[0].corners[i].y, 1e-3);
     }
     rotate = false;
-    frame(); // the matrix starts every frame as identity
+    ctx.step(); // the matrix starts every frame as identity
     ASSERT_EQ(1u, uiSystem->guiQuads().size());
     EXPECT_EQ(px(100, 100), uiSystem->guiQuads()[0].corners[0]);
     EXPECT_EQ(px(140, 80), uiSystem->guiQuads()[0].corners[2]);
@@ -111,14 +111,14 @@ TEST_F(GUITest, ARotatedButtonIsHitWhereItIsDrawn) {
         GUI::setMatrix(saved);
         EXPECT_EQ((Vector2{10, 10}), GUI::toScreen({10, 10}));
     });
-    frame();
+    ctx.step();
     results.clear();
     Input::injectPointer(PointerPhase::Down, px(400, 200)); // inside only as drawn
     Input::injectPointer(PointerPhase::Up, px(400, 200));
-    frame();
+    ctx.step();
     Input::injectPointer(PointerPhase::Down, px(480, 120)); // inside only as laid out
     Input::injectPointer(PointerPhase::Up, px(480, 120));
-    frame();
+    ctx.step();
     EXPECT_EQ((std::vector<bool>{true, false}), results);
 }
 
@@ -128,7 +128,7 @@ TEST_F(GUITest, LabelsAndColourTintTheirQuads) {
         GUI::label({10, 10, 300, 40}, "Background Ads State : Activate", 18);
         GUI::drawTexture({0, 0, 10, 10}, nullptr); // nothing to draw
     });
-    frame();
+    ctx.step();
     ASSERT_EQ(1u, uiSystem->guiQuads().size());
     const ScreenQuad& q = uiSystem->guiQuads()[0];
     EXPECT_EQ((Color{1, 0, 0, 0.5f}), q.color);

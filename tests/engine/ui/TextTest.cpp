@@ -27,15 +27,15 @@ protected:
 
 TEST_F(TextTest, UnchangedTextIsNotRasterisedAgain) {
     Text* t = label("Score 100");
-    frame();
+    ctx.step();
     const int first = TextRaster::rasterizations();
     EXPECT_EQ(1, first);
-    for (int i = 0; i < 10; ++i) frame();
+    for (int i = 0; i < 10; ++i) ctx.step();
     EXPECT_EQ(first, TextRaster::rasterizations()) << "ten more frames of the same text";
 
     t->color = {1, 0, 0, 1}; // colour is a tint: no new picture
     t->material().color = {0, 0, 1, 0.5f};
-    frame();
+    ctx.step();
     EXPECT_EQ(first, TextRaster::rasterizations());
 
     struct Change {
@@ -52,18 +52,18 @@ TEST_F(TextTest, UnchangedTextIsNotRasterisedAgain) {
     for (const Change& c : changes) {
         SCOPED_TRACE(c.what);
         c.apply(*t);
-        frame();
-        frame();
+        ctx.step();
+        ctx.step();
         EXPECT_EQ(++expected, TextRaster::rasterizations());
     }
     t->outlineWidth = 2; // one more picture pair for the outline, rasterised once
-    frame();
-    frame();
+    ctx.step();
+    ctx.step();
     EXPECT_EQ(++expected, TextRaster::rasterizations());
     EXPECT_EQ(2u, uiSystem->canvasQuads().size()) << "outline under fill";
 
     label("Score 200"); // a new text with a string and style seen a moment ago: still cached
-    frame();
+    ctx.step();
     EXPECT_EQ(expected, TextRaster::rasterizations());
 }
 
@@ -71,7 +71,7 @@ TEST_F(TextTest, WithNothingDrawingTheGlyphsAreMeasuredButNotRendered) {
     Text* t = label("Score 100");
     t->outlineWidth = 2;
     t->raycastTarget = true;
-    for (int i = 0; i < 3; ++i) frame();
+    for (int i = 0; i < 3; ++i) ctx.step();
     auto r = t->raster();
     EXPECT_GT(r->width, 0);
     EXPECT_FALSE(t->screenRect(640, 480).empty()) << "laid out for hit tests";
@@ -91,7 +91,7 @@ TEST_F(TextTest, ATextGrowingFrameByFrameKeepsFewFontsOpenAndDrawsEverySize) {
     int lastWidth = 0;
     for (int size = 10; size < 130; ++size) {
         t->fontSize = size;
-        frame();
+        ctx.step();
         auto r = t->raster();
         EXPECT_GE(r->width, lastWidth) << size;
         lastWidth = r->width;
@@ -99,7 +99,7 @@ TEST_F(TextTest, ATextGrowingFrameByFrameKeepsFewFontsOpenAndDrawsEverySize) {
     }
     // A picture measured long ago (its font closed since) still renders.
     t->fontSize = 10;
-    frame();
+    ctx.step();
     auto first = t->raster();
     int ink = 0;
     const auto& px = first->fill->pixels();
@@ -110,20 +110,20 @@ TEST_F(TextTest, ATextGrowingFrameByFrameKeepsFewFontsOpenAndDrawsEverySize) {
 TEST_F(TextTest, TextsWithTheSameStringAndStyleShareOnePicture) {
     Text* a = label("Pause");
     Text* b = label("Pause", {0.2f, 0.2f});
-    frame();
+    ctx.step();
     EXPECT_EQ(1, TextRaster::rasterizations());
     EXPECT_EQ(a->raster(), b->raster());
 }
 
 TEST_F(TextTest, PicturesOfTextsNoLongerDrawnAreForgotten) {
     Text* t = label("Gone soon");
-    frame();
+    ctx.step();
     EXPECT_EQ(1, TextRaster::cachedCount());
     t->setEnabled(false);
-    for (int i = 0; i <= TextRaster::kKeepFrames; ++i) frame();
+    for (int i = 0; i <= TextRaster::kKeepFrames; ++i) ctx.step();
     EXPECT_EQ(0, TextRaster::cachedCount());
     t->setEnabled(true);
-    frame();
+    ctx.step();
     EXPECT_EQ(2, TextRaster::rasterizations());
 }
 
@@ -205,7 +205,7 @@ TEST_F(TextTest, DrawnColourIsTextColourTimesTheSharedMaterialColour) {
 
     c->material().color = Color::clear(); // C's own material: nobody else fades
     EXPECT_EQ((Color{0.5f, 0.5f, 0.5f, 0.25f}), b->drawnColor());
-    frame();
+    ctx.step();
     ASSERT_EQ(2u, uiSystem->canvasQuads().size()) << "a fully transparent text draws nothing";
     EXPECT_EQ(a->drawnColor(), uiSystem->canvasQuads()[0].color);
 

@@ -1,6 +1,5 @@
-// Helpers shared by the UI tests: the test context with input and the UI pass at a known size,
-// textures put in the asset cache, pointer clicks through the input layer, and a handler
-// component that records the clicks bound to it.
+// The UI tests' builders: a handler component that records the clicks bound to it, a stand-in
+// GUI item, and the test context with input and the UI pass at a known size.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -49,35 +48,6 @@ protected:
     static constexpr int kWidth = 800, kHeight = 600;
 
     UIFixture() { Clicks::calls.clear(); }
-
-    void frame() { ctx.step(); }
-    void press(engine::Vector2 p) {
-        engine::Input::injectPointer(engine::PointerPhase::Down, p);
-        frame();
-    }
-    void move(engine::Vector2 p) {
-        engine::Input::injectPointer(engine::PointerPhase::Move, p);
-        frame();
-    }
-    void release(engine::Vector2 p) {
-        engine::Input::injectPointer(engine::PointerPhase::Up, p);
-        frame();
-    }
-    void click(engine::Vector2 p) {
-        press(p);
-        release(p);
-    }
-
-    // An object with an Image of the given centre and size (screen fractions).
-    engine::GameObject* image(const std::string& name, engine::Vector2 centre, engine::Vector2 size,
-                              engine::Transform* parent = nullptr) {
-        engine::GameObject* g = e.createGameObject(name);
-        if (parent) g->transform().setParent(parent, false);
-        g->transform().setPosition({centre.x, centre.y, 0});
-        g->transform().setLocalScale({size.x, size.y, 1});
-        g->addComponent<engine::Image>();
-        return g;
-    }
 
     gdtest::TestContext ctx{{.width = kWidth, .height = kHeight, .input = true, .ui = true, .registerTypes = [] {
                                  engine::registerRenderTypes();

@@ -1,6 +1,6 @@
-// Test helpers for the action engine: a fixture on the test context, stepped by a fixed frame
-// time, a probe action that records what an ease pushes into it, and an event list stamped
-// with frame numbers.
+// The action tests' builders: a probe action that records what an ease pushes into it, and a
+// fixture that adds actions to one object on the test context's engine and notes events
+// stamped with frame numbers.
 #pragma once
 
 #include <string>
@@ -42,7 +42,6 @@ protected:
     gd::CAction::internalCallBack noting(const std::string& what) {
         return [this, what](gd::CAction*) { note(what); };
     }
-    void frames(int n, float dt) { ctx.step(n, dt); }
 };
 
 } // namespace actiontest

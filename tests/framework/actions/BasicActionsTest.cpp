@@ -23,13 +23,13 @@ TEST_F(ActionTest, DelayCompletesInTheFrameItsTimeReachesTheDurationAndHooksThen
         note("delay");
     };
     delay->runAction();
-    frames(3, 0.25f);
+    ctx.step(3, 0.25f);
     EXPECT_TRUE(events.empty());
     EXPECT_EQ(delay->meState, ActionState::ActionRun);
-    frames(1, 0.25f);
+    ctx.step(1, 0.25f);
     EXPECT_EQ(events, std::vector<std::string>{"delay@4"});
     EXPECT_EQ(stateSeenByHook, ActionState::ActionComplete);
-    frames(4, 0.25f);
+    ctx.step(4, 0.25f);
     EXPECT_EQ(events.size(), 1u);
 }
 
@@ -38,7 +38,7 @@ TEST_F(ActionTest, DelayIgnoresSelfUpdate) {
     delay->actionWithDuration(0.5f);
     delay->_SelfUpdate = false;
     delay->runAction();
-    frames(2, 0.25f);
+    ctx.step(2, 0.25f);
     EXPECT_EQ(delay->meState, ActionState::ActionComplete);
 }
 
@@ -47,9 +47,9 @@ TEST_F(ActionTest, ZeroDurationCompletesInTheFirstFrameWithTime) {
     delay->actionWithDuration(0.0f);
     delay->internalAnimationCallBack = noting("delay");
     delay->runAction();
-    frames(2, 0.0f); // no time passes: an infinite rate must not turn the accumulator into NaN
+    ctx.step(2, 0.0f); // no time passes: an infinite rate must not turn the accumulator into NaN
     EXPECT_EQ(delay->meState, ActionState::ActionRun);
-    frames(1, 0.02f);
+    ctx.step(1, 0.02f);
     EXPECT_EQ(delay->meState, ActionState::ActionComplete);
     EXPECT_EQ(events, std::vector<std::string>{"delay@3"});
 }
@@ -59,15 +59,15 @@ TEST_F(ActionTest, PauseFreezesAndResumeContinuesFromTheAccumulator) {
     delay->actionWithDuration(1.0f);
     delay->internalAnimationCallBack = noting("delay");
     delay->runAction();
-    frames(2, 0.25f);
+    ctx.step(2, 0.25f);
     delay->pauseAction();
     EXPECT_EQ(delay->meState, ActionState::ActionPause);
-    frames(5, 0.25f);
+    ctx.step(5, 0.25f);
     EXPECT_FLOAT_EQ(delay->mfCompletion, 0.5f);
     delay->resumeAction();
-    frames(1, 0.25f);
+    ctx.step(1, 0.25f);
     EXPECT_TRUE(events.empty());
-    frames(1, 0.25f);
+    ctx.step(1, 0.25f);
     EXPECT_EQ(events, std::vector<std::string>{"delay@9"}); // delayed by exactly the 5 paused frames
 }
 
@@ -93,12 +93,12 @@ TEST_F(ActionTest, PauseAndResumeLeaveOtherStatesAlone) {
         c.action->resumeAction(); // a resume does not start an action that was never run
         EXPECT_EQ(*c.state, ActionState::ActionNotRunning);
     }
-    frames(2, 0.25f);
+    ctx.step(2, 0.25f);
     for (auto& c : cases) {
         EXPECT_EQ(*c.state, ActionState::ActionNotRunning);
         c.action->runAction();
     }
-    frames(1, 0.25f);
+    ctx.step(1, 0.25f);
     for (auto& c : cases) {
         ASSERT_EQ(*c.state, ActionState::ActionComplete);
         c.action->pauseAction();
@@ -136,7 +136,7 @@ TEST_F(ActionTest, CallFuncWithObjHandsOverItsObjectOrNullOnceGone) {
     call->internalAnimationCallBack = noting("hook");
     call->runAction();
     engine::destroy(obj);
-    frames(1, 0.02f);
+    ctx.step(1, 0.02f);
     call->runAction();
     EXPECT_EQ(got, (std::vector<engine::GameObject*>{obj, nullptr}));
     EXPECT_EQ(events.size(), 2u);

@@ -72,9 +72,9 @@ TEST_F(ActionTest, FadeToClearWritesTheFixedStepsAndEndsExactlyOnTheDestination)
     EXPECT_EQ(material->color, Color(1, 1, 1, 1)); // nothing written by runAction
     eng.step(1.0f / 60);
     EXPECT_FLOAT_EQ(material->color.a, 0.98f);
-    frames(24, 1.0f / 60);
+    ctx.step(24, 1.0f / 60);
     EXPECT_NEAR(material->color.a, 0.5f, 1e-5f);
-    frames(25, 1.0f / 60);
+    ctx.step(25, 1.0f / 60);
     EXPECT_GT(material->color.a, 0.0f); // fifty 32-bit steps of 0.02 stay just below 1
     EXPECT_LT(material->color.a, 1e-5f);
     EXPECT_EQ(fade->meState, ActionState::ActionRun);
@@ -107,7 +107,7 @@ TEST_F(ActionTest, SharedMaterialFadeReachesEveryHolder) {
     auto* fade = add<gd::CChangeColorMat>();
     fade->actionWith(shared, Color(0, 0, 0, 1), 0.25f);
     fade->runAction();
-    frames(13, 0.02f);
+    ctx.step(13, 0.02f);
     // start + direction × distance: the destination up to float rounding
     for (auto& holder : {holderA, holderB}) {
         EXPECT_NEAR(holder->color.r, 0.0f, 1e-6f);
@@ -122,7 +122,7 @@ TEST_F(ActionTest, ChannelsAreNotClamped) {
     auto* fade = add<gd::CChangeColorMat>();
     fade->actionWith(material, Color(2, 0, 0, 0), 0.25f);
     fade->runAction();
-    frames(13, 0.02f);
+    ctx.step(13, 0.02f);
     EXPECT_FLOAT_EQ(material->color.r, 2.0f);
 }
 
@@ -136,7 +136,7 @@ TEST_F(ActionTest, SpriteFadeGoesThroughTheBatcherSprite) {
     fade->actionWith(sprite, Color(0, 0, 1, 1), 1.0f);
     fade->runAction();
     EXPECT_EQ(fade->_StartColor, (engine::Vector4{1, 0, 0, 1}));
-    frames(51, 0.02f);
+    ctx.step(51, 0.02f);
     EXPECT_EQ(fade->meState, ActionState::ActionComplete);
     EXPECT_NEAR(sprite->color().r, 0.0f, 1e-6f);
     EXPECT_NEAR(sprite->color().b, 1.0f, 1e-6f);
@@ -154,7 +154,7 @@ TEST_F(ActionTest, ColourActionsWithoutTargetNeverStart) {
         a->internalAnimationCallBack = noting("hook");
         a->runAction();
     }
-    frames(20, 0.02f);
+    ctx.step(20, 0.02f);
     EXPECT_TRUE(events.empty());
     EXPECT_EQ(spriteFade->meState, ActionState::ActionNotRunning);
     EXPECT_EQ(matFade->meState, ActionState::ActionNotRunning);
@@ -170,6 +170,6 @@ TEST_F(ActionTest, SpriteRemovedDuringAFadeStopsBeingWrittenButTheFadeEnds) {
     fade->runAction();
     eng.step(0.02f);
     manager->removeSprite(sprite);
-    frames(12, 0.02f);
+    ctx.step(12, 0.02f);
     EXPECT_EQ(events, std::vector<std::string>{"fade@13"});
 }

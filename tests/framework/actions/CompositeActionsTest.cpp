@@ -33,11 +33,11 @@ TEST_F(CompositeTest, SequenceCallsAFollowingCallFuncInTheFrameTheDelayEndsThenI
     seq->actionWithActions({delay(1.0f), call("call")});
     seq->internalAnimationCallBack = noting("sequence");
     seq->runAction();
-    frames(3, 0.25f);
+    ctx.step(3, 0.25f);
     EXPECT_TRUE(events.empty());
-    frames(1, 0.25f);
+    ctx.step(1, 0.25f);
     EXPECT_EQ(events, (std::vector<std::string>{"call@4", "sequence@4"}));
-    frames(4, 0.25f);
+    ctx.step(4, 0.25f);
     EXPECT_EQ(events.size(), 2u);
 }
 
@@ -66,7 +66,7 @@ TEST_F(CompositeTest, EmptySequenceAndSpawnNeverComplete) {
     spawn->internalAnimationCallBack = noting("spawn");
     seq->runAction();
     spawn->runAction();
-    frames(5, 0.25f);
+    ctx.step(5, 0.25f);
     EXPECT_TRUE(events.empty());
 }
 
@@ -130,10 +130,10 @@ TEST_F(CompositeTest, SpawnRunAgainKeepsItsCountSoItReportsAgainAtTheFirstChildT
     spawn->actionWithActions({delay(0.25f), delay(0.5f)});
     spawn->internalAnimationCallBack = noting("spawn");
     spawn->runAction();
-    frames(2, 0.25f);
+    ctx.step(2, 0.25f);
     EXPECT_EQ(events, std::vector<std::string>{"spawn@2"});
     spawn->runAction();
-    frames(2, 0.25f);
+    ctx.step(2, 0.25f);
     EXPECT_EQ(events, (std::vector<std::string>{"spawn@2", "spawn@3", "spawn@4"}));
 }
 
@@ -143,7 +143,7 @@ TEST_F(CompositeTest, SpawnStartedTwiceBeforeAnyChildEndsFinishesOnce) {
     spawn->internalAnimationCallBack = noting("spawn");
     spawn->runAction();
     spawn->runAction();
-    frames(4, 0.25f);
+    ctx.step(4, 0.25f);
     EXPECT_EQ(events, std::vector<std::string>{"spawn@2"});
 }
 
@@ -170,11 +170,11 @@ TEST_F(CompositeTest, RepeatOfATimedChildHooksAfterTheLastRun) {
     repeat->actionWithAction(d, 2);
     repeat->internalAnimationCallBack = noting("repeat");
     repeat->runAction();
-    frames(2, 0.25f);
+    ctx.step(2, 0.25f);
     EXPECT_TRUE(events.empty());
-    frames(1, 0.25f);
+    ctx.step(1, 0.25f);
     EXPECT_EQ(events, std::vector<std::string>{"repeat@3"});
-    frames(3, 0.25f);
+    ctx.step(3, 0.25f);
     EXPECT_EQ(events.size(), 1u);
     EXPECT_EQ(d->meState, ActionState::ActionComplete);
 }
@@ -191,7 +191,7 @@ TEST_F(CompositeTest, NegativeLoopsRepeatForEver) {
     };
     repeat->internalAnimationCallBack = noting("repeat");
     repeat->runAction();
-    frames(20, 0.25f);
+    ctx.step(20, 0.25f);
     EXPECT_EQ(completions, 20);
     EXPECT_TRUE(events.empty());
     EXPECT_EQ(repeat->_loop, -1);
@@ -208,7 +208,7 @@ TEST_F(CompositeTest, EndlessRepeatOfAnInstantChildRunsOncePerFrame) {
     repeat->internalAnimationCallBack = noting("repeat");
     repeat->runAction();
     EXPECT_EQ(calls, 1);
-    frames(5, 0.02f);
+    ctx.step(5, 0.02f);
     EXPECT_EQ(calls, 6);
     EXPECT_TRUE(events.empty());
 }
@@ -232,18 +232,18 @@ TEST_F(CompositeTest, PausingASequencePausesOnlyItsRunningChild) {
     seq->actionWithActions({first, second});
     seq->internalAnimationCallBack = noting("sequence");
     seq->runAction();
-    frames(2, 0.25f); // first done, second running
+    ctx.step(2, 0.25f); // first done, second running
     seq->pauseAction();
     EXPECT_EQ(first->meState, ActionState::ActionComplete);
     ASSERT_EQ(second->meState, ActionState::ActionPause);
     const float frozen = second->mfCompletion;
-    frames(4, 0.25f);
+    ctx.step(4, 0.25f);
     EXPECT_FLOAT_EQ(second->mfCompletion, frozen);
     seq->resumeAction();
     EXPECT_EQ(first->meState, ActionState::ActionComplete);
-    frames(1, 0.25f);
+    ctx.step(1, 0.25f);
     EXPECT_FLOAT_EQ(second->mfCompletion, frozen + 0.25f);
-    frames(4, 0.25f);
+    ctx.step(4, 0.25f);
     EXPECT_EQ(second->meState, ActionState::ActionComplete);
     EXPECT_EQ(events.size(), 1u);
 }
@@ -284,7 +284,7 @@ TEST_F(CompositeTest, AChildReportsOnlyToTheLastCompositeItWasHandedTo) {
     secondSeq->actionWithActions({child});
     secondSeq->internalAnimationCallBack = noting("second");
     firstSeq->runAction();
-    frames(3, 0.25f);
+    ctx.step(3, 0.25f);
     EXPECT_EQ(events, std::vector<std::string>{"second@1"});
 }
 
@@ -296,7 +296,7 @@ TEST_F(CompositeTest, CompositeDestroyedBeforeItsChildIsNoLongerCalled) {
     seq->internalAnimationCallBack = noting("sequence");
     seq->runAction();
     engine::destroy(other);
-    frames(3, 0.25f);
+    ctx.step(3, 0.25f);
     EXPECT_EQ(child->meState, ActionState::ActionComplete);
     EXPECT_TRUE(events.empty());
 }

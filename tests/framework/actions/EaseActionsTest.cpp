@@ -127,14 +127,14 @@ TEST_F(ActionTest, EaseCompletesWhenItsTimeReachesTheInnerDurationAndLeavesTheEn
             ease->internalAnimationCallBack = noting("ease");
             ease->runAction();
             const int start = engine::Time::frameCount();
-            frames(3, 0.25f);
+            ctx.step(3, 0.25f);
             EXPECT_TRUE(events.empty());
-            frames(1, 0.25f);
+            ctx.step(1, 0.25f);
             EXPECT_EQ(events, std::vector<std::string>{"ease@" + std::to_string(start + 4)});
             ASSERT_FALSE(probe->pushed.empty());
             EXPECT_EQ(probe->pushed.back(), 1.0f);
             EXPECT_EQ(probe->runs, 1);
-            frames(2, 0.25f);
+            ctx.step(2, 0.25f);
             EXPECT_EQ(events.size(), 1u);
         }
     }
@@ -154,7 +154,7 @@ TEST_F(ActionTest, SetUpTakesOverTheInnerHookStopsItsSteppingAndCopiesItsDuratio
     EXPECT_EQ(ease->meEasetype, EaseType::EaseOut);
     move->_duration = 4.0f; // too late to reach the ease
     ease->runAction();
-    frames(8, 0.125f);
+    ctx.step(8, 0.125f);
     EXPECT_EQ(ease->meState, ActionState::ActionComplete);
     EXPECT_TRUE(events.empty()); // the inner action's end went to the ease's empty handler
     EXPECT_FLOAT_EQ(target->transform().position().x, 100.0f);
@@ -176,7 +176,7 @@ TEST_F(ActionTest, EaseWithoutInnerActionNeverStarts) {
         e->internalAnimationCallBack = noting("ease");
         e->runAction();
     }
-    frames(10, 0.25f);
+    ctx.step(10, 0.25f);
     EXPECT_TRUE(events.empty());
     EXPECT_EQ(none->meState, ActionState::ActionNotRunning);
     EXPECT_EQ(cubic->meState, ActionState::ActionNotRunning);
@@ -188,7 +188,7 @@ TEST_F(ActionTest, UnknownEaseTypePushesThePreviousValueAgain) {
     auto* ease = add<gd::CEaseCubic>();
     ease->actionWithAction(probe, static_cast<EaseType>(7));
     ease->runAction();
-    frames(4, 0.25f);
+    ctx.step(4, 0.25f);
     EXPECT_EQ(probe->pushed, (std::vector<float>{0, 0, 0, 0, 1}));
     EXPECT_EQ(ease->meState, ActionState::ActionComplete);
 }
@@ -199,13 +199,13 @@ TEST_F(ActionTest, PausingAnEaseStopsItsPushesButIsNotPassedToTheInnerAction) {
     auto* ease = add<gd::CEaseNone>();
     ease->actionWithAction(probe);
     ease->runAction();
-    frames(1, 0.25f);
+    ctx.step(1, 0.25f);
     ease->pauseAction();
     EXPECT_EQ(ease->meState, ActionState::ActionPause);
-    frames(3, 0.25f);
+    ctx.step(3, 0.25f);
     EXPECT_EQ(probe->pushed.size(), 1u);
     ease->resumeAction();
-    frames(3, 0.25f);
+    ctx.step(3, 0.25f);
     EXPECT_EQ(probe->pushed, (std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f, 1.0f}));
 }
 
@@ -227,7 +227,7 @@ TEST_F(ActionTest, OnlyTheExponentialEaseLogsActionCompleteOncePerCompletion) {
         exponential->runAction();
         cubic->runAction();
         elastic->runAction();
-        frames(3, 0.25f);
+        ctx.step(3, 0.25f);
     }
     auto texts = cap.texts();
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "ActionComplete"), 2);

@@ -38,9 +38,9 @@ TEST_F(PlatformColorTest, ImageFadeTakesFiftyOneFramesAtAnyFrameRate) {
         const int start = engine::Time::frameCount();
         eng.step(r.frameTime);
         EXPECT_FLOAT_EQ(image->color.a, 0.98f);
-        frames(24, r.frameTime);
+        ctx.step(24, r.frameTime);
         EXPECT_NEAR(image->color.a, 0.5f, 1e-5f);
-        frames(25, r.frameTime);
+        ctx.step(25, r.frameTime);
         EXPECT_GT(image->color.a, 0.0f);
         EXPECT_LT(image->color.a, 1e-5f);
         eng.step(r.frameTime);
@@ -55,7 +55,7 @@ TEST_F(PlatformColorTest, ImageFadeWithoutImageNeverStarts) {
     fade->actionWith(nullptr, Color(0, 0, 0, 0), 0.25f);
     fade->internalAnimationCallBack = noting("fade");
     fade->runAction();
-    frames(20, 0.02f);
+    ctx.step(20, 0.02f);
     EXPECT_EQ(fade->meState, ActionState::ActionNotRunning);
     EXPECT_TRUE(events.empty());
 }
@@ -71,18 +71,18 @@ TEST_F(PlatformColorTest, AmbientLightHoldsWhiteForADelayThenFadesToBlack) {
     seq->actionWithActions({delay, fade});
     seq->internalAnimationCallBack = noting("transition");
     seq->runAction();
-    frames(29, 1.0f / 30);
+    ctx.step(29, 1.0f / 30);
     EXPECT_EQ(engine::RenderSettings::ambientLight(), Color::white());
     EXPECT_EQ(fade->meState, ActionState::ActionNotRunning);
-    frames(1, 1.0f / 30); // 1 s of game time: the delay ends and the fade starts
+    ctx.step(1, 1.0f / 30); // 1 s of game time: the delay ends and the fade starts
     EXPECT_EQ(fade->meState, ActionState::ActionRun);
     EXPECT_EQ(fade->_StartColor, (engine::Vector4{1, 1, 1, 1}));
     // The fade steps after the delay in each frame, so its first step falls in frame 30 and
     // its 51st in frame 80.
-    frames(49, 1.0f / 30);
+    ctx.step(49, 1.0f / 30);
     EXPECT_TRUE(events.empty());
     EXPECT_GT(engine::RenderSettings::ambientLight().r, 0.0f);
-    frames(1, 1.0f / 30);
+    ctx.step(1, 1.0f / 30);
     EXPECT_EQ(events, std::vector<std::string>{"transition@80"});
     Color end = engine::RenderSettings::ambientLight();
     EXPECT_NEAR(end.r, 0.0f, 1e-6f);

@@ -47,13 +47,13 @@ TEST_F(TransformActionTest, RunningAgainRestartsFromThePresentPositionForTheFull
     auto* move = add<gd::CMoveTo>();
     move->actionWith(target, {100, 0}, 1.0f);
     move->runAction();
-    frames(2, 0.25f);
+    ctx.step(2, 0.25f);
     ASSERT_FLOAT_EQ(target->transform().position().x, 50.0f);
     move->runAction();
     EXPECT_EQ(move->_StartPos, (Vector2{50, 0}));
     eng.step(0.25f);
     EXPECT_FLOAT_EQ(target->transform().position().x, 62.5f);
-    frames(2, 0.25f);
+    ctx.step(2, 0.25f);
     EXPECT_EQ(move->meState, ActionState::ActionRun);
     eng.step(0.25f);
     EXPECT_EQ(move->meState, ActionState::ActionComplete);
@@ -123,7 +123,7 @@ TEST_F(TransformActionTest, ScaleKeepsTheZReadAtRunAction) {
     target->transform().setLocalScale({1.5f, 1, 7}); // something else changes z meanwhile
     eng.step(0.25f);
     EXPECT_EQ(target->transform().localScale(), (Vector3{2, 1, 2}));
-    frames(2, 0.25f);
+    ctx.step(2, 0.25f);
     EXPECT_EQ(scale->meState, ActionState::ActionComplete);
     EXPECT_FLOAT_EQ(scale->mfMagnitudeDisplacement, 1.0f);
     EXPECT_EQ(target->transform().localScale(), (Vector3{3, 1, 2}));
@@ -152,7 +152,7 @@ TEST_F(TransformActionTest, MissingTargetNeverStartsOrCompletes) {
         a->internalAnimationCallBack = noting("hook");
         a->runAction();
     }
-    frames(4, 0.25f);
+    ctx.step(4, 0.25f);
     EXPECT_TRUE(events.empty());
     EXPECT_EQ(move->meState, ActionState::ActionNotRunning);
     EXPECT_EQ(rotate->meState, ActionState::ActionNotRunning);
@@ -167,7 +167,7 @@ TEST_F(TransformActionTest, TargetDestroyedWhileRunningStillLetsTheActionEnd) {
     move->runAction();
     eng.step(0.25f);
     engine::destroy(target);
-    frames(3, 0.25f);
+    ctx.step(3, 0.25f);
     EXPECT_EQ(move->meState, ActionState::ActionComplete);
     EXPECT_EQ(events, std::vector<std::string>{"move@4"});
 }
@@ -188,7 +188,7 @@ TEST_F(TransformActionTest, WithoutSelfUpdateAMoveDoesNotStepItself) {
     move->actionWith(target, {100, 0}, 1.0f);
     move->_SelfUpdate = false;
     move->runAction();
-    frames(8, 0.25f);
+    ctx.step(8, 0.25f);
     EXPECT_EQ(move->meState, ActionState::ActionRun);
     EXPECT_FLOAT_EQ(target->transform().position().x, 0.0f);
 }
@@ -255,7 +255,7 @@ TEST_F(TransformActionTest, TheFourActionsFromALayoutSideBySide) {
         EXPECT_FLOAT_EQ(accumulator(), c.accumulatorAfterHalf);
 
         a->runAction(); // from the halfway value (the given start for CRotateFromTo)
-        frames(4, 0.3f);
+        ctx.step(4, 0.3f);
         Vector3 end = driven();
         EXPECT_NEAR(end.x, c.end.x, 1e-4f);
         EXPECT_NEAR(end.y, c.end.y, 1e-4f);

@@ -161,9 +161,9 @@ TEST_F(VideoTest, FreeVideoPlaysTheStandInVideoAndRewardsWhenItEnds) {
     engine::LogCapture cap;
     video->PlayFreeVideo();
     EXPECT_EQ(gd::StandInAds::Instance()->card(), gd::StandInAds::Card::Video);
-    frames(19); // 4.75 s of the 5 s countdown
+    ctx.step(19); // 4.75 s of the 5 s countdown
     EXPECT_EQ(FakeRevive::chips, 0);
-    frames(2);
+    ctx.step(2);
     EXPECT_EQ(FakeRevive::chips, 1);
     EXPECT_FALSE(gd::StandInAds::Instance()->isShowing());
     EXPECT_TRUE(cap.contains(".....Editor Mode....Show_Video_Ads 1"));
@@ -182,9 +182,9 @@ TEST_F(AdsTest, HouseAdShowsItsCloseButtonAfterTheDelayAndCountsTheClose) {
     engine::Time::setTimeScale(0); // the game clock is stopped while an ad shows
     EXPECT_TRUE(ads->showFullScreen(1));
     EXPECT_FALSE(ads->showFullScreen(1)); // one at a time
-    frames(7);
+    ctx.step(7);
     EXPECT_FALSE(ads->closeButtonShown());
-    frames(2);
+    ctx.step(2);
     EXPECT_TRUE(ads->closeButtonShown());
     engine::LogCapture cap;
     ads->CloseFullScreen();
@@ -200,12 +200,12 @@ TEST_F(AdsTest, CardsCloseByThemselvesWithAutoClose) {
     engine::Settings::set("adStandInAutoClose", 0.5);
     auto* ads = gd::StandInAds::Instance();
     ads->showFullScreen(1);
-    frames(3);
+    ctx.step(3);
     EXPECT_FALSE(ads->isShowing());
     EXPECT_EQ(engine::Preferences::getInt("AdClose"), 1);
     bool watched = false;
     ads->showRewarded([&](bool w) { watched = w; });
-    frames(3);
+    ctx.step(3);
     EXPECT_TRUE(watched);
 }
 
@@ -223,7 +223,7 @@ TEST_F(AdsTest, DesktopVariantShowsPacedFullScreenAdsThroughTheAdLayer) {
     handler().SendRequest(T::Show_FullScreen_Ads, "1");
     auto* ads = gd::StandInAds::Instance();
     EXPECT_EQ(ads->card(), gd::StandInAds::Card::FullScreen);
-    frames(10);
+    ctx.step(10);
     ads->CloseFullScreen();
     handler().SendRequest(T::Show_FullScreen_Ads, "1"); // 2.5 s later: paced out
     EXPECT_FALSE(ads->isShowing());
@@ -309,7 +309,7 @@ TEST_F(AdsTest, LeaderboardOrSignInAnswerDuringTheVideoKeepsItsReward) {
             handler().SendRequest(T::Show_Score);
         else
             handler().Receiver("GoogleSignIn_true");
-        frames(21);
+        ctx.step(21);
         EXPECT_EQ(video.got, std::vector<std::string>{"Show_Video_Ads 1 true"}) << leaderboard;
     }
 }
@@ -320,7 +320,7 @@ TEST_F(AdsTest, SecondVideoRequestWhileOneIsPlayingKeepsTheFirstReward) {
                           [&](T t, const std::string& d, const std::string& r) { first.push(t, d, r); });
     handler().SendRequest(T::Show_Video_Ads, "1",
                           [&](T t, const std::string& d, const std::string& r) { second.push(t, d, r); });
-    frames(21);
+    ctx.step(21);
     EXPECT_EQ(first.got, std::vector<std::string>{"Show_Video_Ads 1 true"});
     EXPECT_TRUE(second.got.empty());
 }
@@ -360,7 +360,7 @@ struct SessionEventsTest : gdtest::ServicesFixture {
         gdtest::ServicesFixture::SetUp();
         session = engine->createGameObject("Session")->addComponent<StandInSession>();
         requests = engine->createGameObject("Requests")->addComponent<gd::GameOverRequests>();
-        frames(1); // the requests join the session when they start
+        ctx.step(1); // the requests join the session when they start
     }
     static int count(const engine::LogCapture& cap, const std::string& line) {
         int n = 0;
@@ -373,31 +373,31 @@ TEST_F(SessionEventsTest, AGameOverSendsTheScoreOnceAndThePacedAdFollowsAfterThe
     engine::LogCapture cap;
     session->end(120.0f, 1250); // the first game of the launch: no ad
     EXPECT_EQ(1, count(cap, ".....Editor Mode....Send_Score 1250")) << "sent when the game ends";
-    frames(8);
+    ctx.step(8);
     EXPECT_TRUE(cap.contains("no full-screen ad after the first game of the launch"));
     EXPECT_FALSE(cap.containsPart("Show_FullScreen_Ads"));
 
     cap.clear();
     session->end(45.0f, 3000);
     EXPECT_EQ(1, count(cap, ".....Editor Mode....Send_Score 3000"));
-    frames(3); // 0.75 s of the second's delay
+    ctx.step(3); // 0.75 s of the second's delay
     EXPECT_FALSE(cap.containsPart("Show_FullScreen_Ads"));
-    frames(2);
+    ctx.step(2);
     EXPECT_EQ(1, count(cap, ".....Editor Mode....Show_FullScreen_Ads 1"));
-    frames(20);
+    ctx.step(20);
     EXPECT_EQ(1, count(cap, ".....Editor Mode....Send_Score 3000")) << "once per game over, however long it lasts";
     EXPECT_EQ(1, count(cap, ".....Editor Mode....Show_FullScreen_Ads 1"));
     gd::StandInAds::Instance()->CloseFullScreen();
 
     cap.clear();
     session->end(29.0f, 100); // short
-    frames(8);
+    ctx.step(8);
     EXPECT_TRUE(cap.contains("no full-screen ad after a game of 29.000000 s"));
     EXPECT_FALSE(cap.containsPart("Show_FullScreen_Ads"));
 
     cap.clear();
     session->end(60.0f, std::nullopt); // no score kept: no score to send, the ad still comes
-    frames(8);
+    ctx.step(8);
     EXPECT_FALSE(cap.containsPart("Send_Score"));
     EXPECT_EQ(1, count(cap, ".....Editor Mode....Show_FullScreen_Ads 1"));
 }
@@ -408,9 +408,9 @@ TEST_F(SessionEventsTest, DisabledOrGoneRequestsLetTheGameOverPass) {
     session->end(60.0f, 500);
     requests->setEnabled(true);
     engine::destroy(&requests->gameObject());
-    frames(1);
+    ctx.step(1);
     session->end(60.0f, 600); // its connection went with it
-    frames(8);
+    ctx.step(8);
     EXPECT_FALSE(cap.containsPart("Send_Score"));
     EXPECT_FALSE(cap.containsPart("Show_FullScreen_Ads"));
 }
@@ -419,7 +419,7 @@ TEST_F(SessionEventsTest, TheAdPausePausesOnlyARunningSession) {
     auto* screens = engine->createGameObject("ScreenManager")->addComponent<gd::ScreenManager>();
     auto* pause = engine->createGameObject("PauseOnAdds")->addComponent<gd::PauseOnAdds>();
     pause->_screenManager = screens;
-    frames(1);
+    ctx.step(1);
     screens->mStrNextScreenToLoad.clear();
     pause->PuaseOnAds();
     EXPECT_EQ(0, session->pauses) << "nothing runs";

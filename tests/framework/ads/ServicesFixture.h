@@ -1,6 +1,5 @@
-// Fixture for the services tests: the test context with the desktop request interface, its
-// preference store, a settable wall clock, and a stand-in game session (StatusOfGame
-// and a screen manager) when a test asks for one.
+// The ads tests' fixture: the test context with the desktop request interface, house ad
+// settings and a settable wall clock, and the call-back answers as lines.
 #pragma once
 
 #include <functional>
@@ -19,6 +18,7 @@
 #include "framework/host/desktop/DesktopInterfaceHandler.h"
 #include "framework/host/desktop/DesktopTypes.h"
 #include "tests/support/TestContext.h"
+#include "tests/support/WallClock.h"
 
 namespace gdtest {
 
@@ -34,15 +34,11 @@ struct ServicesFixture : ::testing::Test {
     engine::Clock::TimePoint now =
         engine::Clock::TimePoint{} + std::chrono::hours(24 * 20000) + std::chrono::milliseconds(250);
     // The wall clock reads `now` while the fixture lives (the engines included).
-    struct WallClock {
-        explicit WallClock(std::function<engine::Clock::TimePoint()> source) {
-            engine::Clock::setSource(std::move(source));
-        }
-        ~WallClock() { engine::Clock::setSource({}); }
-    } clock{[this] { return now; }};
-    // The canvas pass on a 1280 x 720 screen, house ad settings, a settable wall clock, and the
-    // desktop request interface installed afresh with every engine.
-    TestContext ctx{{.ui = true,
+    WallClock clock{[this] { return now; }};
+    // Quarter-second frames, the canvas pass on a 1280 x 720 screen, house ad settings, a settable
+    // wall clock, and the desktop request interface installed afresh with every engine.
+    TestContext ctx{{.step = 0.25f,
+                     .ui = true,
                      .registerTypes = gd::registerDesktopTypes,
                      .settings = {{"isAdEnabled", true},
                                   {"interstitialAndroidAdID", "house-interstitial"},
@@ -60,7 +56,6 @@ struct ServicesFixture : ::testing::Test {
         engine = &ctx.engine();
     }
     gd::ExternalInterfaceHandler& handler() { return *gd::ExternalInterfaceHandler::Instance(); }
-    void frames(int n, float dt = 0.25f) { ctx.step(n, dt); }
 };
 
 } // namespace gdtest

@@ -68,20 +68,20 @@ TEST_F(SessionTest, GameOverSendsTheScoreThenAPacedFullScreenAd) {
     auto* score = engine->createGameObject("ScoreManager")->addComponent<gd::ScoreManager>();
     engine->createGameObject("Requests")->addComponent<gd::GameOverRequests>();
     gdtest::field<gd::_gameStates>(*status, "_currentState") = gd::RUNNING;
-    frames(2, 0.02f);
+    ctx.step(2, 0.02f);
     gdtest::field<std::int32_t>(*score, "_currentScore") = 1250;
     gdtest::field<float>(*status, "_runningTime") = 45.0f;
     gd::PlayStats::games = 1; // one game before this one, which is counted when it ends
     engine::LogCapture cap;
     status->OnGameOver();
-    frames(1, 0.02f);
+    ctx.step(1, 0.02f);
     EXPECT_TRUE(cap.contains(".....Editor Mode....Send_Score 1250"));
     EXPECT_EQ(gd::LocalLeaderboard::entries().at(0).score, 1250);
     EXPECT_FALSE(gd::StandInAds::Instance()->isShowing());
-    frames(60, 0.02f); // 1.2 s
+    ctx.step(60, 0.02f); // 1.2 s
     EXPECT_TRUE(cap.contains(".....Editor Mode....Show_FullScreen_Ads 1"));
     EXPECT_TRUE(gd::StandInAds::Instance()->isShowing());
-    frames(10, 0.02f); // still over: asked once per game over
+    ctx.step(10, 0.02f); // still over: asked once per game over
     status->OnGameOver();
     int asked = 0;
     for (auto& t : cap.texts()) asked += t == ".....Editor Mode....Send_Score 1250";
@@ -105,12 +105,12 @@ TEST_F(SessionTest, NoFullScreenAdAfterTheFirstGameOfALaunchOrAShortGame) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         gdtest::field<gd::_gameStates>(*status, "_currentState") = gd::RUNNING;
-        frames(2, 0.02f);
+        ctx.step(2, 0.02f);
         gdtest::field<float>(*status, "_runningTime") = c.played;
         gd::PlayStats::games = c.gamesEnded - 1; // the game over counts this one
         engine::LogCapture cap;
         status->OnGameOver();
-        frames(90, 0.02f);
+        ctx.step(90, 0.02f);
         EXPECT_TRUE(cap.contains(".....Editor Mode....Send_Score 300")) << "the score goes whatever the ad";
         EXPECT_EQ(c.ad, cap.contains(".....Editor Mode....Show_FullScreen_Ads 1"));
         gd::StandInAds::Instance()->CloseFullScreen();

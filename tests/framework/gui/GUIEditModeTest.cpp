@@ -22,12 +22,12 @@ TEST_F(EditModeTest, TwoCommandsRunOnConsecutiveFramesHeightFirst) {
     auto* edit = item->addComponent<gd::GUIEditMode>();
     edit->_CorrectWidth = true;
     edit->_CorrectHeight = true;
-    frame();
+    ctx.step();
     EXPECT_EQ(scale(), (Vector2{0.4f, 0.2f})); // y = x / (16 / 8)
     EXPECT_FALSE(edit->_CorrectHeight);
     EXPECT_TRUE(edit->_CorrectWidth);
     item->transform().setLocalScale({0.1f, 0.3f, 7});
-    frame();
+    ctx.step();
     EXPECT_EQ(scale(), (Vector2{0.6f, 0.3f})); // x = (16 / 8) * y
     EXPECT_FLOAT_EQ(item->transform().localScale().z, 7);
     EXPECT_FALSE(edit->_CorrectWidth);
@@ -35,7 +35,7 @@ TEST_F(EditModeTest, TwoCommandsRunOnConsecutiveFramesHeightFirst) {
     // Without a picture the corrections do nothing.
     item->getComponent<engine::Image>()->texture.reset();
     edit->_CorrectHeight = true;
-    frame();
+    ctx.step();
     EXPECT_EQ(scale(), (Vector2{0.6f, 0.3f}));
 }
 
@@ -46,11 +46,11 @@ TEST_F(EditModeTest, SaveAndShowConditionsPerAnimationKind) {
     auto* entry = item->addComponent<gd::MenuItemEntryAnim>();
     auto* exitAnim = item->addComponent<gd::MenuItemExitAnim>();
     auto* edit = item->addComponent<gd::GUIEditMode>();
-    frame();
+    ctx.step();
     const Vector3 startPos{0.3f, 0.4f, 0};
     const Vector2 startScale{0.4f, 0.5f};
     edit->_SaveStartCondition = true;
-    frame();
+    ctx.step();
     EXPECT_EQ(anim->_StartPos, startPos);
     EXPECT_EQ(anim->_StartScale, startScale);
     EXPECT_EQ(entry->_StartScale, startScale);
@@ -61,29 +61,29 @@ TEST_F(EditModeTest, SaveAndShowConditionsPerAnimationKind) {
     item->transform().setPosition(endPos);
     item->transform().setLocalScale({0.2f, 0.1f, 1});
     edit->_SaveEndCondition = true;
-    frame();
+    ctx.step();
     EXPECT_EQ(anim->_EndPos, endPos);
     EXPECT_EQ(entry->_EndPos, endPos);
     EXPECT_EQ(entry->_EndScale, (Vector2{0.2f, 0.1f}));
     EXPECT_EQ(exitAnim->_StartScale, (Vector2{0.2f, 0.1f}));
 
     edit->_ShowStartConditions = true;
-    frame();
+    ctx.step();
     // The exit-only animation is applied last: its end is this item's start condition.
     EXPECT_EQ(item->transform().position(), startPos);
     EXPECT_EQ(scale(), startScale);
     edit->_ShowEndConditions = true;
-    frame();
+    ctx.step();
     EXPECT_EQ(item->transform().position(), endPos);
     EXPECT_EQ(scale(), (Vector2{0.2f, 0.1f}));
 }
 
 TEST_F(EditModeTest, CommandsWithoutAnimationsChangeNothing) {
     auto* edit = item->addComponent<gd::GUIEditMode>();
-    frame();
+    ctx.step();
     edit->_SaveStartCondition = true;
     edit->_ShowEndConditions = true;
-    frames(2);
+    ctx.step(2);
     EXPECT_EQ(item->transform().position(), (Vector3{0.3f, 0.4f, 0}));
     EXPECT_EQ(scale(), (Vector2{0.4f, 0.5f}));
     EXPECT_FALSE(edit->_ShowEndConditions);
@@ -98,7 +98,7 @@ TEST_F(EditModeTest, FadeConditionDrivesTheAnimationsFlags) {
     exitAnim->_FadeOut = false;
     exitAnim->_VisibleOnStart = false;
     auto* edit = item->addComponent<gd::GUIEditMode>();
-    frame();
+    ctx.step();
     EXPECT_EQ(edit->_fadeCondition, eFadeConditions::FadeInOnly);
     EXPECT_EQ(edit->_CurFadeCondition, eFadeConditions::FadeInOnly);
     EXPECT_TRUE(entry->_FadeIn);
@@ -113,7 +113,7 @@ TEST_F(EditModeTest, FadeConditionDrivesTheAnimationsFlags) {
     for (Case c : {Case{eFadeConditions::NoFade, false, false}, Case{eFadeConditions::FadeOutOnly, false, true},
                    Case{eFadeConditions::FadeInAndOut, true, true}}) {
         edit->_fadeCondition = c.condition;
-        frame();
+        ctx.step();
         EXPECT_EQ(entry->_FadeIn, c.in);
         EXPECT_EQ(entry->_VisibleOnStart, !c.in);
         EXPECT_EQ(exitAnim->_FadeOut, c.out);
@@ -123,12 +123,12 @@ TEST_F(EditModeTest, FadeConditionDrivesTheAnimationsFlags) {
     engine::GameObject* other = imageItem("Other");
     auto* anim = other->addComponent<gd::MenuItemAnim>();
     auto* otherEdit = other->addComponent<gd::GUIEditMode>();
-    frame();
+    ctx.step();
     EXPECT_EQ(otherEdit->_fadeCondition, eFadeConditions::FadeInAndOut);
     EXPECT_TRUE(anim->_FadeIn);
     EXPECT_FALSE(anim->_VisibleOnStart);
     otherEdit->_fadeCondition = eFadeConditions::FadeInOnly;
-    frame();
+    ctx.step();
     EXPECT_FALSE(anim->_FadeIn);
     EXPECT_FALSE(anim->_VisibleOnStart);
 }

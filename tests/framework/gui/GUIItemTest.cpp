@@ -33,9 +33,9 @@ protected:
     }
     void press(engine::Vector2 pixel) {
         engine::Input::injectPointer(engine::PointerPhase::Down, pixel);
-        frame();
+        ctx.step();
         engine::Input::injectPointer(engine::PointerPhase::Up, pixel);
-        frame();
+        ctx.step();
     }
 };
 
@@ -66,7 +66,7 @@ TEST_F(GUIItemTest, ToggleCyclesThroughStatePicturesAndNames) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         gd::GUIToggleButton* t = toggle("T" + std::to_string(n++), c.pictures, c.names);
-        frame(); // start: the default name is taken
+        ctx.step(); // start: the default name is taken
         RecordingScreen::log.clear();
         for (const Step& s : c.presses) {
             t->toggleButtonAction();
@@ -82,7 +82,7 @@ TEST_F(GUIItemTest, ToggleCyclesThroughStatePicturesAndNames) {
 
 TEST_F(GUIItemTest, ToggleWithoutPicturesOrImageDoesNotAdvanceButReports) {
     gd::GUIToggleButton* t = toggle("Bare", 0, {"A", "B"}, false);
-    frame();
+    ctx.step();
     EXPECT_TRUE(t->_TextureForState.empty());
     t->toggleButtonAction();
     t->toggleButtonAction();
@@ -94,7 +94,7 @@ TEST_F(GUIItemTest, ToggleWithoutPicturesOrImageDoesNotAdvanceButReports) {
 TEST_F(GUIItemTest, ToggleWithoutConfiguredPicturesTakesTheImagesPicture) {
     gd::GUIToggleButton* t = toggle("Sound", 0, {});
     t->gameObject().getComponent<engine::Image>()->texture = putTexture("btn_sound_on");
-    frame();
+    ctx.step();
     ASSERT_EQ(t->_TextureForState.size(), 1u);
     EXPECT_EQ(t->_TextureForState[0]->name(), "btn_sound_on");
     EXPECT_EQ(t->mstrDefaultName, "Sound");
@@ -102,7 +102,7 @@ TEST_F(GUIItemTest, ToggleWithoutConfiguredPicturesTakesTheImagesPicture) {
 
 TEST_F(GUIItemTest, ShowNextThenBackToNormalLeavesTheToggleAsBefore) {
     gd::GUIToggleButton* t = toggle("Help", 3, {"HelpOn", "HelpOff"});
-    frame();
+    ctx.step();
     t->toggleButtonAction(); // state 1
     RecordingScreen::log.clear();
     t->showNextToggleIndex();
@@ -121,7 +121,7 @@ TEST_F(GUIItemTest, ShowNextThenBackToNormalLeavesTheToggleAsBefore) {
 TEST_F(GUIItemTest, ToggleIndexOutOfRangeLandsOnAState) {
     gd::GUIToggleButton* t = toggle("Odd", 2, {"A", "B"});
     t->miCurrentSelectionIndex = -3;
-    frame();
+    ctx.step();
     t->toggleBackToNormalAction(); // nothing to show for -3; the name falls back to the default
     EXPECT_EQ(t->gameObject().name(), "Odd");
     t->toggleButtonAction();
@@ -133,14 +133,14 @@ TEST_F(GUIItemTest, ToggleIndexOutOfRangeLandsOnAState) {
 TEST_F(GUIItemTest, UnlinkedTogglePressReachesTheParentsManager) {
     gd::GUIToggleButton* t = toggle("Music", 2, {"MusicOff", "MusicOn"});
     t->_guiItemsManager.reset();
-    frame();
+    ctx.step();
     t->toggleButtonAction();
     EXPECT_EQ(events(), (std::vector<std::string>{"selected MusicOn"}));
     EXPECT_EQ(t->_guiItemsManager.get(), manager);
 
     GameObject* loose = imageItem("Loose");
     auto* orphan = loose->addComponent<gd::GUIToggleButton>();
-    frame();
+    ctx.step();
     engine::LogCapture cap;
     orphan->toggleButtonAction();
     EXPECT_TRUE(cap.contains("GUIToggleButton '/Loose': no item manager to report the press to"));
@@ -153,7 +153,7 @@ TEST_F(GUIItemTest, SetDisabledShowsDisabledThenNormalPicture) {
     button->_texDisabledState = putTexture("btn_play_disabled");
     auto* image = item->getComponent<engine::Image>();
     image->texture = putTexture("something_else");
-    frame();
+    ctx.step();
     EXPECT_EQ(button->meGUIItemType, gd::eGUI_ITEM_TYPE::Button);
     button->setDisabled(true);
     EXPECT_TRUE(button->mbDisabled);
@@ -173,7 +173,7 @@ TEST_F(GUIItemTest, ItemTypesAreSetWhenTheyStart) {
     auto* btn = imageItem("B", &root->transform())->addComponent<gd::GUIItemButton>();
     auto* tog = imageItem("G", &root->transform())->addComponent<gd::GUIToggleButton>();
     txt->meGUIItemType = gd::eGUI_ITEM_TYPE::Button;
-    frame();
+    ctx.step();
     EXPECT_EQ(img->meGUIItemType, gd::eGUI_ITEM_TYPE::Image);
     EXPECT_EQ(txt->meGUIItemType, gd::eGUI_ITEM_TYPE::Text);
     EXPECT_EQ(btn->meGUIItemType, gd::eGUI_ITEM_TYPE::Button);
@@ -193,13 +193,13 @@ TEST_F(GUIItemTest, LazyInitWaitsForTheViewportScaler) {
     GameObject* label = e.createGameObject("L");
     label->transform().setParent(&root->transform(), false);
     auto* text = label->addComponent<gd::GUIItemText>();
-    frames(3);
+    ctx.step(3);
     EXPECT_FALSE(resizing->mbInitialized);
     EXPECT_FALSE(resizing->_guiItemsManager);
 
     GameObject* camera = e.createGameObject("Main Camera");
     auto* viewport = camera->addComponent<gd::ResizingViewport>();
-    frames(2);
+    ctx.step(2);
     ASSERT_TRUE(gd::ResizingViewport::instance);
     EXPECT_TRUE(resizing->mbInitialized);
     EXPECT_EQ(resizing->_guiItemsManager.get(), manager);
@@ -209,7 +209,7 @@ TEST_F(GUIItemTest, LazyInitWaitsForTheViewportScaler) {
     EXPECT_FLOAT_EQ(resizing->pi_Height, 110.0f * 550.0f / 600.0f);
     EXPECT_FLOAT_EQ(resizing->tempRect.x, 100.0f * viewport->ratio);
     EXPECT_FLOAT_EQ(resizing->tempRect.y, 50.0f * viewport->ratio);
-    frames(2);
+    ctx.step(2);
     EXPECT_FLOAT_EQ(resizing->pi_Width, 147.0f * 735.0f / 800.0f); // once only
 
     EXPECT_FALSE(fixed->mbInitialized);
@@ -233,7 +233,7 @@ TEST_F(GUIItemTest, ButtonClicksDeliverThePressedItem) {
     sound->transform().setPosition({0.7f, 0.5f, 0});
     auto* soundButton = sound->gameObject().addComponent<engine::Button>();
     soundButton->onClick.push_back({engine::Ref<GameObject>(&sound->gameObject()), "toggleButtonAction", false});
-    frame();
+    ctx.step();
     RecordingScreen::log.clear();
 
     press({240, 300});

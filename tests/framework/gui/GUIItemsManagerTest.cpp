@@ -21,9 +21,9 @@ protected:
     }
     void pressBack() {
         engine::Input::injectKey(engine::KeyCode::Escape, true);
-        frame();
+        ctx.step();
         engine::Input::injectKey(engine::KeyCode::Escape, false);
-        frame();
+        ctx.step();
     }
 };
 
@@ -52,7 +52,7 @@ TEST_F(ItemsManagerTest, EntryAndExitReportsShareOneCount) {
         RecordingScreen* s = frozenScreen(3);
         int exitNotices = 0;
         s->onExitCompleteCallBack = [&] { ++exitNotices; };
-        frame(); // start: Init
+        ctx.step(); // start: Init
         ASSERT_EQ(s->State(), State::Enter);
         ASSERT_EQ(s->_menuItems.size(), 3u);
         RecordingScreen::log.clear();
@@ -68,7 +68,7 @@ TEST_F(ItemsManagerTest, EntryAndExitReportsShareOneCount) {
         EXPECT_EQ(events(), c.notes);
         EXPECT_EQ(exitNotices, c.notes.back() == "exited" ? 1 : 0);
         engine::destroy(&s->gameObject());
-        frame();
+        ctx.step();
     }
 }
 
@@ -83,8 +83,8 @@ TEST_F(ItemsManagerTest, ThreeItemsSettleOnTheThirdReport) {
     s->onEnterCompleteCallBack = [] { RecordingScreen::note("manager notified"); };
     int settledAt = 0;
     for (int i = 0; i < 60 && !settledAt; ++i) {
-        frame();
-        if (s->State() == State::Settled) settledAt = frameNo();
+        ctx.step();
+        if (s->State() == State::Settled) settledAt = engine::Time::frameCount();
         if (!settledAt) {
             EXPECT_LT(s->numberOfActiveItems, 3);
         }
@@ -93,7 +93,7 @@ TEST_F(ItemsManagerTest, ThreeItemsSettleOnTheThirdReport) {
     EXPECT_EQ(s->numberOfActiveItems, 3);
     // The slowest item's 0.5 s fade takes 25 frames after the frame its delay ended in (1).
     EXPECT_EQ(settledAt, 1 + 25);
-    frames(40);
+    ctx.step(40);
     EXPECT_EQ(RecordingScreen::log, (std::vector<std::string>{"entered@" + std::to_string(settledAt),
                                                               "manager notified@" + std::to_string(settledAt)}));
 }
@@ -107,10 +107,10 @@ TEST_F(ItemsManagerTest, ClosingMidEntryCompletesWhenExitsCatchUp) {
     items[1]->_duration = 2;
     items[2]->_duration = 2;
     items[2]->_InitialExitDelay = 0.5f; // reports last
-    while (s->numberOfActiveItems < 1) frame();
+    while (s->numberOfActiveItems < 1) ctx.step();
     ASSERT_EQ(s->State(), State::Enter);
     s->State(State::Exiting);
-    frames(60);
+    ctx.step(60);
     EXPECT_EQ(events(), (std::vector<std::string>{"exited"}));
     EXPECT_EQ(s->State(), State::ExitComplete);
     EXPECT_LE(s->numberOfActiveItems, 0);
@@ -128,10 +128,10 @@ TEST_F(ItemsManagerTest, ExitWithoutExitAnimationsCompletesAtOnce) {
         entry->_EndPos = {0.5f, 0.5f, 0};
     }
     auto* s = root->addComponent<RecordingScreen>();
-    frame();
+    ctx.step();
     s->State(State::Exiting);
     EXPECT_EQ(s->State(), State::ExitComplete);
-    frames(80);
+    ctx.step(80);
     EXPECT_EQ(events(), (std::vector<std::string>{"exited"}));
     for (auto* entry : root->getComponentsInChildren<gd::MenuItemEntryAnim>()) EXPECT_FALSE(entry->mAnimObj);
 }
@@ -141,18 +141,18 @@ TEST_F(ItemsManagerTest, ExitWithoutExitAnimationsCompletesAtOnce) {
 TEST_F(ItemsManagerTest, ExitStartedFromTheSettledHandlerRuns) {
     RecordingScreen* s = screenWithItems(2);
     s->whenEntered = [s] { s->State(State::Exiting); };
-    frames(80);
+    ctx.step(80);
     EXPECT_EQ(events(), (std::vector<std::string>{"entered", "exited"}));
     EXPECT_EQ(s->State(), State::ExitComplete);
 }
 
 TEST_F(ItemsManagerTest, BackKeyOnlyOnTheSettledScreen) {
     RecordingScreen* s = screenWithItems(2, 0.5f);
-    frame();
+    ctx.step();
     pressBack(); // entering
     EXPECT_EQ(s->State(), State::Enter);
     EXPECT_TRUE(RecordingScreen::log.empty());
-    frames(40);
+    ctx.step(40);
     ASSERT_EQ(s->State(), State::Settled);
     RecordingScreen::log.clear();
     pressBack();
@@ -163,7 +163,7 @@ TEST_F(ItemsManagerTest, BackKeyOnlyOnTheSettledScreen) {
     EXPECT_EQ(RecordingScreen::log.size(), 2u);
     s->mbItemManagerInteractionDisabled = false;
     engine::Input::injectKey(engine::KeyCode::AndroidBack, true);
-    frame();
+    ctx.step();
     EXPECT_EQ(events().back(), "back");
 }
 
@@ -172,18 +172,18 @@ TEST_F(ItemsManagerTest, InitCollectsChildrenInOrderAndNamesItemsThatCannotSettl
     engine::GameObject* plain = imageItem("Plain", &s->transform());
     plain->setActive(false);
     engine::LogCapture cap;
-    frame();
+    ctx.step();
     ASSERT_EQ(s->_menuItems.size(), 3u);
     EXPECT_EQ(s->_menuItems[0]->name(), "Item0");
     EXPECT_EQ(s->_menuItems[2]->name(), "Plain"); // inactive children are items too
     EXPECT_TRUE(
         cap.contains("GUIItemsManager 'Screen': item 'Plain' has no entry animation; the screen will never settle"));
-    frames(60);
+    ctx.step(60);
     EXPECT_EQ(s->State(), State::Enter);
     EXPECT_EQ(s->numberOfActiveItems, 2);
 
     auto* empty = e.createGameObject("Empty")->addComponent<RecordingScreen>();
-    frame();
+    ctx.step();
     EXPECT_TRUE(cap.contains("GUIItemsManager 'Empty': the screen has no items and will never settle"));
     EXPECT_EQ(empty->State(), State::Enter);
 }

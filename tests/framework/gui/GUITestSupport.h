@@ -1,6 +1,6 @@
-// Helpers shared by the GUI framework tests: the test context with input and the canvas at a known
-// screen size stepped by a fixed frame time, builders for items and screens, and a screen
-// manager subclass that records what the item manager tells it.
+// The GUI framework tests' builders: items and screens on the test context with input and the
+// canvas at a known screen size, stepped by 1/32 s, and a screen manager subclass that records
+// what the item manager tells it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -69,19 +69,10 @@ protected:
 
     GUIFixture() { RecordingScreen::log.clear(); }
 
-    void frame(float dt = kDt) { ctx.step(1, dt); }
-    void frames(int n, float dt = kDt) { ctx.step(n, dt); }
-    int frameNo() const { return engine::Time::frameCount(); }
-
     // An item object with an Image, centred at `centre` with size `size` (screen fractions).
     engine::GameObject* imageItem(const std::string& name, engine::Transform* parent = nullptr,
                                   engine::Vector2 centre = {0.5f, 0.5f}, engine::Vector2 size = {0.2f, 0.1f}) {
-        engine::GameObject* g = e.createGameObject(name);
-        if (parent) g->transform().setParent(parent, false);
-        g->transform().setPosition({centre.x, centre.y, 0});
-        g->transform().setLocalScale({size.x, size.y, 1});
-        g->addComponent<engine::Image>();
-        return g;
+        return ctx.image(name, centre, size, parent);
     }
 
     // A screen root under `parent` with a RecordingScreen (added inactive-free: its start calls

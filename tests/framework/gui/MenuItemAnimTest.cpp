@@ -22,7 +22,7 @@ protected:
     std::function<void(GameObject*)> recorder(const std::string& what) {
         return [this, what](GameObject* obj) {
             EXPECT_EQ(obj, item);
-            calls.push_back(what + "@" + std::to_string(frameNo()));
+            calls.push_back(what + "@" + std::to_string(engine::Time::frameCount()));
         };
     }
     Vector2 scale() const { return {item->transform().localScale().x, item->transform().localScale().y}; }
@@ -40,40 +40,40 @@ TEST_F(MenuItemAnimTest, DefaultEntryTimelineOnAnImage) {
     anim->_StartScale = {0.1f, 0.05f};
     anim->_EndScale = {0.3f, 0.15f};
     image->color = {0.5f, 0.5f, 0.5f, 0.5f};
-    frame();
-    const int t0 = frameNo();
+    ctx.step();
+    const int t0 = engine::Time::frameCount();
     anim->beginAnimationWithCallBack(recorder("enter"));
     EXPECT_EQ(scale(), (Vector2{0.1f, 0.05f}));
     EXPECT_TRUE(exists("BeginAnim Delay"));
 
-    frames(31); // the delay runs from the next frame: 32 frames of 1/32 s
+    ctx.step(31); // the delay runs from the next frame: 32 frames of 1/32 s
     EXPECT_EQ(pos(), (Vector3{0.5f, 0.5f, 0}));
     EXPECT_EQ(image->color, (Color{0.5f, 0.5f, 0.5f, 0.5f}));
     EXPECT_FALSE(exists("BeginAnimation Logo"));
-    frame(); // t0 + 32: the delay ends, the item jumps to its start state
+    ctx.step(); // t0 + 32: the delay ends, the item jumps to its start state
     EXPECT_EQ(pos(), (Vector3{0.1f, 0.2f, 0}));
     EXPECT_EQ(image->color, (Color{0, 0, 0, 0}));
     EXPECT_TRUE(exists("BeginAnimation Logo"));
     EXPECT_EQ(anim->_EndColor, (Color{0.5f, 0.5f, 0.5f, 1}));
 
-    frames(16); // half the 1 s motion
+    ctx.step(16); // half the 1 s motion
     EXPECT_NEAR(pos().x, 0.3f, kTol);
     EXPECT_NEAR(pos().y, 0.4f, kTol);
     EXPECT_NEAR(scale().x, 0.2f, kTol);
-    frames(16); // t0 + 64: motion done
+    ctx.step(16); // t0 + 64: motion done
     EXPECT_EQ(pos(), (Vector3{0.5f, 0.6f, 0}));
     EXPECT_EQ(scale(), (Vector2{0.3f, 0.15f}));
     EXPECT_NEAR(image->color.a, 32 * 0.02f, 1e-4f); // the fade runs per frame, not per second
     EXPECT_TRUE(calls.empty());
-    frames(18); // t0 + 82
+    ctx.step(18); // t0 + 82
     EXPECT_TRUE(calls.empty());
-    frame(); // t0 + 83: the 51st fade frame
+    ctx.step(); // t0 + 83: the 51st fade frame
     EXPECT_EQ(calls, (std::vector<std::string>{"enter@" + std::to_string(t0 + 83)}));
     EXPECT_EQ(image->color, (Color{0.5f, 0.5f, 0.5f, 1}));
-    frame();
+    ctx.step();
     EXPECT_FALSE(exists("BeginAnimation Logo")); // destroyed at the end of the finishing frame
     EXPECT_FALSE(anim->mAnimObj);
-    frames(40);
+    ctx.step(40);
     EXPECT_EQ(calls.size(), 1u);
 }
 
@@ -86,11 +86,11 @@ TEST_F(MenuItemAnimTest, TextItemFadesItsMaterialToWhite) {
     auto* anim = label->addComponent<gd::MenuItemAnim>();
     anim->_InitialStartDelay = 0;
     anim->_duration = 0.25f;
-    frame();
+    ctx.step();
     anim->beginAnimationWithCallBack([this](GameObject*) { calls.push_back("enter"); });
-    frame();
+    ctx.step();
     EXPECT_EQ(shared->color, (Color{0, 0, 0, 0}));
-    frames(13);
+    ctx.step(13);
     EXPECT_EQ(calls.size(), 1u);
     EXPECT_EQ(shared->color, (Color{1, 1, 1, 1}));
 
@@ -100,9 +100,9 @@ TEST_F(MenuItemAnimTest, TextItemFadesItsMaterialToWhite) {
     auto* bareAnim = bare->addComponent<gd::MenuItemAnim>();
     bareAnim->_InitialStartDelay = 0;
     bareAnim->_duration = 0.25f;
-    frame();
+    ctx.step();
     bareAnim->beginAnimationWithCallBack(nullptr); // no call-back: runs all the same
-    frames(20);
+    ctx.step(20);
     ASSERT_TRUE(bareText->sharedMaterial());
     EXPECT_EQ(bareText->sharedMaterial()->color, (Color{1, 1, 1, 1}));
     EXPECT_NE(bareText->sharedMaterial(), shared);
@@ -116,10 +116,10 @@ TEST_F(MenuItemAnimTest, InstantKindEndsWhenTheDelayEnds) {
     anim->_InitialStartDelay = 0.25f;
     anim->_EndPos = {0.7f, 0.8f, 0.5f};
     anim->_EndScale = {0.4f, 0.2f};
-    frame();
-    const int t0 = frameNo();
+    ctx.step();
+    const int t0 = engine::Time::frameCount();
     anim->beginAnimationWithCallBack(recorder("enter"));
-    frames(8);
+    ctx.step(8);
     EXPECT_EQ(calls, (std::vector<std::string>{"enter@" + std::to_string(t0 + 8)}));
     EXPECT_EQ(pos(), (Vector3{0.7f, 0.8f, 0.5f}));
     EXPECT_EQ(scale(), (Vector2{0.4f, 0.2f}));
@@ -136,19 +136,19 @@ TEST_F(MenuItemAnimTest, ReverseReturnsToTheStartPlacementAndColour) {
     anim->_EndPos = {0.5f, 0.5f, 0};
     anim->_StartScale = {0.1f, 0.1f};
     anim->_EndScale = {0.2f, 0.2f};
-    frame();
+    ctx.step();
     anim->beginAnimationWithCallBack(recorder("enter"));
-    frames(20);
+    ctx.step(20);
     ASSERT_EQ(calls.size(), 1u);
     item->transform().setLocalScale({0.9f, 0.9f, 1});
     anim->beginReverseAnimationWithCallBack(recorder("exit"));
     EXPECT_EQ(scale(), (Vector2{0.2f, 0.2f}));
-    frames(3);
+    ctx.step(3);
     EXPECT_TRUE(exists("ReverseAnim Delay"));
-    frame(); // the 4th frame of the 0.125 s delay
+    ctx.step(); // the 4th frame of the 0.125 s delay
     EXPECT_FALSE(exists("ReverseAnim Delay"));
     EXPECT_TRUE(exists("ReverseAnim"));
-    frames(20);
+    ctx.step(20);
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[1].substr(0, 5), "exit@");
     EXPECT_NEAR(pos().x, 0.2f, kTol);
@@ -166,14 +166,14 @@ TEST_F(MenuItemAnimTest, HiddenDuringTheDelayUnlessVisibleOnStart) {
     anim->_duration = 0.25f;
     anim->_EndPos = {0.5f, 0.5f, 0};
     anim->_StartScale = anim->_EndScale = {0.2f, 0.1f};
-    frame();
+    ctx.step();
     anim->beginAnimationWithCallBack(recorder("enter"));
-    frames(7);
+    ctx.step(7);
     EXPECT_FALSE(image->enabled());
-    frame();
+    ctx.step();
     EXPECT_TRUE(image->enabled());
     EXPECT_EQ(image->color, (Color{0, 0, 0, 0}));
-    frames(20);
+    ctx.step(20);
     EXPECT_EQ(image->color, (Color{1, 1, 1, 1})); // _textColor is the end colour
 }
 
@@ -184,11 +184,11 @@ TEST_F(MenuItemAnimTest, SecondStartCancelsTheFirst) {
     anim->_InitialStartDelay = 0.25f;
     anim->_InitialExitDelay = 0.25f;
     anim->_duration = 0.25f;
-    frame();
+    ctx.step();
     anim->beginAnimationWithCallBack(recorder("enter"));
-    frames(7); // the entry's delay ends in the next frame
+    ctx.step(7); // the entry's delay ends in the next frame
     anim->beginReverseAnimationWithCallBack(recorder("exit"));
-    frames(60);
+    ctx.step(60);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].substr(0, 5), "exit@");
     EXPECT_FALSE(exists("BeginAnimation Logo"));
@@ -211,7 +211,7 @@ TEST_F(MenuItemAnimTest, AspectCorrectionOnceAndFollowingTheScreen) {
     exitAnim->_EndPos = {0.5f, 0.1f, 0};
     exitAnim->_InitialStartDelay = 0;
     exitAnim->_duration = 0.125f;
-    frame();
+    ctx.step();
 
     entry->beginAnimationWithCallBack(recorder("enter"));
     exitAnim->beginAnimationWithCallBack(nullptr);
@@ -222,7 +222,7 @@ TEST_F(MenuItemAnimTest, AspectCorrectionOnceAndFollowingTheScreen) {
     EXPECT_NEAR(entry->_EndScale.x, 0.3f, kTol);
     EXPECT_NEAR(exitAnim->_EndPos.x, 0.5f, kTol);
     EXPECT_NEAR(other->transform().position().x, 0.5f, kTol); // the exit does not move the item
-    frames(20);
+    ctx.step(20);
     EXPECT_NEAR(pos().x, 0.8f, kTol);
 
     entry->beginAnimationWithCallBack(recorder("enter"));
@@ -246,14 +246,14 @@ TEST_F(MenuItemAnimTest, ExitFadesOutFromTheNeutralColour) {
     auto* textExit = label->addComponent<gd::MenuItemExitAnim>();
     textExit->_InitialStartDelay = 0;
     textExit->_duration = 0.25f;
-    frame();
+    ctx.step();
     exitAnim->beginAnimationWithCallBack(recorder("exit"));
     textExit->beginAnimationWithCallBack(nullptr);
-    frame();
+    ctx.step();
     EXPECT_EQ(image->color, (Color{0.5f, 0.5f, 0.5f, 1}));
     // A text's material is 1:1: its unchanged look is white, not grey.
     EXPECT_EQ(text->sharedMaterial()->color, (Color{1, 1, 1, 1}));
-    frames(14);
+    ctx.step(14);
     EXPECT_EQ(calls.size(), 1u);
     EXPECT_EQ(image->color, (Color{0, 0, 0, 0}));
     EXPECT_EQ(text->sharedMaterial()->color, (Color{0, 0, 0, 0}));
@@ -266,11 +266,11 @@ TEST_F(MenuItemAnimTest, ItemWithoutPictureStillCallsBack) {
     anim->_InitialStartDelay = 0;
     anim->_duration = 0.25f;
     anim->_EndPos = {0.6f, 0.4f, 0};
-    frame();
+    ctx.step();
     engine::LogCapture cap;
     int called = 0;
     anim->beginAnimationWithCallBack([&](GameObject*) { ++called; });
-    frames(12);
+    ctx.step(12);
     EXPECT_EQ(called, 1);
     EXPECT_NEAR(bare->transform().position().x, 0.6f, kTol);
     EXPECT_TRUE(cap.contains("menu item '/Bare' has neither an Image nor a Text: only its placement is animated"));
@@ -280,10 +280,10 @@ TEST_F(MenuItemAnimTest, NegativeTimesAreTakenAsZero) {
     auto* anim = item->addComponent<gd::MenuItemAnim>();
     anim->_InitialStartDelay = -2;
     anim->_duration = -1;
-    frame();
+    ctx.step();
     engine::LogCapture cap;
     anim->beginAnimationWithCallBack(recorder("enter"));
-    frames(3);
+    ctx.step(3);
     EXPECT_EQ(calls.size(), 1u);
     EXPECT_TRUE(cap.contains("menu item '/Logo': _InitialStartDelay -2.000000 is negative; 0 is used"));
 }
@@ -293,11 +293,11 @@ TEST_F(MenuItemAnimTest, NegativeTimesAreTakenAsZero) {
 TEST_F(MenuItemAnimTest, DestroyedItemEndsItsScript) {
     auto* anim = item->addComponent<gd::MenuItemAnim>();
     anim->_InitialStartDelay = 0.25f;
-    frame();
+    ctx.step();
     anim->beginAnimationWithCallBack(recorder("enter"));
-    frame();
+    ctx.step();
     engine::destroy(item);
-    frame();
+    ctx.step();
     EXPECT_FALSE(exists("BeginAnim Delay"));
 
     GameObject* sleeper = e.createGameObject("Sleeper");
@@ -306,9 +306,9 @@ TEST_F(MenuItemAnimTest, DestroyedItemEndsItsScript) {
     sleeping->_InitialStartDelay = 0.25f;
     int called = 0;
     sleeping->beginAnimationWithCallBack([&](GameObject*) { ++called; });
-    frame();
+    ctx.step();
     engine::destroy(sleeper);
-    frames(12);
+    ctx.step(12);
     EXPECT_EQ(called, 0);
     int hosts = 0;
     e.forEachObject([&](GameObject& g) { hosts += g.name().find("Anim") != std::string::npos; });
@@ -361,10 +361,10 @@ TEST_F(MenuItemAnimTest, EntryAndExitPlayTheSameMotion) {
         setUp(exitAnim);
         exitAnim->_FadeOut = false;
         exitAnim->_EndColor = to;
-        frame();
+        ctx.step();
         std::vector<std::string> ends[2];
-        entry->beginAnimationWithCallBack([&](GameObject*) { ends[0].push_back(std::to_string(frameNo())); });
-        exitAnim->beginAnimationWithCallBack([&](GameObject*) { ends[1].push_back(std::to_string(frameNo())); });
+        entry->beginAnimationWithCallBack([&](GameObject*) { ends[0].push_back(std::to_string(engine::Time::frameCount())); });
+        exitAnim->beginAnimationWithCallBack([&](GameObject*) { ends[1].push_back(std::to_string(engine::Time::frameCount())); });
         struct Shown {
             Vector3 position, scale;
             bool visible;
@@ -382,7 +382,7 @@ TEST_F(MenuItemAnimTest, EntryAndExitPlayTheSameMotion) {
             return s;
         };
         for (int f = 0; f < 70; ++f) {
-            frame();
+            ctx.step();
             const Shown a = shown(items[0]), b = shown(items[1]);
             EXPECT_EQ(a.position, b.position) << "frame " << f;
             EXPECT_EQ(a.scale, b.scale) << "frame " << f;
@@ -399,7 +399,7 @@ TEST_F(MenuItemAnimTest, EntryAndExitPlayTheSameMotion) {
         EXPECT_TRUE(end.visible);
         EXPECT_EQ(end.color, to);
         for (GameObject* g : items) engine::destroy(g);
-        frame();
+        ctx.step();
     }
 }
 

@@ -45,14 +45,14 @@ TEST_F(ResizingTest, CameraRectFollowsTheScreen) {
     auto* viewport = cam->addComponent<gd::ResizingViewport>();
     EXPECT_FALSE(gd::ResizingViewport::instance);
     engine::Screen::setSize(1920, 1080);
-    frame();
+    ctx.step();
     EXPECT_EQ(gd::ResizingViewport::instance.get(), viewport);
     EXPECT_TRUE(viewport->isTooWide);
     EXPECT_NEAR(camera->rect.x, 0.124148f, 1e-6f);
     EXPECT_NEAR(camera->rect.z, 0.751705f, 1e-6f);
     EXPECT_EQ(camera->rect, viewport->tempRect);
     engine::Screen::setSize(800, 1280);
-    frame();
+    ctx.step();
     EXPECT_FALSE(viewport->isTooWide);
     EXPECT_NEAR(viewport->ratio, 1.088435f, 1e-5f);
     EXPECT_NEAR(camera->rect.y, 0.266156f, 1e-6f);
@@ -90,14 +90,14 @@ TEST_F(ResizingTest, ResizingComponentsScaleTheirDesignedRectangles) {
     texture->pi_Y = 20;
     texture->pi_Width = 30;
     texture->pi_Height = 40;
-    frame();
+    ctx.step();
     EXPECT_TRUE(text->myText);
     EXPECT_TRUE(texture->myTexture);
     EXPECT_EQ(text->tempRect, (engine::Vector2{0, 0})); // no viewport scaler yet: skipped
 
     engine::Screen::setSize(1470, 1100); // ratio 2
     e.createGameObject("Cam")->addComponent<gd::ResizingViewport>();
-    frames(2);
+    ctx.step(2);
     EXPECT_EQ(text->tempRect, (engine::Vector2{20, 40}));
     EXPECT_EQ(texture->tempRect, (engine::Vector4{20, 40, 60, 80}));
 }

@@ -55,7 +55,7 @@ protected:
 };
 
 TEST_F(ScreenManagerTest, StartShowsTheFirstScreenAndAsksForSixtyFrames) {
-    frame();
+    ctx.step();
     RecordingScreen* s = current();
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->gameObject().name(), "MyMainPage(Clone)");
@@ -64,14 +64,14 @@ TEST_F(ScreenManagerTest, StartShowsTheFirstScreenAndAsksForSixtyFrames) {
     EXPECT_EQ(engine::Application::targetFrameRate(), 60);
     EXPECT_EQ(sm->mStrNextScreenToLoad, "MyMainPage");
     EXPECT_EQ(s->State(), State::Enter); // Init ran before the first frame's updates
-    frames(10);
+    ctx.step(10);
     EXPECT_EQ(s->State(), State::Settled);
 }
 
 // A request from a handler inside a frame: both instances exist for the rest of that frame,
 // the old one is gone after it, and the new one is named "(Clone)" under "Canvas".
 TEST_F(ScreenManagerTest, LoadScreenReplacesTheCurrentScreen) {
-    frames(10);
+    ctx.step(10);
     RecordingScreen* home = current();
     ASSERT_EQ(home->State(), State::Settled);
     bool bothDuringFrame = false;
@@ -89,7 +89,7 @@ TEST_F(ScreenManagerTest, LoadScreenReplacesTheCurrentScreen) {
     auto* loader = e.createGameObject("Loader")->addComponent<Loader>();
     loader->sm = sm;
     loader->both = &bothDuringFrame;
-    frame();
+    ctx.step();
     EXPECT_TRUE(bothDuringFrame);
     EXPECT_EQ(GameObject::find("MyMainPage(Clone)"), nullptr);
     RecordingScreen* pause = current();
@@ -102,26 +102,26 @@ TEST_F(ScreenManagerTest, LoadScreenReplacesTheCurrentScreen) {
 }
 
 TEST_F(ScreenManagerTest, SameNameGivesAFreshInstanceAndTwoRequestsKeepTheLast) {
-    frames(10);
+    ctx.step(10);
     RecordingScreen* first = current();
     sm->LoadScreen("MyMainPage");
     RecordingScreen* fresh = current();
     EXPECT_NE(fresh, first);
-    frame();
+    ctx.step();
     EXPECT_EQ(fresh->State(), State::Enter);
-    frames(10);
+    ctx.step(10);
     EXPECT_EQ(fresh->State(), State::Settled);
 
     sm->LoadScreen("PauseScreen");
     sm->LoadScreen("MyMainPage");
-    frame();
+    ctx.step();
     EXPECT_EQ(countNamed(e, "PauseScreen(Clone)"), 0);
     EXPECT_EQ(countNamed(e, "MyMainPage(Clone)"), 1);
     EXPECT_EQ(current()->gameObject().name(), "MyMainPage(Clone)");
 }
 
 TEST_F(ScreenManagerTest, UnknownOrEmptyNameKeepsTheCurrentScreen) {
-    frame();
+    ctx.step();
     RecordingScreen* home = current();
     for (const char* name : {"NoSuchScreen", "", "mymainpage"}) {
         engine::LogCapture cap;
@@ -131,19 +131,19 @@ TEST_F(ScreenManagerTest, UnknownOrEmptyNameKeepsTheCurrentScreen) {
         EXPECT_TRUE(cap.contains("ScreenManager 'ScreenManager': no screen template named '" + std::string(name) +
                                  "'; the current screen stays"));
     }
-    frame();
+    ctx.step();
     EXPECT_FALSE(home->destroyPending());
 }
 
 TEST_F(ScreenManagerTest, TemplateWithoutManagerIsNotShown) {
-    frame();
+    ctx.step();
     engine::LogCapture cap;
     sm->LoadScreen("NoManager");
     EXPECT_TRUE(
         cap.contains("ScreenManager 'ScreenManager': screen template 'NoManager' has no GUIItemsManager on its root; "
                      "it cannot be shown"));
     EXPECT_FALSE(sm->mcurGUIItemsManager);
-    frame();
+    ctx.step();
     EXPECT_EQ(countNamed(e, "NoManager(Clone)"), 0);
     sm->LoadScreen("PauseScreen"); // the manager still works
     EXPECT_EQ(current()->gameObject().name(), "PauseScreen(Clone)");
@@ -151,7 +151,7 @@ TEST_F(ScreenManagerTest, TemplateWithoutManagerIsNotShown) {
 
 TEST_F(ScreenManagerTest, WithoutCanvasTheScreenGoesToTheRoot) {
     engine::destroy(canvas);
-    frame(); // start: MyMainPage under the canvas, which is destroyed with it
+    ctx.step(); // start: MyMainPage under the canvas, which is destroyed with it
     engine::LogCapture cap;
     sm->LoadScreen("PauseScreen");
     ASSERT_NE(current(), nullptr);
@@ -162,16 +162,16 @@ TEST_F(ScreenManagerTest, WithoutCanvasTheScreenGoesToTheRoot) {
 // Closing a settled screen: its exits run, then the screen and the manager are removed and
 // the caller is told once.
 TEST_F(ScreenManagerTest, CloseRunsTheExitThenRemovesEverything) {
-    frames(10);
+    ctx.step(10);
     RecordingScreen* s = current();
     ASSERT_EQ(s->State(), State::Settled);
     int told = 0;
     sm->onScreenExitComplete = [&] { ++told; };
     sm->closeScreenManager();
     EXPECT_EQ(s->State(), State::Exiting);
-    frames(3);
+    ctx.step(3);
     EXPECT_EQ(told, 0);
-    frames(10);
+    ctx.step(10);
     EXPECT_EQ(told, 1);
     EXPECT_EQ(events(), (std::vector<std::string>{"entered", "exited"}));
     EXPECT_EQ(GameObject::find("MyMainPage(Clone)"), nullptr);
@@ -181,13 +181,13 @@ TEST_F(ScreenManagerTest, CloseRunsTheExitThenRemovesEverything) {
 // Closing while the screen is still entering completes as soon as the exit reports catch up
 // (here: no entry report yet, so the first exit report completes it).
 TEST_F(ScreenManagerTest, CloseMidEntry) {
-    frame();
+    ctx.step();
     RecordingScreen* s = current();
     ASSERT_EQ(s->numberOfActiveItems, 0);
     int told = 0;
     sm->onScreenExitComplete = [&] { ++told; };
     sm->closeScreenManager();
-    frames(20);
+    ctx.step(20);
     EXPECT_EQ(told, 1);
     EXPECT_EQ(events(), (std::vector<std::string>{"exited"}));
     EXPECT_EQ(GameObject::find("ScreenManager"), nullptr);
@@ -196,19 +196,19 @@ TEST_F(ScreenManagerTest, CloseMidEntry) {
 // With no screen shown there is nothing to exit: the manager is removed at once.
 TEST_F(ScreenManagerTest, CloseWithoutScreenRemovesTheManagerAtOnce) {
     sm->_GUIItmManagerArr.clear();
-    frame();
+    ctx.step();
     int told = 0;
     sm->onScreenExitComplete = [&] { ++told; };
     sm->closeScreenManager();
     EXPECT_EQ(told, 1);
-    frame();
+    ctx.step();
     EXPECT_EQ(GameObject::find("ScreenManager"), nullptr);
 }
 
 TEST_F(ScreenManagerTest, EmptyFirstTemplateShowsNothing) {
     sm->_GUIItmManagerArr.insert(sm->_GUIItmManagerArr.begin(), engine::Template());
     engine::LogCapture cap;
-    frame();
+    ctx.step();
     EXPECT_FALSE(sm->mcurGUIItemsManager);
     EXPECT_TRUE(cap.contains("ScreenManager 'ScreenManager': the first screen template is empty; no screen shown"));
     EXPECT_EQ(engine::Application::targetFrameRate(), 60);
@@ -228,14 +228,14 @@ TEST_F(ScreenManagerTest, ExampleScreenSettlesQuicklyAndTakesPresses) {
     const nlohmann::json doc = nlohmann::json::parse(file);
     sm->_GUIItmManagerArr = {engine::Layout::parseTemplate(doc, "ExampleScreen")};
     const float dt = 1.0f / 60.0f;
-    frame(dt);
+    ctx.step(1, dt);
     RecordingScreen* s = current();
     ASSERT_NE(s, nullptr);
     ASSERT_EQ(s->_menuItems.size(), 4u);
     int settledFrame = 0;
     for (int i = 0; i < 60 && !settledFrame; ++i) {
-        frame(dt);
-        if (s->State() == State::Settled) settledFrame = frameNo();
+        ctx.step(1, dt);
+        if (s->State() == State::Settled) settledFrame = engine::Time::frameCount();
     }
     ASSERT_GT(settledFrame, 0);
     EXPECT_LE(settledFrame * dt, 0.5f);
@@ -247,9 +247,9 @@ TEST_F(ScreenManagerTest, ExampleScreenSettlesQuicklyAndTakesPresses) {
     RecordingScreen::log.clear();
     auto click = [&](engine::Vector2 pixel) {
         engine::Input::injectPointer(engine::PointerPhase::Down, pixel);
-        frame(dt);
+        ctx.step(1, dt);
         engine::Input::injectPointer(engine::PointerPhase::Up, pixel);
-        frame(dt);
+        ctx.step(1, dt);
     };
     click({400, 270}); // PlayButton at (0.5, 0.45)
     click({640, 90});  // SoundButton at (0.8, 0.15)
@@ -260,7 +260,7 @@ TEST_F(ScreenManagerTest, ExampleScreenSettlesQuicklyAndTakesPresses) {
     // Closing: PlayButton and SoundButton exit; Title and HelpButton have no exit and are
     // stopped, so the two exit reports complete it.
     sm->closeScreenManager();
-    frames(40, dt);
+    ctx.step(40, dt);
     EXPECT_EQ(events().back(), "exited");
     EXPECT_EQ(GameObject::find("ExampleScreen(Clone)"), nullptr);
 }

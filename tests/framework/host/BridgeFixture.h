@@ -45,7 +45,7 @@ struct BridgeFixture : ::testing::Test {
     gd::ExternalInterfaceHandler& handler() { return *gd::ExternalInterfaceHandler::Instance(); }
     // Steps until realtimeSinceStartup reaches `seconds` (0.25 s frames: exact in floats).
     void runUntil(float seconds) {
-        while (engine::Time::realtimeSinceStartup() < seconds) engine->step(0.25f);
+        ctx.stepUntil([seconds] { return engine::Time::realtimeSinceStartup() >= seconds; }, 100000, 0.25f);
     }
 };
 

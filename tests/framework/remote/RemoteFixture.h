@@ -1,6 +1,6 @@
 // Test fixture for the remote-configuration tests: the test context with its preference
 // store, settings that point at a loopback document store, a scene source that only records the
-// scenes loaded, recording analytics services and a private user data folder.
+// scenes loaded, recording analytics services and a private user data folder (XDG_DATA_HOME).
 #pragma once
 
 #include <cstdlib>
@@ -27,6 +27,7 @@
 #include "framework/host/ExternalInterfaceHandler.h"
 #include "framework/remote/PostURL.h"
 #include "framework/social/SocialTypes.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestContext.h"
 
 namespace gdtest {
@@ -92,11 +93,6 @@ private:
 class RemoteTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dataDir_ =
-            std::filesystem::temp_directory_path() / ("gd_remote_" + std::to_string(::getpid()) + "_" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dataDir_);
-        std::filesystem::create_directories(dataDir_);
         ::setenv("XDG_DATA_HOME", dataDir_.c_str(), 1);
         gd::PostURL::setDeviceIdSource({});
         services = std::make_shared<ServiceLog>();
@@ -122,8 +118,6 @@ protected:
         gd::PostURL::setDeviceIdSource({});
         engine::Clock::setSource({});
         ::unsetenv("XDG_DATA_HOME");
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir_, ec);
     }
 
     // The document addresses (empty: feature off) and short time-outs.
@@ -149,19 +143,20 @@ protected:
 
     // Steps frames, letting requests finish between them, until `done` holds or `frames` pass.
     bool stepUntil(const std::function<bool()>& done, int frames = 40) {
-        for (int i = 0; i < frames; ++i) {
-            if (done()) return true;
-            engine::Http::waitIdle(std::chrono::seconds(20));
-            e().step(0.02f);
-        }
-        return done();
+        return ctx_->stepUntil(
+            [&done] {
+                if (done()) return true;
+                engine::Http::waitIdle(std::chrono::seconds(20));
+                return false;
+            },
+            frames);
     }
     // Steps until no request is in flight and a few frames have passed with none.
     void settle() {
         int quiet = 0;
         for (int i = 0; i < 60 && quiet < 3; ++i) {
             engine::Http::waitIdle(std::chrono::seconds(20));
-            e().step(0.02f);
+            ctx_->step();
             quiet = engine::Http::inFlight() == 0 ? quiet + 1 : 0;
         }
     }
@@ -173,7 +168,8 @@ protected:
 
     std::shared_ptr<ServiceLog> services;
     std::vector<std::string> loaded;
-    std::filesystem::path dataDir_;
+    TempFolder dataFolder_; // the user data folder
+    const std::filesystem::path dataDir_ = dataFolder_.path();
 
 private:
     // A scene source that only records the scenes loaded.

@@ -190,7 +190,7 @@ TEST_F(EffectLevelTest, EffectsPlayOnceAtPlayerVolumeTimesTheGivenVolume) {
     auto* sfx = player<gd::SFXPlayer>("SoundFXBox", {tone("click", 440, 2.0, 0.4f), tone("pop", 660, 2.0, 0.4f)});
     sfx->PlaySound("click", 0.5f);
     sfx->PlaySound("pop", 1.0f); // overlaps the first
-    auto out = render(0.2);
+    auto out = ctx.renderAudio(0.2);
     EXPECT_NEAR(toneLevel(out, 440), 0.4 * 0.5 * 0.5, 0.003);
     EXPECT_NEAR(toneLevel(out, 660), 0.4 * 0.5, 0.003);
 }
@@ -199,7 +199,7 @@ TEST_F(EffectLevelTest, MutedEffectsPlayNothing) {
     engine::Preferences::setInt("SFXVolumeMute", 1);
     auto* sfx = player<gd::SFXPlayer>("SoundFXBox", {tone("click")});
     sfx->PlaySound("click", 1.0f);
-    EXPECT_LT(toneLevel(render(0.2), 440), 1e-4);
+    EXPECT_LT(toneLevel(ctx.renderAudio(0.2), 440), 1e-4);
 }
 
 // ---------------------------------------------------------------- pitch and pause hooks

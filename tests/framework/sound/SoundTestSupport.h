@@ -1,5 +1,5 @@
-// Helpers for the sound tests: the test context with a tracked or a loopback audio system, clips made
-// in code, players built on inactive objects so their fields are set before start-up.
+// The sound tests' builders: clips made in code, players built on inactive objects so their
+// fields are set before start-up, on the test context with a tracked or a loopback audio system.
 #pragma once
 
 #include <cmath>
@@ -35,7 +35,7 @@ inline std::shared_ptr<engine::AudioClip> tone(const std::string& name, double h
 }
 
 // The test context with tracked audio (play state and positions follow the real clock, no sound), or
-// with a mono loopback device that render() mixes, and an empty preference store.
+// with a mono loopback device that ctx.renderAudio() mixes, and an empty preference store.
 class SoundTest : public ::testing::Test {
 protected:
     explicit SoundTest(bool loopback = false)
@@ -48,12 +48,6 @@ protected:
                        gd::registerSoundTypes();
                    }}),
           eng(ctx.engine()), audio(loopback ? ctx.audio() : nullptr) {}
-
-    std::vector<float> render(double seconds) {
-        std::vector<float> out(static_cast<std::size_t>(std::lround(seconds * rate)));
-        audio->renderSamples(out.data(), static_cast<int>(out.size()));
-        return out;
-    }
 
     // A player of type P with an audio source on a new object named `name`; its clips are set
     // before it starts up.

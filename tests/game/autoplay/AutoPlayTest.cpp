@@ -16,7 +16,7 @@ TEST_F(ScreensTest, TheBuiltInPlayerGoesThroughTheMenusAndPlaysSeveralGames) {
     autoPlayer->missChance = 0.7f; // short games, past the gentle first half minute of each
     player->dontDestroyOnLoad();
     ASSERT_EQ("", e.loadSceneNow("Gobbledorf"));
-    for (int frame = 0; frame < 300 * 60 && gd::PlayStats::games < 3; ++frame) frames(1);
+    for (int frame = 0; frame < 300 * 60 && gd::PlayStats::games < 3; ++frame) ctx.step(1);
     EXPECT_GE(gd::PlayStats::games, 3);
     int plays = 0, again = 0, pauses = 0, resumes = 0, tutorials = 0;
     for (const auto& t : log.texts()) {
@@ -49,7 +49,7 @@ TEST_F(ScreensTest, TheBuiltInPlayerUsesItsSuperFlickStockAndFlicksBirdsWithIt) 
     bool active = false;
     for (int frame = 0; frame < 240 * 60 && (gd::SuperFlickManager::stock() > 0 || active); ++frame) {
         int flicks = gd::PlayStats::flicks;
-        frames(1);
+        ctx.step(1);
         GameObject* manager = GameObject::find("PowerUpsManager/SuperFlick");
         active = manager && manager->getComponent<gd::SuperFlickManager>()->isActive;
         if (active) {

@@ -36,7 +36,7 @@ TEST_F(BirdTest, ABirdThatReachesAnEggCracksItAndGoesBackToThePool) {
     startGame();
     warmUp();
     fly(b, {-3, 1, 6}, {0, 0, -10});
-    for (int i = 0; i < 64 && red->activeSelf(); ++i) frames(1);
+    for (int i = 0; i < 64 && red->activeSelf(); ++i) ctx.step(1);
 
     ASSERT_FALSE(red->activeSelf());
     EXPECT_FALSE(colliderOf(red)->enabled());
@@ -49,11 +49,11 @@ TEST_F(BirdTest, ABirdThatReachesAnEggCracksItAndGoesBackToThePool) {
     EXPECT_TRUE(body(b)->isKinematic());
     EXPECT_FALSE(body(b)->useGravity()) << "a fast bird is parked without gravity";
     expectNear({5, -30, -40}, b->transform().position(), 1e-5f, "back at its parking place");
-    GameObject* cracked = first("CrackedEggRed(Clone)");
+    GameObject* cracked = ctx.first("CrackedEggRed(Clone)");
     ASSERT_NE(nullptr, cracked);
     expectNear(red->transform().position(), cracked->transform().position(), 1e-5f, "in the egg's place");
     expectNear({0, 45, 0}, cracked->transform().eulerAngles(), 1e-3f, "with the template's rotation");
-    GameObject* shown = first("TestBurst(Clone)");
+    GameObject* shown = ctx.first("TestBurst(Clone)");
     ASSERT_NE(nullptr, shown);
     EXPECT_EQ(shown, m->_mgo.get());
     expectNear(red->transform().position(), shown->transform().position(), 1e-5f, "the burst shows at the egg");
@@ -69,7 +69,7 @@ TEST_F(BirdTest, ACrackedEggPicksItsTemplateByTheEggsName) {
         SCOPED_TRACE(names[i]);
         GameObject* g = egg(names[i], {float(i), 1, 0});
         ai(b)->LoadCrackedEgg(g);
-        EXPECT_EQ(1, count(std::string(templates[i]) + "(Clone)"));
+        EXPECT_EQ(1, ctx.count(std::string(templates[i]) + "(Clone)"));
         EXPECT_EQ(i + 1, crackedEggCount());
     }
 }
@@ -81,7 +81,7 @@ TEST_F(BirdTest, AnEggWithAnotherNameLeavesTheTargetsButNoCrackedEgg) {
     startGame();
     warmUp();
     fly(b, {0, 1, 5}, {0, 0, -10});
-    for (int i = 0; i < 64 && odd->activeSelf(); ++i) frames(1);
+    for (int i = 0; i < 64 && odd->activeSelf(); ++i) ctx.step(1);
     EXPECT_FALSE(odd->activeSelf());
     ASSERT_EQ(1u, launcher->_targetList.size());
     EXPECT_EQ("EggRed", launcher->_targetList[0]->name());
@@ -135,7 +135,7 @@ TEST_F(BirdTest, ABirdTouchingTwoEggsAtOnceCracksOnlyOne) {
     startGame();
     warmUp();
     fly(b, {0, 1, 4}, {0, 0, -15});
-    frames(64);
+    ctx.step(64);
     EXPECT_EQ(1, int(!left->activeSelf()) + int(!right->activeSelf()));
     EXPECT_EQ(1, crackedEggCount());
     EXPECT_EQ(2u, launcher->_targetList.size());
@@ -149,13 +149,13 @@ TEST_F(BirdTest, WithinHalfASecondOfACrackAnotherEggIsNotCracked) {
     startGame();
     warmUp();
     fly(b, {-3, 1, 3}, {0, 0, -30});
-    for (int i = 0; i < 32 && red->activeSelf(); ++i) frames(1);
+    for (int i = 0; i < 32 && red->activeSelf(); ++i) ctx.step(1);
     ASSERT_FALSE(red->activeSelf());
     float crackedAt = ai(b)->_collisionTime;
 
     // Thrown again at once: seen beyond z 10 it may crack again, but the clock says no.
     fly(b, {3, 1, 12}, {0, 0, -60});
-    for (int i = 0; i < 64 && !launcher->isLoaded(b); ++i) frames(1);
+    for (int i = 0; i < 64 && !launcher->isLoaded(b); ++i) ctx.step(1);
     EXPECT_LT(engine::Time::time() - crackedAt, 0.5f);
     EXPECT_TRUE(blue->activeSelf()) << "passed through the egg";
     EXPECT_TRUE(launcher->isLoaded(b)) << "recycled once it left the field (z < -10)";
@@ -163,7 +163,7 @@ TEST_F(BirdTest, WithinHalfASecondOfACrackAnotherEggIsNotCracked) {
     // A second later it cracks eggs again.
     runUntil(crackedAt + 1.1f);
     fly(b, {3, 1, 12}, {0, 0, -60});
-    for (int i = 0; i < 20 && blue->activeSelf(); ++i) frames(1);
+    for (int i = 0; i < 20 && blue->activeSelf(); ++i) ctx.step(1);
     EXPECT_FALSE(blue->activeSelf());
 }
 
@@ -181,7 +181,7 @@ TEST_F(BirdTest, CrackingTheLastEggsInOneFrameEndsTheGameOnce) {
     int frame = 0;
     int crackedFrame[2] = {-1, -1};
     for (; frame < 64 && (a->activeSelf() || c->activeSelf()); ++frame) {
-        frames(1);
+        ctx.step(1);
         if (!a->activeSelf() && crackedFrame[0] < 0) crackedFrame[0] = frame;
         if (!c->activeSelf() && crackedFrame[1] < 0) crackedFrame[1] = frame;
     }
@@ -218,7 +218,7 @@ TEST_F(BirdTest, ABirdThatLeavesTheFieldIsRecycledOnlyWhileRunning) {
         fly(b, c.at, {});
         ai(b)->_isFlicked = true;
         gdtest::field<gd::_gameStates>(*status, "_currentState") = c.state;
-        frames(1);
+        ctx.step(1);
         EXPECT_EQ(c.recycled, launcher->isLoaded(b));
         if (c.recycled) {
             EXPECT_EQ((Vector3{7, -30, -40}), b->transform().position());
@@ -237,12 +237,12 @@ TEST_F(BirdTest, ABirdLandingOnTheGroundIsRecycledWithABurstWhereItLanded) {
     startGame();
     fly(b, {0, 5, 10}, {0, 0, 0}, true);
     ai(b)->_isFlicked = true;
-    for (int i = 0; i < 64 * 3 && !launcher->isLoaded(b); ++i) frames(1);
+    for (int i = 0; i < 64 * 3 && !launcher->isLoaded(b); ++i) ctx.step(1);
     ASSERT_TRUE(launcher->isLoaded(b));
     EXPECT_FALSE(ai(b)->_isFlicked);
     EXPECT_TRUE(body(b)->isKinematic());
     EXPECT_EQ((Vector3{0, -30, -40}), b->transform().position());
-    GameObject* shown = first("TestBurst(Clone)");
+    GameObject* shown = ctx.first("TestBurst(Clone)");
     ASSERT_NE(nullptr, shown);
     EXPECT_NEAR(-4.5f + 0.95f, shown->transform().position().y, 0.35f) << "on the ground, not at the parking place";
     EXPECT_NEAR(10.0f, shown->transform().position().z, 1e-3f);
@@ -261,7 +261,7 @@ TEST_F(BirdTest, AParkedBirdTouchingTheGroundDoesNothing) {
         b->transform().setPosition({0, -4, 10});
         ai(b)->onCollisionEnter(hitBy(colliderOf(ground)));
         EXPECT_EQ((Vector3{0, -4, 10}), b->transform().position());
-        EXPECT_EQ(0, count("TestBurst(Clone)"));
+        EXPECT_EQ(0, ctx.count("TestBurst(Clone)"));
         EXPECT_EQ(2u, launcher->loadedBirds().size());
     }
 }
@@ -304,12 +304,12 @@ TEST_F(BirdTest, AFlungBirdStrikingAnotherRaisesTheMultiplierAndHalvesSpeeds) {
         EXPECT_EQ(c.flicked, log.contains("2X Score Multiplier"));
         EXPECT_FALSE(ai(a)->_isFlicked);
         if (c.flicked) {
-            GameObject* p = first("MultiplierX2(Clone)");
+            GameObject* p = ctx.first("MultiplierX2(Clone)");
             ASSERT_NE(nullptr, p);
             Vector3 s = camera->worldToScreenPoint(a->transform().position());
             expectNear({s.x / kScreenW, s.y / kScreenH, 0}, p->transform().position(), 1e-5f);
             engine::destroy(p);
-            frames(1);
+            ctx.step(1);
         }
     }
 }
@@ -327,12 +327,12 @@ TEST_F(BirdTest, AFlungBirdStrikingTwoBirdsRaisesTheMultiplierOnce) {
     ASSERT_TRUE(ai(a)->_isFlicked);
     body(a)->setAngularVelocity({});
     engine::LogCapture log;
-    frames(32);
+    ctx.step(32);
     EXPECT_EQ(2, score->scoreMultiplier());
     EXPECT_TRUE(log.contains("2X Score Multiplier"));
     ai(a)->onCollisionEnter(hitBy(colliderOf(c)));
     EXPECT_EQ(2, score->scoreMultiplier()) << "the second strike raises nothing";
-    EXPECT_EQ(1, count("MultiplierX2(Clone)"));
+    EXPECT_EQ(1, ctx.count("MultiplierX2(Clone)"));
 }
 
 struct FlingCase {
@@ -383,19 +383,19 @@ TEST_F(BirdTest, InPlayABirdFliesNoseFirstUnlessItSpins) {
     GameObject* b = bird("Bird", {0, -30, -40});
     startGame();
     fly(b, {0, 0, 20}, {3, 4, 0});
-    frames(1);
+    ctx.step(1);
     expectNear({0.6f, 0.8f, 0}, b->transform().up(), 1e-4f, "up along the velocity");
     EXPECT_TRUE(ai(b)->_myAnimation->isPlaying());
 
     gdtest::field<gd::_gameStates>(*status, "_currentState") = gd::PAUSED;
     body(b)->setVelocity({0, 0, -5});
-    frames(1);
+    ctx.step(1);
     expectNear({0.6f, 0.8f, 0}, b->transform().up(), 1e-4f, "not turned while paused");
 
     gdtest::field<gd::_gameStates>(*status, "_currentState") = gd::RUNNING;
     body(b)->setAngularVelocity({0, 0, 6});
     Vector3 upBefore = b->transform().up();
-    frames(2);
+    ctx.step(2);
     EXPECT_GT((b->transform().up() - upBefore).magnitude(), 1e-3f) << "left to spin";
     EXPECT_GT((b->transform().up() - Vector3{0, 0, -1}).magnitude(), 0.5f);
 }
@@ -412,7 +412,7 @@ TEST_F(BirdTest, IsCollidedClearsBeyondZTenAndTheCounterAfterASecond) {
         SCOPED_TRACE(c.z);
         b->transform().setPosition({0, 0, c.z});
         ai(b)->isCollided = true;
-        frames(1);
+        ctx.step(1);
         EXPECT_EQ(!c.cleared, ai(b)->isCollided);
     }
     auto* m = ai(b);
@@ -420,7 +420,7 @@ TEST_F(BirdTest, IsCollidedClearsBeyondZTenAndTheCounterAfterASecond) {
     m->_collisionTime = engine::Time::time();
     runUntil(m->_collisionTime + 1.0f - kDt);
     EXPECT_EQ(1, m->counter);
-    frames(1);
+    ctx.step(1);
     EXPECT_EQ(0, m->counter);
 }
 
@@ -444,7 +444,7 @@ TEST_F(BirdTest, RestartResetsABirdInFlight) {
 }
 
 TEST_F(BirdTest, TheBurstThrowsItsPiecesOutwardAndGoesAfterItsTime) {
-    frames(1);
+    ctx.step(1);
     GameObject* fx = engine::instantiate(burstTemplate(), {10, 2, 30}, engine::Quaternion::identity());
     engine::Ref<GameObject> ref(fx);
     auto* effect = fx->getComponent<gd::AIHitEffect>();
@@ -452,12 +452,12 @@ TEST_F(BirdTest, TheBurstThrowsItsPiecesOutwardAndGoesAfterItsTime) {
     expectNear({3, 0, 0}, effect->bodies[0]->velocity(), 1e-5f, "P1 to the right");
     expectNear({0, 0, -3}, effect->bodies[1]->velocity(), 1e-5f, "P2 backward");
     expectNear({0, 8, 0}, effect->bodies[0]->angularVelocity(), 1e-5f);
-    frames(1);
+    ctx.step(1);
     float started = effect->_mStartTime;
     EXPECT_EQ(engine::Time::time(), started);
     runUntil(started + 0.5f - kDt);
     EXPECT_TRUE(ref);
-    frames(1);
+    ctx.step(1);
     EXPECT_FALSE(ref);
 }
 

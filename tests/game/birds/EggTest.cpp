@@ -10,7 +10,7 @@ class EggTest : public GameTest {
 protected:
     EggTest() {
         makeSession();
-        frames(1);
+        ctx.step(1);
     }
     engine::Template splash(float alpha) {
         nlohmann::json o = popUpLayout("Splash", alpha, false);
@@ -23,7 +23,7 @@ protected:
             engine::instantiate(splash(alpha), {0.5f, 0.5f, 0}, engine::Quaternion::identity()));
         int n = 0;
         while (ref && n < 1000) {
-            frames(1);
+            ctx.step(1);
             ++n;
         }
         return n;
@@ -57,10 +57,10 @@ TEST_F(EggTest, TheSplashOpacityFollowsItsFade) {
     GameObject* s = engine::instantiate(splash(0.5f), {0.5f, 0.5f, 0}, engine::Quaternion::identity());
     auto* image = s->getComponent<engine::Image>();
     auto* fade = s->getComponent<gd::EggLiquidManager>();
-    frames(1);
+    ctx.step(1);
     EXPECT_FLOAT_EQ(0.495f, fade->alpha);
     EXPECT_EQ(fade->alpha, image->color.a);
-    frames(9);
+    ctx.step(9);
     EXPECT_NEAR(0.45f, image->color.a, 1e-5f);
     EXPECT_EQ((engine::Color{0.5f, 0.5f, 0.5f, image->color.a}), image->color) << "colour kept";
 }
@@ -71,16 +71,16 @@ TEST_F(EggTest, ACrackedEggPlaysItsSoundAndThrowsItsSplashOverTheEgg) {
     auto* component = cracked->getComponent<gd::CrackedEggs>();
     component->_crackSound = flickClip;
     component->_eggLiquid = splash(1.0f);
-    frames(1);
+    ctx.step(1);
     EXPECT_EQ(std::vector<std::string>{"flick"}, oneShots());
-    EXPECT_EQ(Vector3::zero(), first("One shot audio")->transform().position());
-    GameObject* s = first("Splash(Clone)");
+    EXPECT_EQ(Vector3::zero(), ctx.first("One shot audio")->transform().position());
+    GameObject* s = ctx.first("Splash(Clone)");
     ASSERT_NE(nullptr, s);
     Vector3 px = camera->worldToScreenPoint({2, 1, 10});
     expectNear({px.x / kScreenW, px.y / kScreenH, 0}, s->transform().position(), 1e-6f);
     EXPECT_EQ(engine::Quaternion::identity(), s->transform().rotation());
-    frames(3);
-    EXPECT_EQ(1, count("Splash(Clone)")) << "one splash";
+    ctx.step(3);
+    EXPECT_EQ(1, ctx.count("Splash(Clone)")) << "one splash";
 }
 
 TEST_F(EggTest, ARestartRemovesCrackedEggsButNotTheSplashesStillFading) {
@@ -90,15 +90,15 @@ TEST_F(EggTest, ARestartRemovesCrackedEggsButNotTheSplashesStillFading) {
             engine::instantiate(crackedEgg("CrackedEggRed"), {float(i), 1, 5}, engine::Quaternion::identity());
         cracked->getComponent<gd::CrackedEggs>()->_eggLiquid = splash(1.0f);
     }
-    frames(5);
-    ASSERT_EQ(2, count("CrackedEggRed(Clone)"));
-    ASSERT_EQ(2, count("Splash(Clone)"));
+    ctx.step(5);
+    ASSERT_EQ(2, ctx.count("CrackedEggRed(Clone)"));
+    ASSERT_EQ(2, ctx.count("Splash(Clone)"));
     status->RestartNow();
-    frames(1);
-    EXPECT_EQ(0, count("CrackedEggRed(Clone)"));
-    EXPECT_EQ(2, count("Splash(Clone)"));
-    frames(200);
-    EXPECT_EQ(0, count("Splash(Clone)")) << "they fade out on their own";
+    ctx.step(1);
+    EXPECT_EQ(0, ctx.count("CrackedEggRed(Clone)"));
+    EXPECT_EQ(2, ctx.count("Splash(Clone)"));
+    ctx.step(200);
+    EXPECT_EQ(0, ctx.count("Splash(Clone)")) << "they fade out on their own";
 }
 
 } // namespace

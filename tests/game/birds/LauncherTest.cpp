@@ -30,11 +30,11 @@ TEST_F(LauncherTest, TheFirstThrowComesOnTheFirstFrameAfterOneSecondOfPlay) {
     fastBirds(3);
     startGame(false);
     EXPECT_EQ(0.0f, launcher->_delay);
-    frames(64);
+    ctx.step(64);
     ASSERT_EQ(1.0f, status->runningTime());
     EXPECT_EQ(0, gd::PlayStats::birdsThrown);
     EXPECT_EQ(3u, launcher->loadedBirds().size());
-    frames(1);
+    ctx.step(1);
     EXPECT_EQ(1, gd::PlayStats::birdsThrown);
     GameObject* thrown = launcher->_mloadedAI.get();
     ASSERT_NE(nullptr, thrown);
@@ -93,11 +93,11 @@ TEST_F(LauncherTest, WithOneEggLeftEveryThrowAimsAtIt) {
     ASSERT_EQ(1u, launcher->_targetList.size());
     EXPECT_FALSE(gone1->getComponent<engine::Collider>()->enabled());
 
-    frames(64);
+    ctx.step(64);
     Vector3 target = left->transform().position();
     int checked = 0;
     for (int i = 0; i < 12; ++i) {
-        frames(1);
+        ctx.step(1);
         GameObject* b = launcher->_mloadedAI.get();
         ASSERT_NE(nullptr, b);
         Vector3 v = body(b)->velocity();
@@ -132,7 +132,7 @@ TEST_P(AllInFlightTest, NoThrowUntilABirdReturnsThenOnceThePauseHasPassed) {
     launchPoint({0, 2, 40});
     fastBirds(2);
     startGame(false);
-    for (int i = 0; i < 64 * 20 && gd::PlayStats::birdsThrown < 2; ++i) frames(1);
+    for (int i = 0; i < 64 * 20 && gd::PlayStats::birdsThrown < 2; ++i) ctx.step(1);
     ASSERT_EQ(2, gd::PlayStats::birdsThrown);
     ASSERT_TRUE(launcher->loadedBirds().empty());
     float last = launcher->_mFlastThroughtTime;
@@ -141,13 +141,13 @@ TEST_P(AllInFlightTest, NoThrowUntilABirdReturnsThenOnceThePauseHasPassed) {
 
     ai(launcher->_mloadedAI.get())->AddInList();
     ASSERT_EQ(1u, launcher->loadedBirds().size());
-    frames(1);
+    ctx.step(1);
     bool pausePassed = engine::Time::time() - last >= c.pause;
     EXPECT_EQ(pausePassed ? 3 : 2, gd::PlayStats::birdsThrown);
     if (!pausePassed) {
         runUntil(last + c.pause - 1.5f * kDt);
         EXPECT_EQ(2, gd::PlayStats::birdsThrown);
-        frames(1);
+        ctx.step(1);
         EXPECT_EQ(3, gd::PlayStats::birdsThrown) << "as soon as the pause has passed";
     }
 }
@@ -163,13 +163,13 @@ TEST_F(LauncherTest, NoThrowWhilePausedAndAtOnceAfterALongPause) {
     launchPoint({0, 2, 40});
     fastBirds(3);
     startGame(false);
-    frames(65);
+    ctx.step(65);
     ASSERT_EQ(1, gd::PlayStats::birdsThrown);
     status->OnGamePause();
-    frames(64 * 5);
+    ctx.step(64 * 5);
     EXPECT_EQ(1, gd::PlayStats::birdsThrown);
     status->OnGameResume();
-    frames(1);
+    ctx.step(1);
     EXPECT_EQ(2, gd::PlayStats::birdsThrown) << "the game clock ran on through the pause";
 }
 
@@ -177,7 +177,7 @@ TEST_F(LauncherTest, NoThrowWithoutEggs) {
     launchPoint({0, 2, 40});
     fastBirds(2);
     startGame(false);
-    frames(64 * 3);
+    ctx.step(64 * 3);
     EXPECT_EQ(0, gd::PlayStats::birdsThrown);
 }
 
@@ -210,7 +210,7 @@ TEST_F(LauncherTest, AFastBirdFliesStraightAtItsEggWithoutGravity) {
         EXPECT_NEAR(c.speed, launcher->_throwSpeed, 1e-5f);
         EXPECT_FALSE(body(b)->useGravity());
         expectNear(c.velocity, body(b)->velocity(), 1e-5f);
-        frames(32);
+        ctx.step(32);
         expectNear(c.from + c.velocity * 0.5f, b->transform().position(), 0.01f, "a straight line after 0.5 s");
     }
 }
@@ -307,13 +307,13 @@ TEST_F(LauncherTest, ANormalBirdThrownByTheLauncherReachesItsEgg) {
     launcher->_angle = 30;
     launcher->_aiTarget = target;
     startGame(false);
-    frames(65);
+    ctx.step(65);
     ASSERT_EQ(1, gd::PlayStats::birdsThrown);
     EXPECT_TRUE(body(b)->useGravity());
     launcher->_delay = 1e9f;
-    for (int i = 0; i < 64 * 10 && target->activeSelf(); ++i) frames(1);
+    for (int i = 0; i < 64 * 10 && target->activeSelf(); ++i) ctx.step(1);
     EXPECT_FALSE(target->activeSelf()) << "cracked";
-    EXPECT_EQ(1, count("CrackedEggGreen(Clone)"));
+    EXPECT_EQ(1, ctx.count("CrackedEggGreen(Clone)"));
 }
 
 TEST_F(LauncherTest, TheLauncherTakesEachBirdBackOnceAtTheEndOfItsPool) {
@@ -321,7 +321,7 @@ TEST_F(LauncherTest, TheLauncherTakesEachBirdBackOnceAtTheEndOfItsPool) {
     launchPoint({0, 2, 40});
     fastBirds(3);
     startGame(false);
-    frames(65);
+    ctx.step(65);
     ASSERT_EQ(1, gd::PlayStats::birdsThrown);
     GameObject* thrown = launcher->_mloadedAI.get();
     ASSERT_EQ(2u, launcher->loadedBirds().size());
@@ -329,7 +329,7 @@ TEST_F(LauncherTest, TheLauncherTakesEachBirdBackOnceAtTheEndOfItsPool) {
 
     // It leaves the field: the bird tells its launcher, which parks it last in the pool.
     thrown->transform().setPosition({0, -80, 0});
-    frames(1);
+    ctx.step(1);
     ASSERT_EQ(3u, launcher->loadedBirds().size());
     EXPECT_EQ(thrown, launcher->loadedBirds().back().get());
     EXPECT_TRUE(body(thrown)->isKinematic());
@@ -359,7 +359,7 @@ TEST_F(LauncherTest, InitBringsBackEggsParksBirdsAndAimsTheLaunchPoints) {
     GameObject* p2 = launchPoint({-20, 1, 60});
     GameObject* b1 = bird("B1", {0, -30, -40});
     GameObject* b2 = bird("B2", {3, -30, -40});
-    frames(1);
+    ctx.step(1);
     eggA->setActive(false);
     eggB->getComponent<engine::Collider>()->setEnabled(false);
     b2->setActive(false);

@@ -20,7 +20,7 @@ protected:
         EXPECT_EQ(float(row) + 1.5f, launcher->_maximumDelay) << "row " << row;
     }
     // Seconds of running time, in frames of 1/64 s.
-    void play(float seconds) { frames(static_cast<int>(seconds * 64.0f + 0.5f)); }
+    void play(float seconds) { ctx.step(static_cast<int>(seconds * 64.0f + 0.5f)); }
 };
 
 TEST_F(ScheduleTest, SixLevelsOfTenSecondsReachTheLastRowAfterFiftySeconds) {
@@ -32,7 +32,7 @@ TEST_F(ScheduleTest, SixLevelsOfTenSecondsReachTheLastRowAfterFiftySeconds) {
         SCOPED_TRACE("level " + std::to_string(level));
         play(10.0f - kDt);
         EXPECT_EQ(level - 1, schedule->_currentDifficulty) << "one frame early";
-        frames(1);
+        ctx.step(1);
         EXPECT_EQ(level, schedule->_currentDifficulty);
         expectRange(level);
         EXPECT_EQ(status->runningTime(), schedule->_mfLastUpdateTime);
@@ -92,7 +92,7 @@ TEST_F(ScheduleTest, PausingInTheMiddleOfALevelDoesNotShortenIt) {
     status->OnGameResume();
     play(6.0f - kDt);
     EXPECT_EQ(0, schedule->_currentDifficulty);
-    frames(1);
+    ctx.step(1);
     EXPECT_EQ(1, schedule->_currentDifficulty);
 }
 
@@ -112,7 +112,7 @@ TEST_F(ScheduleTest, ALevelChangeTakesEffectWithThePauseDrawnAtTheNextThrow) {
     play(0.5f);
     ASSERT_EQ(1, schedule->_currentDifficulty);
     // The pause already drawn stands until the next throw; then it comes from row 1.
-    for (int i = 0; i < 64 * 3 && gd::PlayStats::birdsThrown == thrown; ++i) frames(1);
+    for (int i = 0; i < 64 * 3 && gd::PlayStats::birdsThrown == thrown; ++i) ctx.step(1);
     ASSERT_GT(gd::PlayStats::birdsThrown, thrown);
     EXPECT_GE(launcher->_delay, 2.0f);
     EXPECT_LE(launcher->_delay, 2.5f);

@@ -26,14 +26,14 @@ protected:
     void begin() {
         startGame();
         for (auto& [b, at] : flying) fly(b, at, {0.01f, 0, 0});
-        frames(1);
+        ctx.step(1);
     }
     Vector2 over(GameObject* b) const { return screenOf(b->transform().position()); }
     // Press beside the bird, cross it, leave it on the other side.
     void swipeAcross(GameObject* b) {
-        press(over(b) - kOff);
-        moveTo(over(b));
-        moveTo(over(b) + kOff);
+        ctx.press(over(b) - kOff);
+        ctx.moveTo(over(b));
+        ctx.moveTo(over(b) + kOff);
     }
     std::vector<std::pair<GameObject*, Vector3>> flying;
 };
@@ -42,15 +42,15 @@ TEST_F(FlickTest, ASwipeFromTheSkyAcrossABirdFlicksItOnceWhenItLeavesTheBird) {
     GameObject* b = hovering("Bird", {0, 0, 20});
     begin();
     Vector2 start = over(b) - kOff, on = over(b), off = over(b) + kOff;
-    press(start);
+    ctx.press(start);
     EXPECT_EQ(gd::ACTIVE, flick->_mCurrentState);
-    moveTo(on);
+    ctx.moveTo(on);
     EXPECT_TRUE(flick->_mbAiTouch);
     EXPECT_EQ(b, flick->_mgHitAI.get());
     EXPECT_FALSE(ai(b)->_isFlicked) << "still over the bird";
     Vector3 before = body(b)->velocity();
     Vector3 birdAt = b->transform().position();
-    moveTo(off);
+    ctx.moveTo(off);
 
     auto* m = ai(b);
     EXPECT_TRUE(m->_isFlicked);
@@ -70,7 +70,7 @@ TEST_F(FlickTest, ASwipeFromTheSkyAcrossABirdFlicksItOnceWhenItLeavesTheBird) {
     expectNear((flickedAt - birdAt).normalized(), v.normalized(), 2e-3f, "toward the finger");
     EXPECT_EQ(150, score->GetScore());
     // The pop-up stands where the path last passed over the bird.
-    GameObject* p = first("Score150(Clone)");
+    GameObject* p = ctx.first("Score150(Clone)");
     ASSERT_NE(nullptr, p);
     const Vector3 lastOver = flick->_mAiHitScreenPosition;
     expectNear({lastOver.x / kScreenW, lastOver.y / kScreenH, 0}, p->transform().position(), 1e-5f, "on the bird");
@@ -81,9 +81,9 @@ TEST_F(FlickTest, ASwipeFromTheSkyAcrossABirdFlicksItOnceWhenItLeavesTheBird) {
     EXPECT_EQ(std::vector<std::string>{"flick"}, oneShots());
 
     // Going on with the same press flicks nothing more.
-    moveTo(off + kOff);
-    moveTo(over(b));
-    moveTo(off);
+    ctx.moveTo(off + kOff);
+    ctx.moveTo(over(b));
+    ctx.moveTo(off);
     EXPECT_EQ(1, gd::PlayStats::flicks);
     EXPECT_EQ(150, score->GetScore());
 }
@@ -94,10 +94,10 @@ TEST_F(FlickTest, AFingerThatStaysOnBirdsNeverFlicksUntilNoBirdIsUnderIt) {
     begin();
     Vector2 onA = over(a), onB = over(b);
     ASSERT_GE(Vector2::distance(onA, onB), 30.0f);
-    press(onA);
-    moveTo((onA + onB) * 0.5f);
-    moveTo(onB);
-    frames(30);
+    ctx.press(onA);
+    ctx.moveTo((onA + onB) * 0.5f);
+    ctx.moveTo(onB);
+    ctx.step(30);
     EXPECT_EQ(gd::ACTIVE, flick->_mCurrentState) << "held on the birds";
     EXPECT_FALSE(ai(a)->_isFlicked);
     EXPECT_FALSE(ai(b)->_isFlicked);
@@ -105,7 +105,7 @@ TEST_F(FlickTest, AFingerThatStaysOnBirdsNeverFlicksUntilNoBirdIsUnderIt) {
 
     // The bird flies out from under the resting finger: now the last bird crossed is flicked.
     b->transform().setPosition({6, 0, 5});
-    frames(1);
+    ctx.step(1);
     EXPECT_TRUE(ai(b)->_isFlicked);
     EXPECT_FALSE(ai(a)->_isFlicked);
     EXPECT_EQ(gd::IDLE, flick->_mCurrentState);
@@ -118,14 +118,14 @@ TEST_F(FlickTest, AReleaseOverABirdAfterTheSwipeDistanceFlingsItAsIfTheFingerHad
     const Vector3 birdAt = b->transform().position();
     const Vector3 before = body(b)->velocity();
     const Vector2 on = over(b);
-    press(on - kOff);
-    moveTo(on);
+    ctx.press(on - kOff);
+    ctx.moveTo(on);
     EXPECT_FALSE(ai(b)->_isFlicked) << "still held over the bird";
-    release(on);
+    ctx.release(on);
     EXPECT_TRUE(ai(b)->_isFlicked);
     EXPECT_EQ(gd::IDLE, flick->_mCurrentState);
     EXPECT_EQ(150, score->GetScore());
-    EXPECT_EQ(1, count("Score150(Clone)"));
+    EXPECT_EQ(1, ctx.count("Score150(Clone)"));
     EXPECT_EQ(std::vector<std::string>{"flick"}, oneShots());
     // Toward the backdrop under the finger, behind the bird, at twice its speed.
     const auto all = engine::Physics::raycastAll(camera->screenPointToRay({on.x, on.y, 0}));
@@ -138,9 +138,9 @@ TEST_F(FlickTest, AReleaseOverABirdAfterTheSwipeDistanceFlingsItAsIfTheFingerHad
     // Released over a bird before the swipe distance: nothing, and the swipe is over.
     GameObject* c = hovering("Other", {0, 0, 20});
     fly(c, {0, 0, 20}, {0.01f, 0, 0});
-    frames(1);
-    press(over(c) - Vector2{10, 0});
-    release(over(c));
+    ctx.step(1);
+    ctx.press(over(c) - Vector2{10, 0});
+    ctx.release(over(c));
     EXPECT_FALSE(ai(c)->_isFlicked);
     EXPECT_EQ(gd::IDLE, flick->_mCurrentState);
     EXPECT_EQ(150, score->GetScore());
@@ -151,13 +151,13 @@ TEST_F(FlickTest, AnInnerBodyUnderTheFingerCountsAsABirdToo) {
     // Touching the bird's side, so the path goes from one straight onto the other.
     GameObject* inner = box("LooseInnerBody", "AIInnerBody", {2, 0, 20}, {2.5f, 1.5f, 1.5f});
     begin();
-    press(over(b) - kOff);
-    moveTo(over(b));
-    moveTo(screenOf(inner->transform().position()));
-    frames(5);
+    ctx.press(over(b) - kOff);
+    ctx.moveTo(over(b));
+    ctx.moveTo(screenOf(inner->transform().position()));
+    ctx.step(5);
     EXPECT_FALSE(ai(b)->_isFlicked) << "still over a bird's body";
     EXPECT_EQ(gd::ACTIVE, flick->_mCurrentState);
-    moveTo(screenOf({2, 3, 20}));
+    ctx.moveTo(screenOf({2, 3, 20}));
     EXPECT_TRUE(ai(b)->_isFlicked);
 }
 
@@ -165,11 +165,11 @@ TEST_F(FlickTest, APressAndReleaseOnABirdWithoutMovingFarEnoughDoesNothing) {
     GameObject* b = hovering("Bird", {0, 0, 20});
     begin();
     Vector3 v = body(b)->velocity();
-    press(over(b));
-    release(over(b) + Vector2{10, 0});
+    ctx.press(over(b));
+    ctx.release(over(b) + Vector2{10, 0});
     EXPECT_EQ(gd::IDLE, flick->_mCurrentState);
-    moveTo(over(b) + kOff); // moving without a press
-    frames(5);
+    ctx.moveTo(over(b) + kOff); // moving without a press
+    ctx.step(5);
     EXPECT_FALSE(ai(b)->_isFlicked);
     EXPECT_EQ(0, ai(b)->counter);
     expectNear(v, body(b)->velocity(), 1e-6f);
@@ -181,10 +181,10 @@ TEST_F(FlickTest, ASwipeThatNeverTouchesABirdDoesNothing) {
     GameObject* b = hovering("Bird", {0, 0, 20});
     begin();
     Vector2 below = over(b) - Vector2{0, 100};
-    press(below - kOff);
-    moveTo(below);
-    moveTo(below + kOff);
-    release(below + kOff);
+    ctx.press(below - kOff);
+    ctx.moveTo(below);
+    ctx.moveTo(below + kOff);
+    ctx.release(below + kOff);
     EXPECT_EQ(gd::IDLE, flick->_mCurrentState);
     EXPECT_FALSE(ai(b)->_isFlicked);
     EXPECT_EQ(0, score->GetScore());
@@ -220,7 +220,7 @@ TEST_P(QuickFlickTest, TheWholePathOfTheSwipeCountsWhateverTheFrameRate) {
     EXPECT_EQ(0, engine::Input::pendingInjected());
     EXPECT_EQ(c.flicks, ai(b)->_isFlicked);
     EXPECT_EQ(c.flicks ? 150 : 0, score->GetScore());
-    EXPECT_EQ(c.flicks ? 1 : 0, count("Score150(Clone)"));
+    EXPECT_EQ(c.flicks ? 1 : 0, ctx.count("Score150(Clone)"));
     EXPECT_EQ(gd::IDLE, flick->_mCurrentState);
 }
 
@@ -258,10 +258,10 @@ TEST_P(FlickScoreTest, AFlickScoresByDepthAndMultiplier) {
     int popUps = 0;
     for (const char* n :
          {"Score100", "Score150", "Score200", "Score250", "Score300", "Score350", "Score400", "Score450"})
-        popUps += count(std::string(n) + "(Clone)");
+        popUps += ctx.count(std::string(n) + "(Clone)");
     EXPECT_EQ(c.popUp ? 1 : 0, popUps);
     if (c.popUp) {
-        EXPECT_EQ(1, count(std::string(c.popUp) + "(Clone)"));
+        EXPECT_EQ(1, ctx.count(std::string(c.popUp) + "(Clone)"));
     }
     std::vector<std::string> sounds;
     if (c.sound) sounds.push_back(c.sound);
@@ -303,21 +303,21 @@ TEST_F(FlickTest, ABirdWhoseCounterIsAlreadyUpIsFlungButNotScored) {
     EXPECT_TRUE(ai(b)->_isFlicked);
     EXPECT_EQ(2, ai(b)->counter);
     EXPECT_EQ(0, score->GetScore());
-    EXPECT_EQ(0, count("Score150(Clone)"));
+    EXPECT_EQ(0, ctx.count("Score150(Clone)"));
 }
 
 TEST_F(FlickTest, ASwipeBegunBeforeAPauseGoesOnAfterIt) {
     GameObject* b = hovering("Bird", {0, 0, 20});
     begin();
-    press(over(b) - kOff);
-    moveTo(over(b));
+    ctx.press(over(b) - kOff);
+    ctx.moveTo(over(b));
     status->OnGamePause();
-    moveTo(over(b) + kOff);
-    frames(10);
+    ctx.moveTo(over(b) + kOff);
+    ctx.step(10);
     EXPECT_FALSE(ai(b)->_isFlicked) << "nothing while paused";
     EXPECT_EQ(gd::ACTIVE, flick->_mCurrentState);
     status->OnGameResume();
-    frames(1);
+    ctx.step(1);
     EXPECT_TRUE(ai(b)->_isFlicked);
     EXPECT_EQ(150, score->GetScore());
 }
@@ -332,7 +332,7 @@ TEST_F(FlickTest, NothingIsAcceptedOutsidePlayOrWhileTheInputIsSwitchedOff) {
                                                                                : gd::RUNNING;
         flick->setEnabled(mode != 2);
         swipeAcross(b);
-        release(over(b) + kOff);
+        ctx.release(over(b) + kOff);
         EXPECT_FALSE(ai(b)->_isFlicked);
         EXPECT_EQ(gd::IDLE, flick->_mCurrentState);
     }
@@ -351,13 +351,13 @@ TEST_F(FlickTest, TheTrailFollowsAHeldPointerTenUnitsDownTheRayAndSwapsTextures)
     begin();
     EXPECT_FLOAT_EQ(10.0f, trail->distance) << "from the camera when it first ran";
     trailObject->transform().setPosition({1, 2, 3});
-    frames(3);
+    ctx.step(3);
     EXPECT_EQ((Vector3{1, 2, 3}), trailObject->transform().position()) << "pointer up: stays";
-    press({600, 200});
+    ctx.press({600, 200});
     engine::Ray ray = camera->screenPointToRay({600, 200, 0});
     expectNear(ray.getPoint(10), trailObject->transform().position(), 1e-4f);
     gdtest::field<gd::_gameStates>(*status, "_currentState") = gd::PAUSED;
-    moveTo({100, 100});
+    ctx.moveTo({100, 100});
     expectNear(ray.getPoint(10), trailObject->transform().position(), 1e-4f, "not while paused");
 
     trail->SetPowerUpTrail();
@@ -371,7 +371,7 @@ TEST_F(FlickTest, TwoDProjectionTracksItsObjectOnTheScreen) {
     g->transform().setPosition({2, 1, 10});
     auto* p = g->addComponent<gd::twoDprojection>();
     p->pos.width = 7;
-    frames(1);
+    ctx.step(1);
     Vector2 s = screenOf({2, 1, 10});
     EXPECT_FLOAT_EQ(s.x, p->pos.x);
     EXPECT_FLOAT_EQ(s.y, p->pos.y);

@@ -26,9 +26,9 @@ class SwipeDistanceTest : public SuperInputTest, public ::testing::WithParamInte
 
 TEST_P(SwipeDistanceTest, IsScaledByScreenWidthOver480WhenTheInputFirstRuns) {
     engine::Screen::setSize(GetParam().width, 720);
-    step();
+    ctx.step();
     EXPECT_FLOAT_EQ(input->swipeDistance, GetParam().expected);
-    step(3);
+    ctx.step(3);
     EXPECT_FLOAT_EQ(input->swipeDistance, GetParam().expected); // once only
 }
 
@@ -40,8 +40,8 @@ TEST_F(SuperInputTest, OneSwipeAcrossThreeBirdsFlicksEachOfThem) {
     bird("Bird1", {-3, 0, 10});
     bird("Bird2", {0, 0, 10});
     bird("Bird3", {3, 0, 10});
-    step();
-    swipe(pixel({-5, 0, 10}), pixel({5, 0, 10}));
+    ctx.step();
+    ctx.swipe(pixel({-5, 0, 10}), pixel({5, 0, 10}));
     for (gd::AIManager* b : birds) EXPECT_TRUE(b->_isFlicked) << b->gameObject().name();
     EXPECT_EQ(score->GetScore(), 3 * 150); // three close birds: 100 + 50 each
     EXPECT_EQ(input->_mCurrentState, gd::IDLE);
@@ -51,7 +51,7 @@ TEST_F(SuperInputTest, AQuickSwipeInsideOneFrameStillFlicksEveryBirdItCrosses) {
     bird("Bird1", {-3, 0, 10});
     bird("Bird2", {0, 0, 10});
     bird("Bird3", {3, 0, 10});
-    step();
+    ctx.step();
     // 40 ms from one side to the other, three mouse samples, all between two 15 fps frames.
     const float now = engine::Time::realtimeSinceStartup();
     engine::Input::injectSwipe(pixel({-5, 0, 10}), pixel({5, 0, 10}), now + 0.005f, 0.04f, 3);
@@ -65,17 +65,17 @@ TEST_F(SuperInputTest, AQuickSwipeInsideOneFrameStillFlicksEveryBirdItCrosses) {
 TEST_F(SuperInputTest, DistanceCountsFromTheFirstTouchOfTheBirdNotFromThePress) {
     // A bird narrower than the swipe distance (40 px at this width): far away.
     gd::AIManager* b = bird("Bird1", {0, 0, 60});
-    step();
+    ctx.step();
     ASSERT_FLOAT_EQ(input->swipeDistance, 40.0f);
     const Vector2 entry = pixel({-0.95f, 0, 60}), exit = pixel({0.95f, 0, 60});
     ASSERT_LT(exit.x - entry.x, 30.0f);
     // Pressed 300 px back: the path crosses the bird and leaves it, less than 40 px from where
     // it first touched it.
-    press(entry - Vector2{300, 0});
-    moveTo(exit + Vector2{4, 0});
+    ctx.press(entry - Vector2{300, 0});
+    ctx.moveTo(exit + Vector2{4, 0});
     EXPECT_TRUE(input->_mIsAITouch);
     EXPECT_FALSE(b->_isFlicked);
-    moveTo(exit + Vector2{30, 0});
+    ctx.moveTo(exit + Vector2{30, 0});
     EXPECT_TRUE(b->_isFlicked);
     EXPECT_EQ(score->GetScore(), 100);
 }
@@ -85,8 +85,8 @@ TEST_F(SuperInputTest, AnAlreadyFlickedBirdIsSkippedAndTheSwipeGoesOn) {
     gd::AIManager* done = bird("Bird2", {0, 0, 10});
     gd::AIManager* last = bird("Bird3", {3, 0, 10});
     done->_isFlicked = true;
-    step();
-    swipe(pixel({-5, 0, 10}), pixel({5, 0, 10}));
+    ctx.step();
+    ctx.swipe(pixel({-5, 0, 10}), pixel({5, 0, 10}));
     EXPECT_TRUE(last->_isFlicked);
     EXPECT_TRUE(done->body()->isKinematic()); // not flung again
     EXPECT_EQ(score->GetScore(), 2 * 150);
@@ -106,8 +106,8 @@ TEST_P(BirdRuleTest, FlingAndScore) {
     const BirdCase& c = GetParam();
     gd::AIManager* b = bird("Bird1", {0, 0, c.z});
     b->counter = c.counter;
-    step();
-    swipe(pixel({-4, 0, c.z}), pixel({4, 0, c.z}));
+    ctx.step();
+    ctx.swipe(pixel({-4, 0, c.z}), pixel({4, 0, c.z}));
     EXPECT_EQ(b->_isFlicked, c.flung);
     EXPECT_EQ(score->GetScore(), c.points);
     EXPECT_EQ(b->counter, c.counter); // this input never counts
@@ -121,26 +121,26 @@ INSTANTIATE_TEST_SUITE_P(Birds, BirdRuleTest,
 
 TEST_F(SuperInputTest, AReleaseDuringAPauseStillEndsTheSwipe) {
     gd::AIManager* b = bird("Bird1", {0, 0, 10});
-    step();
+    ctx.step();
     const Vector2 on = pixel({0, 0, 10});
-    press(on);
+    ctx.press(on);
     ASSERT_EQ(input->_mCurrentState, gd::ACTIVE);
     ASSERT_TRUE(input->_mIsAITouch);
     gdtest::field<gd::_gameStates>(*status, "_currentState") = gd::PAUSED;
-    release(on);
+    ctx.release(on);
     EXPECT_EQ(input->_mCurrentState, gd::IDLE);
     EXPECT_FALSE(input->_mIsAITouch);
     // Back in play, moving the pointer off the bird flicks nothing: the swipe is over.
     gdtest::field<gd::_gameStates>(*status, "_currentState") = gd::RUNNING;
-    moveTo(on + Vector2{200, 0});
+    ctx.moveTo(on + Vector2{200, 0});
     EXPECT_FALSE(b->_isFlicked);
 }
 
 TEST_F(SuperInputTest, NothingHappensWhileTheGameIsNotRunning) {
     gd::AIManager* b = bird("Bird1", {0, 0, 10});
     gdtest::field<gd::_gameStates>(*status, "_currentState") = gd::GAMEOVER;
-    step();
-    swipe(pixel({-2, 0, 10}), pixel({2, 0, 10}));
+    ctx.step();
+    ctx.swipe(pixel({-2, 0, 10}), pixel({2, 0, 10}));
     EXPECT_FALSE(b->_isFlicked);
     EXPECT_EQ(score->GetScore(), 0);
 }

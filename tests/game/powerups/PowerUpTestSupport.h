@@ -1,7 +1,7 @@
-// Helpers for the power-up tests: the shared test context with physics, input and the canvas on a
+// The power-up tests' builders: on the test context with physics, input and the canvas on a
 // 1920 x 1080 screen, a camera at (0, 0, -10) looking along +z, a backdrop so every ray hits
-// something, the session controller and score manager, birds, injected pointer paths, and the
-// PowerUpsManager template wired to them as the game scene wires it.
+// something, the session controller and score manager, birds, and the PowerUpsManager template
+// wired to them as the game scene wires it.
 #pragma once
 
 #include <string>
@@ -90,28 +90,6 @@ protected:
     Vector2 pixel(Vector3 world) const {
         Vector3 p = camera->worldToScreenPoint(world);
         return {p.x, p.y};
-    }
-
-    void step(int frames = 1) { ctx.step(frames); }
-    void press(Vector2 at) {
-        engine::Input::injectPointer(engine::PointerPhase::Down, at);
-        step();
-    }
-    void moveTo(Vector2 at) {
-        engine::Input::injectPointer(engine::PointerPhase::Move, at);
-        step();
-    }
-    void release(Vector2 at) {
-        engine::Input::injectPointer(engine::PointerPhase::Up, at);
-        step();
-    }
-    // Press at `from`, move in steps of at most `stepPixels` to `to`, one frame each, release.
-    void swipe(Vector2 from, Vector2 to, float stepPixels = 15.0f, bool up = true) {
-        press(from);
-        const float length = Vector2::distance(from, to);
-        const int steps = std::max(1, static_cast<int>(std::ceil(length / stepPixels)));
-        for (int i = 1; i <= steps; ++i) moveTo(from + (to - from) * (static_cast<float>(i) / steps));
-        if (up) release(to);
     }
 
     // The PowerUpsManager template as the game scene has it: named "PowerUpsManager", with

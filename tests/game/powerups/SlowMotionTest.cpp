@@ -22,7 +22,7 @@ protected:
         engine::GameObject* root = powerUps();
         creator = root->getComponent<gd::PowerUpsCreationManager>();
         slow = root->getComponent<gd::SlowMotionManager>();
-        step();
+        ctx.step();
     }
     int icons() {
         int n = 0;
@@ -31,7 +31,7 @@ protected:
     }
     // Runs until the running time passes `seconds` (RUNNING frames only).
     void runTo(float seconds) {
-        while (status->runningTime() < seconds) step();
+        while (status->runningTime() < seconds) ctx.step();
     }
     // The icon standing still at `at`, ready to be swiped.
     engine::GameObject* iconAt(Vector3 at) {
@@ -39,12 +39,12 @@ protected:
         engine::GameObject* icon = creator->_mLoadedIcon.get();
         icon->getComponent<gd::SlowMotionIcon>()->_speed = 0;
         icon->transform().setPosition(at);
-        step();
+        ctx.step();
         return icon;
     }
     void collect() {
         engine::GameObject* icon = iconAt({0, 0, 10});
-        swipe(pixel({0, 0, 10}), pixel({3, 0, 10}));
+        ctx.swipe(pixel({0, 0, 10}), pixel({3, 0, 10}));
         ASSERT_FALSE(icon->activeSelf());
     }
 
@@ -57,13 +57,13 @@ protected:
 TEST_F(SlowMotionTest, NoIconInTheFirstThirtySecondsOfPlayNorWhilePaused) {
     runTo(30.0f);
     EXPECT_EQ(icons(), 0);
-    step(); // past 30 s
+    ctx.step(); // past 30 s
     status->OnGamePause();
-    step(200);
+    ctx.step(200);
     EXPECT_EQ(icons(), 0);
     status->OnGameResume();
     engine::LogCapture cap;
-    for (int i = 0; i < 100 && icons() == 0; ++i) step();
+    for (int i = 0; i < 100 && icons() == 0; ++i) ctx.step();
     ASSERT_EQ(icons(), 1);
     EXPECT_TRUE(cap.contains("<---PowerUpIcon--->SlowMotionIcon(Clone)"));
     const Vector3 at = creator->_mLoadedIcon->transform().position();
@@ -85,12 +85,12 @@ TEST_F(SlowMotionTest, TheIconDriftsTowardThePlayerInEveryState) {
     creator->CreatePowerUp();
     engine::GameObject* icon = creator->_mLoadedIcon.get();
     const float speed = icon->getComponent<gd::SlowMotionIcon>()->_speed;
-    step(); // its first run
+    ctx.step(); // its first run
     const Vector3 start = icon->transform().position();
-    step(50);
+    ctx.step(50);
     EXPECT_NEAR(icon->transform().position().z, start.z - speed * 50 * kDt, 1e-3);
     status->OnGamePause();
-    step(50);
+    ctx.step(50);
     EXPECT_NEAR(icon->transform().position().z, start.z - speed * 100 * kDt, 1e-3);
     EXPECT_EQ(icon->transform().position().x, start.x);
 }
@@ -99,7 +99,7 @@ TEST_F(SlowMotionTest, TheIconDriftsTowardThePlayerInEveryState) {
 
 TEST_F(SlowMotionTest, ASwipeThatStaysOnTheIconDoesNotCollectIt) {
     engine::GameObject* icon = iconAt({0, 0, 10});
-    swipe(pixel({0, 0, 10}), pixel({1, 0, 10})); // inside the icon's 1.5 radius
+    ctx.swipe(pixel({0, 0, 10}), pixel({1, 0, 10})); // inside the icon's 1.5 radius
     EXPECT_TRUE(icon->activeSelf());
     EXPECT_FALSE(slow->mbActive);
     EXPECT_EQ(engine::Time::maximumDeltaTime(), kNormalCap);
@@ -110,16 +110,16 @@ TEST_F(SlowMotionTest, LeavingTheIconAfterTheSwipeDistanceCollectsIt) {
     auto* controls = icon->getComponent<gd::PowerUpCollectControls>();
     const Vector2 inside = pixel({1.4f, 0, 10});
     engine::LogCapture cap;
-    press(inside);
-    moveTo(inside); // the press frame only arms the swipe; this frame finds the icon
-    moveTo(inside + Vector2{controls->_swipeDistance * 0.5f, 0}); // off the icon, not far enough
+    ctx.press(inside);
+    ctx.moveTo(inside); // the press frame only arms the swipe; this frame finds the icon
+    ctx.moveTo(inside + Vector2{controls->_swipeDistance * 0.5f, 0}); // off the icon, not far enough
     EXPECT_TRUE(icon->activeSelf());
-    moveTo(inside + Vector2{controls->_swipeDistance + 1.0f, 0});
+    ctx.moveTo(inside + Vector2{controls->_swipeDistance + 1.0f, 0});
     EXPECT_FALSE(icon->activeSelf());
     EXPECT_TRUE(cap.contains("PowerUp Collected"));
     EXPECT_EQ(engine::Time::maximumDeltaTime(), 0.01f);
     EXPECT_TRUE(slow->mbActive);
-    release(inside);
+    ctx.release(inside);
     // A collected icon still counts as the scene's icon.
     runTo(40.0f);
     EXPECT_EQ(icons(), 1);
@@ -129,32 +129,32 @@ TEST_F(SlowMotionTest, LeavingTheIconAfterTheSwipeDistanceCollectsIt) {
 
 TEST_F(SlowMotionTest, SlowMotionCapsTheFrameTimeForItsDurationOfRealRunningTime) {
     collect();
-    step();
+    ctx.step();
     EXPECT_FLOAT_EQ(engine::Time::deltaTime(), 0.01f);
     const float runningBefore = status->runningTime();
-    step(100); // 2 s of real time, 1 s of game time
+    ctx.step(100); // 2 s of real time, 1 s of game time
     EXPECT_NEAR(status->runningTime() - runningBefore, 1.0f, 1e-3);
 
     // Paused: normal speed, the remaining time kept.
     // Paused: normal speed from the next frame on, the remaining time kept.
     const float remaining = slow->mfRemaining;
     status->OnGamePause();
-    step(2);
+    ctx.step(2);
     EXPECT_FLOAT_EQ(engine::Time::deltaTime(), kDt);
-    step(100);
+    ctx.step(100);
     EXPECT_EQ(slow->mfRemaining, remaining);
     status->OnGameResume();
-    step(2);
+    ctx.step(2);
     EXPECT_FLOAT_EQ(engine::Time::deltaTime(), 0.01f);
 
     int frames = 0;
     while (slow->mbActive && frames < 1000) {
-        step();
+        ctx.step();
         ++frames;
     }
     EXPECT_NEAR(frames * kDt, remaining - 2 * kDt, 2 * kDt);
     EXPECT_EQ(engine::Time::maximumDeltaTime(), kNormalCap);
-    step();
+    ctx.step();
     EXPECT_FLOAT_EQ(engine::Time::deltaTime(), kDt);
 }
 
@@ -167,19 +167,19 @@ class SlowMotionEndTest : public SlowMotionTest, public ::testing::WithParamInte
 
 TEST_P(SlowMotionEndTest, EndsAtOnce) {
     collect();
-    step(10);
+    ctx.step(10);
     ASSERT_TRUE(slow->mbActive);
     if (GetParam().gameOver) {
         status->OnGameOver();
     } else {
         status->OnGamePause();
-        step();
+        ctx.step();
         status->RestartNow();
     }
-    step();
+    ctx.step();
     EXPECT_FALSE(slow->mbActive);
     EXPECT_EQ(engine::Time::maximumDeltaTime(), kNormalCap);
-    step();
+    ctx.step();
     EXPECT_FLOAT_EQ(engine::Time::deltaTime(), kDt);
 }
 
@@ -190,16 +190,16 @@ INSTANTIATE_TEST_SUITE_P(Ends, SlowMotionEndTest,
 TEST_F(SlowMotionTest, TheMusicPlaysAtHalfPitchWhileTheGameIsSlowed) {
     engine::GameObject* sound = engine::instantiate(engine::Layout::loadTemplate("SoundManager"));
     sound->setName("SoundManager");
-    step();
+    ctx.step();
     auto* music = engine::GameObject::find("/SoundManager/BackGroungSound2")->getComponent<engine::AudioSource>();
     ASSERT_NE(music, nullptr);
     collect();
     EXPECT_EQ(music->pitch(), 0.5f);
     status->OnGamePause();
-    step();
+    ctx.step();
     EXPECT_EQ(music->pitch(), 1.0f);
     status->OnGameResume();
-    step();
+    ctx.step();
     EXPECT_EQ(music->pitch(), 0.5f);
     slow->End();
     EXPECT_EQ(music->pitch(), 1.0f);
@@ -209,7 +209,7 @@ TEST_F(SlowMotionTest, TheCapIsLiftedWhenTheSceneGoes) {
     collect();
     ASSERT_EQ(engine::Time::maximumDeltaTime(), 0.01f);
     engine::destroy(&slow->gameObject());
-    step();
+    ctx.step();
     EXPECT_EQ(engine::Time::maximumDeltaTime(), kNormalCap);
 }
 
@@ -229,7 +229,7 @@ TEST_P(FontSizeTest, ScalesWithTheScreenWidthTruncated) {
     auto* text = label->addComponent<engine::Text>();
     text->fontSize = GetParam().size;
     label->addComponent<gd::FontSizeManager>();
-    step(2);
+    ctx.step(2);
     EXPECT_EQ(text->fontSize, GetParam().expected);
 }
 

@@ -21,7 +21,7 @@ class SuperFlickTest : public PowerUpTest {
 protected:
     SuperFlickTest() {
         powerUps();
-        step();
+        ctx.step();
     }
     float cutoff() const { return bar->lifeBar->material().getFloat("_Cutoff", -1.0f); }
     std::string stockText() const {
@@ -34,14 +34,14 @@ protected:
         return {r.x + r.width / 2, r.y + r.height / 2};
     }
     void tap(Vector2 at) {
-        press(at);
-        release(at);
+        ctx.press(at);
+        ctx.release(at);
     }
     // Steps until the super flick ends (at most `limit` frames); returns the frames stepped.
     int runUntilEnd(int limit = 2000) {
         int n = 0;
         while (superFlick->isActive && n < limit) {
-            step();
+            ctx.step();
             ++n;
         }
         return n;
@@ -81,7 +81,7 @@ TEST_F(SuperFlickTest, TheRingRunsFromFullToEmptyOverItsDurationThenStops) {
     float previous = 1.0f;
     float elapsed = 0.0f;
     while (superFlick->isActive) {
-        step();
+        ctx.step();
         elapsed += kDt;
         ASSERT_LE(cutoff(), previous);
         if (superFlick->isActive) {
@@ -96,17 +96,17 @@ TEST_F(SuperFlickTest, TheRingRunsFromFullToEmptyOverItsDurationThenStops) {
     EXPECT_EQ(bar->transform().position(), (Vector3{0, 0, -100}));
     // Stopped: further frames change nothing.
     const float at = bar->mfCurrentDuration;
-    step(20);
+    ctx.step(20);
     EXPECT_EQ(bar->mfCurrentDuration, at);
     EXPECT_FALSE(bar->display);
 }
 
 TEST_F(SuperFlickTest, APauseKeepsTheRemainingTime) {
     superFlick->EnablePowerUp();
-    step(100); // 2 s
+    ctx.step(100); // 2 s
     const float before = bar->mfCurrentDuration;
     status->OnGamePause();
-    step(300);
+    ctx.step(300);
     EXPECT_EQ(bar->mfCurrentDuration, before);
     EXPECT_TRUE(superFlick->isActive);
     status->OnGameResume();
@@ -121,7 +121,7 @@ TEST_F(SuperFlickTest, IconPressWithOneAttemptUsesItAndTheIconsStayHiddenAfterwa
     status->InitializeGame();
     ASSERT_TRUE(iconsShown());
     EXPECT_EQ(stockText(), "1");
-    step(); // the canvas is laid out
+    ctx.step(); // the canvas is laid out
     tap(iconPixel());
     EXPECT_EQ(SuperFlickManager::stock(), 0);
     EXPECT_TRUE(superFlick->isActive);
@@ -134,7 +134,7 @@ TEST_F(SuperFlickTest, IconPressWithOneAttemptUsesItAndTheIconsStayHiddenAfterwa
 TEST_F(SuperFlickTest, WithAttemptsLeftTheIconsComeBackWithTheNewStock) {
     SuperFlickManager::setStock(3);
     status->InitializeGame();
-    step();
+    ctx.step();
     tap(iconPixel());
     EXPECT_EQ(SuperFlickManager::stock(), 2);
     runUntilEnd();
@@ -169,7 +169,7 @@ TEST_F(SuperFlickTest, TenThousandPointsGrantAnAttempt) {
 TEST_F(SuperFlickTest, AGrantDuringASuperFlickShowsOnlyWhenItEnds) {
     SuperFlickManager::setStock(1);
     status->InitializeGame();
-    step();
+    ctx.step();
     tap(iconPixel());
     ASSERT_TRUE(superFlick->isActive);
     gdtest::field<std::int32_t>(*score, "_currentScore") = 9900;
@@ -197,7 +197,7 @@ TEST_F(SuperFlickTest, GameOverEndsASuperFlickAndLeavesTheIconsHidden) {
     SuperFlickManager::setStock(3);
     status->InitializeGame();
     superFlick->EnablePowerUp();
-    step(50);
+    ctx.step(50);
     status->OnGameOver();
     EXPECT_EQ(status->currentState(), gd::GAMEOVER);
     EXPECT_FALSE(superFlick->isActive);
@@ -207,7 +207,7 @@ TEST_F(SuperFlickTest, GameOverEndsASuperFlickAndLeavesTheIconsHidden) {
     EXPECT_EQ(bar->transform().position(), (Vector3{0, 0, -100}));
     // The next game starts without the old ring running on.
     status->RestartNow();
-    step(600);
+    ctx.step(600);
     EXPECT_FALSE(superFlick->isActive);
     EXPECT_TRUE(iconsShown());
 }
@@ -231,15 +231,15 @@ TEST_P(DoubleTapTest, TwoQuickTapsStartASuperFlickWithAnAttempt) {
     const Vector2 at{600, 300};
     auto gesture = [&] {
         if (c.swipes)
-            swipe(at, at + Vector2{200, 0}, 100.0f);
+            ctx.swipe(at, at + Vector2{200, 0}, 100.0f);
         else
             tap(at);
     };
     engine::LogCapture cap;
     gesture();
-    step(c.gapFrames);
+    ctx.step(c.gapFrames);
     gesture();
-    step();
+    ctx.step();
     EXPECT_EQ(superFlick->isActive, c.starts);
     EXPECT_EQ(cap.contains("DoubleClick Detected!!"), c.starts);
     EXPECT_EQ(SuperFlickManager::stock(), c.starts ? c.stock - 1 : c.stock);
@@ -256,7 +256,7 @@ TEST_F(SuperFlickTest, TheDoubleTapIsOffWhileNotRunning) {
     status->InitializeGame();
     status->OnGamePause();
     tap({600, 300});
-    step(2);
+    ctx.step(2);
     tap({600, 300});
     EXPECT_FALSE(superFlick->isActive);
     EXPECT_EQ(SuperFlickManager::stock(), 2);
@@ -291,7 +291,7 @@ protected:
         sm->setActive(true);
         for (int i = 0; i < 2; ++i) eggs.push_back(eng.createGameObject("Egg" + std::to_string(i)));
         setEggsLeft(2);
-        step(); // the HUD is shown
+        ctx.step(); // the HUD is shown
     }
     void setEggsLeft(int n) {
         launcher->_targetList.clear();
@@ -305,31 +305,31 @@ protected:
 
 TEST_F(ReviveTest, IsOfferedOncePerGameWhenTheLastEggIsLeftAndTheStockIsEmpty) {
     ASSERT_TRUE(gd::MyInGameElements::instance);
-    step(10);
+    ctx.step(10);
     EXPECT_EQ(revive(), nullptr);
     setEggsLeft(1);
-    step();
+    ctx.step();
     ASSERT_NE(revive(), nullptr);
     EXPECT_EQ(status->currentState(), gd::PAUSED);
-    step(5);
+    ctx.step(5);
     EXPECT_EQ(revive()->gameObject().name(), "Revive(Clone)");
     auto* left = revive()->transform().find("TextTelknsLeft")->gameObject().getComponentInChildren<engine::Text>();
     EXPECT_EQ(left->text, "0");
     EXPECT_TRUE(revive()->_superFlickManager);
 
     revive()->OnBackButton();
-    step();
+    ctx.step();
     EXPECT_EQ(status->currentState(), gd::RUNNING);
     EXPECT_EQ(revive(), nullptr);
     EXPECT_NE(dynamic_cast<gd::MyInGameElements*>(screens->mcurGUIItemsManager.get()), nullptr);
-    step(20);
+    ctx.step(20);
     EXPECT_EQ(revive(), nullptr); // once per game
 
     // A new game (every egg back) can offer it again.
     setEggsLeft(2);
-    step();
+    ctx.step();
     setEggsLeft(1);
-    step();
+    ctx.step();
     EXPECT_NE(revive(), nullptr);
 }
 
@@ -337,7 +337,7 @@ TEST_F(ReviveTest, IsNotOfferedWhenTheScreenManagerHasNoReviveScreen) {
     screens->_GUIItmManagerArr.pop_back();
     engine::LogCapture cap;
     setEggsLeft(1);
-    step(5);
+    ctx.step(5);
     EXPECT_EQ(revive(), nullptr);
     EXPECT_EQ(status->currentState(), gd::RUNNING); // not left paused under the HUD
     EXPECT_TRUE(cap.containsPart("no screen 'Revive'"));
@@ -346,17 +346,17 @@ TEST_F(ReviveTest, IsNotOfferedWhenTheScreenManagerHasNoReviveScreen) {
 TEST_F(ReviveTest, IsNotOfferedWithAttemptsInStock) {
     SuperFlickManager::setStock(1);
     setEggsLeft(1);
-    step(5);
+    ctx.step(5);
     EXPECT_EQ(revive(), nullptr);
     EXPECT_EQ(status->currentState(), gd::RUNNING);
 }
 
 TEST_F(ReviveTest, AWatchedVideoAddsAnAttemptAndStartsASuperFlick) {
     setEggsLeft(1);
-    step(5);
+    ctx.step(5);
     ASSERT_NE(revive(), nullptr);
     revive()->VideoAddsChips();
-    step();
+    ctx.step();
     EXPECT_EQ(status->currentState(), gd::RUNNING);
     EXPECT_TRUE(superFlick->isActive);
     EXPECT_EQ(SuperFlickManager::stock(), 1);

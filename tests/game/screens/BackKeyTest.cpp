@@ -62,7 +62,7 @@ TEST_F(ScreensTest, TheBackKeyDuringAnEntryDoesNothingButLeavesThePrivacyScreen)
     loadGame();
     status()->InitializeGame();
     screens()->LoadScreen("PauseButton");
-    frames(1);
+    ctx.step(1);
     ASSERT_FALSE(settled());
     backKey();
     EXPECT_EQ("PauseButton(Clone)", screenName()) << "the entering HUD ignores the key";
@@ -70,7 +70,7 @@ TEST_F(ScreensTest, TheBackKeyDuringAnEntryDoesNothingButLeavesThePrivacyScreen)
 
     status()->OnGamePause();
     screens()->LoadScreen("PrivacyScreen");
-    frames(1);
+    ctx.step(1);
     ASSERT_FALSE(settled());
     backKey();
     EXPECT_EQ("MyMainPage(Clone)", screenName()) << "the privacy screen leaves even while entering";
@@ -84,11 +84,11 @@ TEST_F(ScreensTest, BackKeyPauseLeavesNoStrayPauseButton) {
     press("PlayButton");
     ASSERT_TRUE(settle());
     ASSERT_EQ("PauseButton(Clone)", screenName());
-    EXPECT_EQ(1, liveCount("PauseButton"));
+    EXPECT_EQ(1, ctx.count("PauseButton"));
     backKey();
     EXPECT_EQ("PauseScreen(Clone)", screenName());
     EXPECT_EQ(gd::PAUSED, state());
-    EXPECT_EQ(0, liveCount("PauseButton")) << "no pause button over the pause screen";
+    EXPECT_EQ(0, ctx.count("PauseButton")) << "no pause button over the pause screen";
     ASSERT_TRUE(settle());
     backKey(); // Help 1: the countdown
     EXPECT_EQ("CounterScreen3(Clone)", screenName());

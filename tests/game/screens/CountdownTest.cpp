@@ -59,7 +59,7 @@ TEST_F(CountdownTest, StepsFollowEachOtherAfterTheirDisplayTimes) {
         }
         EXPECT_EQ(gd::PAUSED, state()) << "paused until Go ends, at " << screenName();
         EXPECT_FLOAT_EQ(runningBefore, status()->runningTime());
-        frames(1);
+        ctx.step(1);
     }
     ASSERT_EQ("PauseButton(Clone)", screenName());
     EXPECT_EQ(gd::RUNNING, state());
@@ -87,7 +87,7 @@ TEST_F(CountdownTest, StepsFollowEachOtherAfterTheirDisplayTimes) {
     EXPECT_EQ(1, loads);
     EXPECT_EQ(1, resumes);
     // Resumed birds move again and the running time advances.
-    frames(10);
+    ctx.step(10);
     EXPECT_GT(status()->runningTime(), runningBefore);
 }
 
@@ -97,7 +97,7 @@ TEST_F(CountdownTest, AStepWithNoDisplayTimeAdvancesOnItsFirstFrame) {
     auto* step = screenAs<gd::CounterScreen>();
     ASSERT_NE(nullptr, step);
     step->_displayTime = 0;
-    frames(1);
+    ctx.step(1);
     EXPECT_EQ("CounterScreen2(Clone)", screenName());
 }
 
@@ -108,7 +108,7 @@ TEST_F(CountdownTest, AStepUnderAnotherNameNeverAdvances) {
     ASSERT_NE(nullptr, step);
     step->gameObject().setName("Countdown");
     step->_displayTime = 0;
-    frames(30);
+    ctx.step(30);
     EXPECT_EQ("Countdown", screenName());
     EXPECT_FALSE(step->_mDisable);
     EXPECT_EQ(gd::PAUSED, state());

@@ -44,9 +44,9 @@ TEST_P(DispatchTest, PressLeadsToTheScreenAndStateOfTheTable) {
     const int loadsBefore = e.sceneLoadCount();
     enterState(*status(), c.state);
     show(c.screen);
-    if (std::string(c.screen) == "GameOverScreen2") frames(61); // its buttons appear after 1 s
+    if (std::string(c.screen) == "GameOverScreen2") ctx.step(61); // its buttons appear after 1 s
     press(c.button);
-    frames(1);
+    ctx.step(1);
     if (std::string(c.expectScreen) == "reload") {
         EXPECT_EQ(loadsBefore + 1, e.sceneLoadCount()) << "the game scene is loaded again";
         EXPECT_EQ("MyMainPage(Clone)", screenName());
@@ -113,7 +113,7 @@ TEST_F(ScreensTest, PressesDuringTheEntryAnimationReachOnlyDirectHandlers) {
     engine::Preferences::setInt("Help", 1);
     loadGame();
     screens()->LoadScreen("MyMainPage");
-    frames(2);
+    ctx.step(2);
     ASSERT_FALSE(settled());
     press("PlayButton"); // bound to OnSelectedEvent
     EXPECT_EQ("MyMainPage(Clone)", screenName());
@@ -125,7 +125,7 @@ TEST_F(ScreensTest, PressesDuringTheEntryAnimationReachOnlyDirectHandlers) {
     EXPECT_EQ(gd::RUNNING, state());
     // The HUD's pause button is bound to pauseBtn: it pauses before the HUD has settled.
     screens()->LoadScreen("PauseButton");
-    frames(1);
+    ctx.step(1);
     ASSERT_FALSE(settled());
     press("PauseButton");
     EXPECT_EQ("PauseScreen(Clone)", screenName());
@@ -137,10 +137,10 @@ TEST_F(ScreensTest, ClosingTheScreenManagerOnTheHomeScreenStoresHelp) {
     loadGame();
     engine::LogCapture log;
     screens()->closeScreenManager();
-    frames(60);
+    ctx.step(60);
     EXPECT_EQ(1, engine::Preferences::getInt("Help", 0));
     EXPECT_TRUE(log.contains("On Exit finished"));
-    EXPECT_EQ(0, liveCount("MyMainPage(Clone)"));
+    EXPECT_EQ(0, ctx.count("MyMainPage(Clone)"));
 }
 
 // The sample home screen's third item closes the screen manager: its exit animations run, then
@@ -149,9 +149,9 @@ TEST_F(ScreensTest, SampleHomeMenuItem3ClosesTheScreenManager) {
     loadGame();
     show("GUI_HomeScreen");
     press("MenuItem3");
-    frames(60);
-    EXPECT_EQ(0, liveCount("GUI_HomeScreen(Clone)"));
-    EXPECT_EQ(0, liveCount("ScreenManager"));
+    ctx.step(60);
+    EXPECT_EQ(0, ctx.count("GUI_HomeScreen(Clone)"));
+    EXPECT_EQ(0, ctx.count("ScreenManager"));
 }
 
 } // namespace

@@ -24,14 +24,14 @@ protected:
     // Ends the game as the birds would: the last egg cracked.
     void gameOver() {
         status()->OnGameOver();
-        frames(1);
+        ctx.step(1);
         EXPECT_EQ("GameOverScreen2(Clone)", screenName());
         EXPECT_EQ(gd::GAMEOVER, state());
         EXPECT_TRUE(settle());
-        frames(60); // the buttons appear after 1 s
+        ctx.step(60); // the buttons appear after 1 s
     }
     void waitCountdown() {
-        for (int i = 0; i < 300 && screenName() != "PauseButton(Clone)"; ++i) frames(1);
+        for (int i = 0; i < 300 && screenName() != "PauseButton(Clone)"; ++i) ctx.step(1);
         EXPECT_EQ("PauseButton(Clone)", screenName());
         EXPECT_TRUE(settle());
     }
@@ -44,13 +44,13 @@ TEST_F(FlowTest, TheStateTableThroughTheScreensWithTheTutorial) {
     step("StartGame", "PauseButton", gd::RUNNING);
     EXPECT_EQ(1, engine::Preferences::getInt("GobbledorfHelp", 0));
     EXPECT_EQ(0, engine::Preferences::getInt("Help", 0)) << "playing the tutorial does not switch it off";
-    frames(90);
+    ctx.step(90);
     EXPECT_GT(status()->runningTime(), 1.0f);
 
     // Pause, resume through the tutorial: it ends in the countdown and the game goes on.
     step("PauseButton", "PauseScreen", gd::PAUSED);
     const float played = status()->runningTime();
-    frames(30);
+    ctx.step(30);
     EXPECT_FLOAT_EQ(played, status()->runningTime()) << "the running time stops while paused";
     step("ResumeButton", "TutorialPage1", gd::PAUSED);
     step("NextPage", "TutorialPage2", gd::PAUSED);
@@ -88,7 +88,7 @@ TEST_F(FlowTest, TheStateTableThroughTheScreensWithoutTheTutorial) {
     press("HelpButton"); // the tutorial off
     ASSERT_EQ(1, engine::Preferences::getInt("Help", 0));
     step("PlayButton", "PauseButton", gd::RUNNING);
-    frames(60);
+    ctx.step(60);
     step("PauseButton", "PauseScreen", gd::PAUSED);
     step("ResumeButton", "CounterScreen3", gd::PAUSED);
     waitCountdown();
@@ -121,7 +121,7 @@ TEST_F(FlowTest, TheHudShowsTheScoreAndFollowsItsChanges) {
     EXPECT_EQ("10400", textOf("ScoreText")) << "no digit grouping";
 
     press("PauseButton");
-    frames(1);
+    ctx.step(1);
     EXPECT_FALSE(gd::MyInGameElements::instance) << "the HUD is gone with its screen";
     gd::ScoreManager::instance->AddScore(100, 0); // no HUD: nothing to show, nothing breaks
     EXPECT_EQ(10600, gd::ScoreManager::instance->GetScore());
@@ -137,19 +137,19 @@ TEST_F(FlowTest, GameOverShowsScoresAndItsButtonsAfterOneSecond) {
     gd::ScoreManager::instance->AddScore(1000, 50);
     status()->OnGameOver();
     status()->OnGameOver(); // a second egg in the same frame changes nothing
-    frames(1);
+    ctx.step(1);
     ASSERT_EQ("GameOverScreen2(Clone)", screenName());
-    EXPECT_EQ(1, liveCount("GameOverScreen2(Clone)"));
+    EXPECT_EQ(1, ctx.count("GameOverScreen2(Clone)"));
     EXPECT_EQ(1050, engine::Preferences::getInt("DB_BestScore", 0));
     EXPECT_EQ("1050", textOf("CurrentScore"));
     EXPECT_EQ("1050", textOf("HighScore"));
     EXPECT_EQ("3", textOf("SuperFlickCount"));
-    EXPECT_EQ(0, liveCount("PauseButton")) << "the HUD's pause button went with the HUD";
+    EXPECT_EQ(0, ctx.count("PauseButton")) << "the HUD's pause button went with the HUD";
 
     auto* over = screenAs<gd::MyGameOverScreen>();
     ASSERT_NE(nullptr, over);
     const float shownAt = engine::Time::time();
-    while (!over->PlayAgain->activeSelf() && engine::Time::time() < shownAt + 2) frames(1);
+    while (!over->PlayAgain->activeSelf() && engine::Time::time() < shownAt + 2) ctx.step(1);
     EXPECT_NEAR(1.0f, engine::Time::time() - shownAt, 2 * kDt) << "home and play again appear after 1 s";
     EXPECT_TRUE(over->GoHome->activeSelf());
 }

@@ -22,7 +22,7 @@ TEST_F(ScreensTest, PingPongOpacityFallsToTheMinimumAndRisesAgainByTheStepPerFra
     pulse->changeSpeed = 0.05f;
     std::vector<float> alphas;
     for (int i = 0; i < 40; ++i) {
-        frames(1);
+        ctx.step(1);
         alphas.push_back(image->color.a);
     }
     // Down from 1 by 0.05 a frame: 16 frames to 0.2, then up again.
@@ -45,11 +45,11 @@ TEST_F(ScreensTest, AttemptsLabelsShowTheStoredCount) {
     auto* own = g->addComponent<engine::Text>();
     auto* second = e.createGameObject("Second")->addComponent<engine::Text>();
     g->addComponent<gd::AttemptsManager>()->secondText = second;
-    frames(1);
+    ctx.step(1);
     EXPECT_EQ("0", own->text) << "absent: 0";
     EXPECT_EQ("0", second->text);
     engine::Preferences::setInt("Attempts", 7);
-    frames(1);
+    ctx.step(1);
     EXPECT_EQ("7", own->text);
     EXPECT_EQ("7", second->text);
 }
@@ -109,7 +109,7 @@ protected:
                                       engine::Layout::loadTemplate("GUI_HomeScreen"),
                                       engine::Layout::loadTemplate("GUI_PauseScreen")};
         holder->setActive(true);
-        frames(3);
+        ctx.step(3);
         ASSERT_EQ("Sample(Clone)", current());
         ASSERT_NE(nullptr, dynamic_cast<Manager*>(manager->mcurGUIItemsManager.get()));
     }
@@ -120,7 +120,7 @@ protected:
     void select(const char* itemName) {
         gd::GUIItemsManager* m = manager->mcurGUIItemsManager.get();
         m->OnSelectedEvent(m->transform().find(itemName)->gameObject().getComponent<gd::GUIItem>());
-        frames(1);
+        ctx.step(1);
     }
     gd::ScreenManager* manager = nullptr;
 };

@@ -13,20 +13,20 @@ protected:
         loadGame();
         press("PlayButton");
         ASSERT_EQ(gd::RUNNING, state());
-        frames(30);
+        ctx.step(30);
     }
 };
 
 TEST_F(LeaveTest, ARunningGamePausesOnThePauseScreenAndNeverResumesByItself) {
     play();
     e.sendApplicationPause(true);
-    frames(1);
+    ctx.step(1);
     EXPECT_EQ(gd::PAUSED, state());
     EXPECT_EQ("PauseScreen(Clone)", screenName());
     const float ranFor = status()->runningTime();
-    frames(600);
+    ctx.step(600);
     e.sendApplicationPause(false);
-    frames(120);
+    ctx.step(120);
     EXPECT_EQ(gd::PAUSED, state()) << "coming back resumes nothing";
     EXPECT_EQ("PauseScreen(Clone)", screenName());
     EXPECT_EQ(ranFor, status()->runningTime());
@@ -35,7 +35,7 @@ TEST_F(LeaveTest, ARunningGamePausesOnThePauseScreenAndNeverResumesByItself) {
     ASSERT_TRUE(settle());
     press("ResumeButton");
     EXPECT_EQ("CounterScreen3(Clone)", screenName());
-    for (int i = 0; i < 600 && state() != gd::RUNNING; ++i) frames(1);
+    for (int i = 0; i < 600 && state() != gd::RUNNING; ++i) ctx.step(1);
     EXPECT_EQ(gd::RUNNING, state());
 }
 
@@ -46,9 +46,9 @@ TEST_F(LeaveTest, LeavingDuringTheCountdownGoesBackToThePauseScreen) {
     ASSERT_TRUE(settle());
     press("ResumeButton");
     ASSERT_EQ("CounterScreen3(Clone)", screenName());
-    frames(20);
+    ctx.step(20);
     e.sendApplicationPause(true);
-    frames(600);
+    ctx.step(600);
     EXPECT_EQ(gd::PAUSED, state());
     EXPECT_EQ("PauseScreen(Clone)", screenName());
 }
@@ -57,7 +57,7 @@ TEST_F(LeaveTest, OutsidePlayOrWithTheSettingOffNothingChanges) {
     engine::Preferences::setInt("Help", 1);
     loadGame();
     e.sendApplicationPause(true);
-    frames(2);
+    ctx.step(2);
     EXPECT_EQ(gd::NOT_STARTED, state());
     EXPECT_EQ("MyMainPage(Clone)", screenName()) << "the home screen stays";
 
@@ -65,7 +65,7 @@ TEST_F(LeaveTest, OutsidePlayOrWithTheSettingOffNothingChanges) {
     press("PlayButton");
     ASSERT_EQ(gd::RUNNING, state());
     e.sendApplicationPause(true);
-    frames(2);
+    ctx.step(2);
     EXPECT_EQ(gd::RUNNING, state());
     EXPECT_EQ("PauseButton(Clone)", screenName());
 }

@@ -39,7 +39,7 @@ TEST_F(FeedbackTest, TheNewBestBannerShowsOnlyWhenTheBestRose) {
         text->fontSize = 30;
         auto* moment = banner->addComponent<gd::NewBestMoment>();
         moment->_newBestClip = flickClip;
-        frames(1);
+        ctx.step(1);
         EXPECT_EQ(c.shown, moment->mbShown);
         EXPECT_EQ(c.shown, text->isShown());
         EXPECT_EQ(c.shown ? std::vector<std::string>{"flick"} : std::vector<std::string>{}, oneShots());
@@ -47,7 +47,7 @@ TEST_F(FeedbackTest, TheNewBestBannerShowsOnlyWhenTheBestRose) {
             EXPECT_GT(text->fontSize, 30) << "it pops in";
         }
         engine::destroy(banner);
-        frames(40);
+        ctx.step(40);
     }
 }
 

@@ -25,17 +25,17 @@ protected:
     void pressGui(const engine::Rect& r) {
         const Vector2 at{r.center().x, static_cast<float>(engine::Screen::height()) - r.center().y};
         engine::Input::injectPointer(engine::PointerPhase::Down, at);
-        frames(1);
+        ctx.step(1);
         engine::Input::injectPointer(engine::PointerPhase::Up, at);
-        frames(2);
+        ctx.step(2);
     }
     // A press and release where a screen's button is, whatever lies over it.
     void pressAt(const std::string& name) {
         const Vector2 at = centreOf(name);
         engine::Input::injectPointer(engine::PointerPhase::Down, at);
-        frames(1);
+        ctx.step(1);
         engine::Input::injectPointer(engine::PointerPhase::Up, at);
-        frames(2);
+        ctx.step(2);
     }
     int sound() const { return engine::Preferences::getInt("GobbledorfSounds", 0); }
 };
@@ -91,7 +91,7 @@ TEST_F(OverlayTest, AnAdCardHoldsThePressesAndTheBackKeyClosesItOnceItsCloseButt
     ASSERT_EQ(gd::RUNNING, state());
     gd::StandInAds* ads = gd::StandInAds::Instance();
     ASSERT_TRUE(ads->showFullScreen(1));
-    frames(1);
+    ctx.step(1);
     ASSERT_EQ("PauseScreen(Clone)", screenName()) << "the ad paused the game";
     ASSERT_TRUE(settle());
     pressAt("ResumeButton");
@@ -101,7 +101,7 @@ TEST_F(OverlayTest, AnAdCardHoldsThePressesAndTheBackKeyClosesItOnceItsCloseButt
     backKey();
     EXPECT_TRUE(ads->isShowing()) << "no close button yet, so the back key does nothing";
     EXPECT_EQ("PauseScreen(Clone)", screenName()) << "and the pause screen under it did not see it";
-    while (!ads->closeButtonShown()) frames(1);
+    while (!ads->closeButtonShown()) ctx.step(1);
     backKey();
     EXPECT_FALSE(ads->isShowing());
     EXPECT_EQ("PauseScreen(Clone)", screenName()) << "the back key closed the card only";

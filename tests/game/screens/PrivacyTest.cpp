@@ -43,12 +43,12 @@ TEST_F(ScreensTest, PrivacyPolicyOpensTheSettingsAddressATenthOfASecondLater) {
     engine::LogCapture log;
     const Vector2 at = centreOf("PrivacyPolicy");
     engine::Input::injectPointer(engine::PointerPhase::Down, at);
-    frames(1);
+    ctx.step(1);
     // The click is handled at the start of the next frame, before its time advances.
     const float pressedAt = engine::Time::time();
     engine::Input::injectPointer(engine::PointerPhase::Up, at);
-    frames(1);
-    while (opened.empty() && engine::Time::time() < pressedAt + 1) frames(1);
+    ctx.step(1);
+    while (opened.empty() && engine::Time::time() < pressedAt + 1) ctx.step(1);
     ASSERT_EQ(1u, opened.size());
     EXPECT_EQ("https://example.org/privacy-policy/", opened[0]);
     EXPECT_GE(engine::Time::time() - pressedAt + 1e-4f, 0.1f) << "not before 0.1 s";
@@ -62,7 +62,7 @@ TEST_F(ScreensTest, PrivacyPolicyRefusesAnAddressThatIsNotAWebPage) {
     show("PrivacyScreen");
     engine::LogCapture log;
     press("PrivacyPolicy");
-    frames(30);
+    ctx.step(30);
     EXPECT_TRUE(opened.empty());
     EXPECT_TRUE(log.contains("browser: refused to open 'file:///etc/passwd': not an http or https address"));
     EXPECT_EQ("PrivacyScreen(Clone)", screenName());

@@ -40,7 +40,6 @@ INSTANTIATE_TEST_SUITE_P(Screens, BoxTest,
 // No render system: the test sets the screen size itself.
 class FitTest : public ::testing::Test {
 protected:
-    void frames(int n) { ctx.step(n); }
     GameObject* screenObject(bool anchored = false) {
         nlohmann::json layout = nlohmann::json::parse(R"({
           "components": [ { "type": "ScreenDesignFit" } ],
@@ -82,9 +81,9 @@ TEST_F(FitTest, ItemsAnimationsAndFontsLandInTheFittedBox) {
 
 TEST_F(FitTest, AScreenSizeChangeMovesTheItemsToTheNewBox) {
     GameObject* s = screenObject();
-    frames(1);
+    ctx.step(1);
     engine::Screen::setSize(800, 1280);
-    frames(1);
+    ctx.step(1);
     const auto box = gd::DesignBox::forScreen(800, 1280, 735, 550);
     GameObject* item = &s->transform().find("TopRight")->gameObject();
     auto* anim = item->getComponent<gd::MenuItemAnim>();
@@ -109,9 +108,9 @@ TEST_P(AnchorTest, HudItemsHoldTheScreenCornersAndTheBackdropCoversTheScreen) {
     GameObject* hud = screenObject(true);
     GameObject* menu = screenObject(false);
     engine::Screen::setSize(1024, 768);
-    frames(1);
+    ctx.step(1);
     engine::Screen::setSize(c.width, c.height);
-    frames(1);
+    ctx.step(1);
     const auto box = gd::DesignBox::forScreen(static_cast<float>(c.width), static_cast<float>(c.height), 735, 550);
     auto at = [](GameObject* s, const char* name) -> const engine::Transform& { return *s->transform().find(name); };
     const engine::Transform& topRight = at(hud, "TopRight");

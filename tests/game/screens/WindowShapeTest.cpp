@@ -80,7 +80,7 @@ TEST_P(WindowShapeTest, TheViewFillsTheWindowTheHudHoldsTheCornersAndABirdThereI
     body->setKinematic(false);
     body->setUseGravity(false);
     body->setVelocity({0.01f, 0, 0});
-    frames(1);
+    ctx.step(1);
     const engine::Vector3 seen = camera->worldToScreenPoint(bird->transform().position());
     EXPECT_NEAR(target.x, seen.x, 1.0f);
     EXPECT_NEAR(target.y, seen.y, 1.0f);
@@ -88,13 +88,13 @@ TEST_P(WindowShapeTest, TheViewFillsTheWindowTheHudHoldsTheCornersAndABirdThereI
     const float off = std::max(80.0f, H() * 0.12f); // from beside the bird to beyond it
     const Vector2 from = target - Vector2{off, 0}, to = target + Vector2{off, 0};
     engine::Input::injectPointer(engine::PointerPhase::Down, from);
-    frames(1);
+    ctx.step(1);
     for (int i = 1; i <= 8; ++i) {
         engine::Input::injectPointer(engine::PointerPhase::Move, from + (to - from) * (static_cast<float>(i) / 8.0f));
-        frames(1);
+        ctx.step(1);
     }
     engine::Input::injectPointer(engine::PointerPhase::Up, to);
-    frames(2);
+    ctx.step(2);
     EXPECT_EQ(1, gd::PlayStats::flicks) << "the bird there is flung";
     EXPECT_GE(gd::ScoreManager::instance->GetScore(), 100) << "and scored";
 }

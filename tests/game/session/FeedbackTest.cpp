@@ -24,11 +24,11 @@ protected:
     }
     GameObject* hoveringBird(Vector3 at) {
         GameObject* b = bird("Bird", {0, -30, -40});
-        frames(1);
+        ctx.step(1);
         status->InitializeGame();
         launcher->_delay = 1e9f;
         fly(b, at, {0.01f, 0, 0});
-        frames(1);
+        ctx.step(1);
         return b;
     }
     gd::ImpactFeedback* feel = nullptr;
@@ -45,8 +45,8 @@ TEST_P(HitStopTest, AFlickAnswersInItsFrameThenHoldsTheGameAFewFramesAtMost) {
     ASSERT_TRUE(ai(b)->_isFlicked);
     // The same frame: the sound, the pop-up and the feathers at the bird.
     EXPECT_EQ(std::vector<std::string>{"flick"}, oneShots());
-    EXPECT_EQ(1, count("Score150(Clone)"));
-    GameObject* feathers = first("Feathers(Clone)");
+    EXPECT_EQ(1, ctx.count("Score150(Clone)"));
+    GameObject* feathers = ctx.first("Feathers(Clone)");
     ASSERT_NE(nullptr, feathers);
     expectNear(b->transform().position(), feathers->transform().position(), 1e-4f, "at the bird");
     EXPECT_TRUE(feel->holding());
@@ -70,7 +70,7 @@ TEST_F(FeedbackTest, AHitStopEndsAtOnceWhenTheGameLeavesPlay) {
     feel->OnFlick({0, 0, 20});
     EXPECT_TRUE(feel->holding());
     status->OnGamePause();
-    frames(1);
+    ctx.step(1);
     EXPECT_FALSE(feel->holding());
     EXPECT_EQ(1.0f, engine::Time::timeScale());
 }
@@ -79,7 +79,7 @@ TEST_F(FeedbackTest, AnEggCrackShakesThePictureButNeverTheRays) {
     const engine::Ray before = camera->screenPointToRay({300, 200, 0});
     const Vector3 projected = camera->worldToScreenPoint({1, 2, 20});
     feel->OnEggCracked();
-    frames(2);
+    ctx.step(2);
     const Vector2 shift = camera->pictureShift;
     EXPECT_GT(shift.magnitude(), 0.5f) << "pixels";
     EXPECT_LT(shift.magnitude(), 0.02f * kScreenH);
@@ -95,7 +95,7 @@ TEST_F(FeedbackTest, AnEggCrackShakesThePictureButNeverTheRays) {
         return (c.x / c.w + 1) * 0.5f * kScreenW;
     };
     EXPECT_NEAR(pixelX(camera->projectionMatrix()) + shift.x, pixelX(camera->drawnProjectionMatrix()), 1e-2f);
-    frames(40); // past the shake
+    ctx.step(40); // past the shake
     EXPECT_EQ(Vector2(0, 0), camera->pictureShift);
 }
 
@@ -139,10 +139,10 @@ TEST_F(FeedbackTest, ScorePopUpsStayClearOfEachOtherAndOnTheScreenForTheirWholeL
                 << spots[i].name << " and " << spots[j].name;
         }
     // Seen at once (60 % of its size), gone within 0.8 s.
-    frames(1);
+    ctx.step(1);
     EXPECT_GT(popUps[0]->transform().localScale().x, 0.0f);
     runUntil(engine::Time::time() + 0.81f);
-    frames(1);
+    ctx.step(1);
     for (auto& p : popUps) EXPECT_FALSE(p && !p->destroyPending());
 }
 
@@ -154,7 +154,7 @@ TEST_F(FeedbackTest, TheTrailFollowsTheWholePathOfASwipeInsideOneFrame) {
     trail->_myTrail = renderer;
     hoveringBird({0, 0, 60});
     engine::Input::injectSwipe({100, 300}, {700, 300}, -1, 0.0f, 6);
-    frames(1);
+    ctx.step(1);
     // The press and six moves, one frame.
     EXPECT_GE(renderer->pointCount(), 7);
     expectNear(camera->screenPointToRay({700, 300, 0}).getPoint(10), trailObject->transform().position(), 1e-4f);

@@ -14,7 +14,7 @@ protected:
         makeSession();
         superFlick = e.createGameObject("SuperFlick")->addComponent<gd::SuperFlickManager>();
         score->_superFlickManager = superFlick;
-        frames(1);
+        ctx.step(1);
     }
     gd::SuperFlickManager* superFlick = nullptr;
 };
@@ -85,7 +85,7 @@ TEST_F(ScoreTest, TheBestScoreIsReadWhenTheManagerFirstRuns) {
     engine::Preferences::setInt("DB_BestScore", 900);
     auto* fresh = e.createGameObject("ScoreManager2")->addComponent<gd::ScoreManager>();
     EXPECT_EQ(fresh, gd::ScoreManager::instance.get());
-    frames(1);
+    ctx.step(1);
     EXPECT_EQ(900, fresh->bestScore());
 }
 
@@ -100,12 +100,12 @@ TEST_F(ScoreTest, DisplayScorePicksThePopUpByMultiplierAndBonusAtTheNormalisedPo
         SCOPED_TRACE(c.popUp);
         gdtest::field<std::int32_t>(*score, "_scoreMultiplier") = c.multiplier;
         score->DisplayScore({200, 450, 0}, c.bonus);
-        GameObject* p = first(std::string(c.popUp) + "(Clone)");
+        GameObject* p = ctx.first(std::string(c.popUp) + "(Clone)");
         ASSERT_NE(nullptr, p);
         expectNear({200.0f / kScreenW, 450.0f / kScreenH, 0}, p->transform().position(), 1e-6f);
         EXPECT_EQ(engine::Quaternion::identity(), p->transform().rotation());
         engine::destroy(p);
-        frames(1);
+        ctx.step(1);
     }
     gdtest::field<std::int32_t>(*score, "_scoreMultiplier") = 5;
     int before = 0;
@@ -123,10 +123,10 @@ TEST_F(ScoreTest, FiveStrikesRaiseTheMultiplierToFourAndTheLastTwoShowNothing) {
         SCOPED_TRACE("strike " + std::to_string(i + 1));
         score->SetMultiplier(99, {400, 300, 0});
         EXPECT_EQ(multiplier[i], score->scoreMultiplier());
-        int popUps = count("MultiplierX2(Clone)") + count("MultiplierX3(Clone)") + count("MultiplierX4(Clone)");
+        int popUps = ctx.count("MultiplierX2(Clone)") + ctx.count("MultiplierX3(Clone)") + ctx.count("MultiplierX4(Clone)");
         EXPECT_EQ(std::min(i + 1, 3), popUps);
         if (expected[i]) {
-            GameObject* p = first(std::string(expected[i]) + "(Clone)");
+            GameObject* p = ctx.first(std::string(expected[i]) + "(Clone)");
             ASSERT_NE(nullptr, p);
             expectNear({0.5f, 0.5f, 0}, p->transform().position(), 1e-6f);
         }
@@ -148,21 +148,21 @@ TEST_F(PopUpTest, GrowsAfterAFifthOfASecondThenRisesAndFadesPerFrame) {
     GameObject* p = spawn(0.5f, 0.5f);
     auto* image = p->getComponent<engine::Image>();
     engine::Ref<GameObject> ref(p);
-    frames(1);
+    ctx.step(1);
     EXPECT_EQ(Vector3::zero(), p->transform().localScale()) << "invisible at first";
     // Nothing moves for 0.2 s of game time (12.8 frames of 1/64 s).
-    frames(12);
+    ctx.step(12);
     EXPECT_EQ(Vector3::zero(), p->transform().localScale());
     EXPECT_EQ(1.0f, image->color.a);
     // The scale grows at 2 per second toward (0.2, 0.1, 1), about half a second away.
-    frames(2);
+    ctx.step(2);
     float grown = p->transform().localScale().magnitude();
     EXPECT_GT(grown, 0.0f);
     EXPECT_LE(grown, 2.0f * 2 * kDt + 1e-6f);
     EXPECT_EQ(0.5f, p->transform().position().y) << "no rise before the full size";
     int framesToFull = 0;
     while ((p->transform().localScale() - Vector3{0.2f, 0.1f, 1}).sqrMagnitude() >= 1e-10f && framesToFull < 100) {
-        frames(1);
+        ctx.step(1);
         ++framesToFull;
     }
     ASSERT_LT(framesToFull, 100);
@@ -171,15 +171,15 @@ TEST_F(PopUpTest, GrowsAfterAFifthOfASecondThenRisesAndFadesPerFrame) {
     float y = p->transform().position().y;
     EXPECT_NEAR(1.0f - 0.015f, alpha, 1e-6f);
     EXPECT_NEAR(0.5f + 0.5f * kDt, y, 1e-6f);
-    frames(10);
+    ctx.step(10);
     EXPECT_NEAR(alpha - 10 * 0.015f, image->color.a, 1e-5f) << "0.015 per frame";
     EXPECT_NEAR(y + 10 * 0.5f * kDt, p->transform().position().y, 1e-5f);
     EXPECT_EQ(0.5f, image->color.r) << "only the opacity changes";
     // From 0.5 it passes 1.2 on its 90th rise (steps of 1/128), its opacity long below 0.
-    frames(78);
+    ctx.step(78);
     EXPECT_TRUE(ref);
     EXPECT_LT(image->color.a, 0.0f) << "the fade is not clamped";
-    frames(1);
+    ctx.step(1);
     EXPECT_FALSE(ref);
 }
 
@@ -188,13 +188,13 @@ TEST_F(PopUpTest, AtTheTopEdgeItGoesOnceAboveOnePointTwoButNeverWithoutSpeed) {
     GameObject* still = spawn(1.19f, 0.0f);
     GameObject* above = spawn(1.21f, 0.0f);
     engine::Ref<GameObject> risingRef(rising), stillRef(still), aboveRef(above);
-    frames(1);
+    ctx.step(1);
     EXPECT_FALSE(aboveRef) << "above 1.2 on its first frame";
     EXPECT_TRUE(risingRef);
     int n = 0;
     while (risingRef && n < 200) {
         float y = rising->transform().position().y;
-        frames(1);
+        ctx.step(1);
         ++n;
         if (!risingRef) {
             EXPECT_GT(y + 0.5f * kDt, 1.2f) << "removed on the frame it passed 1.2";
@@ -203,7 +203,7 @@ TEST_F(PopUpTest, AtTheTopEdgeItGoesOnceAboveOnePointTwoButNeverWithoutSpeed) {
         }
     }
     EXPECT_FALSE(risingRef);
-    frames(600);
+    ctx.step(600);
     ASSERT_TRUE(stillRef) << "with _speed 0 it never rises";
     EXPECT_EQ(1.19f, still->transform().position().y);
 }
@@ -213,12 +213,12 @@ TEST_F(PopUpTest, PlaysItsClipOnceAtTheWorldOrigin) {
     engine::Template t = engine::Layout::parseTemplate(layout, "Loud");
     GameObject* p = engine::instantiate(t, {0.5f, 0.5f, 0}, engine::Quaternion::identity());
     p->getComponent<gd::ScoreTextureMovement>()->_onLoadClip = flickClip;
-    frames(1);
+    ctx.step(1);
     EXPECT_EQ(std::vector<std::string>{"flick"}, oneShots());
-    GameObject* shot = first("One shot audio");
+    GameObject* shot = ctx.first("One shot audio");
     ASSERT_NE(nullptr, shot);
     EXPECT_EQ(Vector3::zero(), shot->transform().position());
-    frames(2);
+    ctx.step(2);
     EXPECT_EQ(std::vector<std::string>{"flick"}, oneShots()) << "not again";
 }
 

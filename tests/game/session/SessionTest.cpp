@@ -57,7 +57,7 @@ TEST_F(SessionTest, GameOverStoresTheBestScoreOnlyWhenBeatenAndOnlyOnce) {
 TEST_F(SessionTest, RunningTimeStandsStillOutsideRunningAndRestartsFromZero) {
     makeSession();
     startGame();
-    frames(64);
+    ctx.step(64);
     ASSERT_FLOAT_EQ(1.0f, status->runningTime());
 
     const std::pair<const char*, std::function<void()>> leave[] = {
@@ -67,15 +67,15 @@ TEST_F(SessionTest, RunningTimeStandsStillOutsideRunningAndRestartsFromZero) {
     };
     for (const auto& [name, enter] : leave) {
         SCOPED_TRACE(name);
-        frames(16);
+        ctx.step(16);
         float before = status->runningTime();
         enter();
-        frames(200);
+        ctx.step(200);
         EXPECT_FLOAT_EQ(before, status->runningTime());
         // Every way back into play runs a restart, which starts the clock again at 0.
         status->RestartNow();
         EXPECT_EQ(0.0f, status->runningTime());
-        frames(32);
+        ctx.step(32);
         EXPECT_FLOAT_EQ(0.5f, status->runningTime());
     }
 }
@@ -87,14 +87,14 @@ TEST_F(SessionTest, NoThrowInTheFirstSecondAfterARestart) {
     for (int i = 0; i < 4; ++i) bird("Bird" + std::to_string(i), {float(i) * 3, -30, -40}, gd::FAST);
     launcher->_straightTime = 100; // the birds stay in the air for the whole test
     startGame(false);
-    frames(64 + 1);
+    ctx.step(64 + 1);
     EXPECT_EQ(1, gd::PlayStats::birdsThrown);
 
     status->RestartNow();
     ASSERT_EQ(4u, launcher->loadedBirds().size()) << "the restart parks every bird";
-    frames(64);
+    ctx.step(64);
     EXPECT_EQ(1, gd::PlayStats::birdsThrown) << "running time 1.0 s: not yet";
-    frames(1);
+    ctx.step(1);
     EXPECT_EQ(2, gd::PlayStats::birdsThrown);
 }
 
@@ -108,7 +108,7 @@ TEST_F(SessionTest, RestartClearsCrackedEggsAndBringsBackEggsScoreMultiplierAndD
     GameObject* b1 = bird("Bird1", {-4, -30, -40});
     GameObject* b2 = bird("Bird2", {4, -30, -40});
     startGame();
-    frames(64 * 12); // two levels up
+    ctx.step(64 * 12); // two levels up
     ASSERT_EQ(2, schedule->_currentDifficulty);
 
     // The state a finished game leaves behind.
@@ -122,13 +122,13 @@ TEST_F(SessionTest, RestartClearsCrackedEggsAndBringsBackEggsScoreMultiplierAndD
     gdtest::field<std::int32_t>(*score, "_currentScore") = 34567;
     gdtest::field<float>(*score, "_mCheckValue") = 40000;
     gdtest::field<std::int32_t>(*score, "_scoreMultiplier") = 4;
-    frames(1);
-    ASSERT_EQ(2, count("CrackedEggRed(Clone)"));
+    ctx.step(1);
+    ASSERT_EQ(2, ctx.count("CrackedEggRed(Clone)"));
 
     status->RestartNow();
-    frames(1);
+    ctx.step(1);
 
-    EXPECT_EQ(0, count("CrackedEggRed(Clone)"));
+    EXPECT_EQ(0, ctx.count("CrackedEggRed(Clone)"));
     ASSERT_EQ(3u, launcher->_targetList.size());
     for (auto& g : launcher->_targetList) {
         EXPECT_TRUE(g->activeSelf()) << g->name();
@@ -147,9 +147,9 @@ TEST_F(SessionTest, RestartClearsCrackedEggsAndBringsBackEggsScoreMultiplierAndD
     EXPECT_EQ(2.0f, launcher->_minimumDelay);
     EXPECT_EQ(3.0f, launcher->_maximumDelay);
     // The level clock started again with the running time: level 1 comes 5 s into the new game.
-    frames(64 * 5 - 2);
+    ctx.step(64 * 5 - 2);
     EXPECT_EQ(0, schedule->_currentDifficulty);
-    frames(1);
+    ctx.step(1);
     EXPECT_EQ(1, schedule->_currentDifficulty);
 }
 
@@ -159,14 +159,14 @@ TEST_F(SessionTest, PauseFreezesEveryBirdAndResumeGivesItsVelocityBack) {
     GameObject* parked = bird("Parked", {3, -30, -40});
     startGame();
     fly(flying, {0, 5, 30}, {1, 0, -4});
-    frames(8);
+    ctx.step(8);
     Vector3 v = body(flying)->velocity();
     ASSERT_TRUE(ai(flying)->_myAnimation->isPlaying());
 
     status->OnGamePause();
     EXPECT_EQ(gd::PAUSED, status->currentState());
     Vector3 at = flying->transform().position();
-    frames(100);
+    ctx.step(100);
     expectNear(at, flying->transform().position(), 1e-5f, "frozen in the air");
     EXPECT_TRUE(body(flying)->isKinematic());
     expectNear(v, ai(flying)->_mOnPauseVelocity, 1e-5f);
@@ -178,7 +178,7 @@ TEST_F(SessionTest, PauseFreezesEveryBirdAndResumeGivesItsVelocityBack) {
     EXPECT_FALSE(body(flying)->isKinematic());
     expectNear(v, body(flying)->velocity(), 1e-5f);
     expectNear({}, ai(flying)->_mOnPauseVelocity, 0);
-    frames(64);
+    ctx.step(64);
     EXPECT_NEAR(at.z - 4.0f, flying->transform().position().z, 0.05f) << "flies on at the same speed";
     EXPECT_TRUE(ai(flying)->_myAnimation->isPlaying());
 }
@@ -186,7 +186,7 @@ TEST_F(SessionTest, PauseFreezesEveryBirdAndResumeGivesItsVelocityBack) {
 TEST_F(SessionTest, EveryStateChangeIsToldOnceInOrderWithTheOldAndTheNewState) {
     makeSession();
     bird("Bird", {0, -30, -40});
-    frames(1);
+    ctx.step(1);
     std::vector<std::pair<gd::_gameStates, gd::_gameStates>> changes;
     engine::Connection c = status->stateChanged.connect([&](gd::_gameStates from, gd::_gameStates to) {
         EXPECT_EQ(to, status->currentState()) << "told after the change";
@@ -217,7 +217,7 @@ TEST_F(SessionTest, TheGameOverIsToldOnceWhenTheGameIsStoredShownAndCounted) {
     engine::Preferences::setInt("DB_BestScore", 100);
     gd::PlayStats::reset();
     startGame();
-    frames(64);
+    ctx.step(64);
     gdtest::field<std::int32_t>(*score, "_currentScore") = 700;
     ASSERT_EQ(gd::GameSession::instance.get(), status) << "the game publishes its session";
     // What a listener sees when it is told.
@@ -238,7 +238,7 @@ TEST_F(SessionTest, TheGameOverIsToldOnceWhenTheGameIsStoredShownAndCounted) {
     });
     status->OnGameOver();
     status->OnGameOver();
-    frames(10);
+    ctx.step(10);
     ASSERT_EQ(1u, told.size());
     EXPECT_FALSE(told[0].running);
     EXPECT_EQ(gd::GAMEOVER, told[0].state);
