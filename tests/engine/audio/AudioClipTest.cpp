@@ -1,6 +1,6 @@
 // AudioClip: loading by name from the generated sounds folder (WAV and OGG), decoding once, the
 // errors for missing, badly named and unusable files, and clips made from samples in code.
-#include "AudioTestSupport.h"
+#include "AudioBuilders.h"
 
 #include <fstream>
 

@@ -1,6 +1,6 @@
 // AudioSource and the listener volume measured through a loopback device: pitch, volume, mute,
 // one-shots, seeking, play/pause/stop state, disabling and destroying, clips played at a point.
-#include "AudioTestSupport.h"
+#include "AudioBuilders.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // AudioSystem: the fallbacks when there is no sound card (silent: state kept, nothing mixed) or
 // no OpenAL (the same, tracked), sources without any audio system, the loopback's checks, and voices
 // outliving their device.
-#include "AudioTestSupport.h"
+#include "AudioBuilders.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"

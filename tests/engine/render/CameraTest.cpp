@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "RenderTestSupport.h"
+#include "RenderBuilders.h"
 #include "engine/core/Transform.h"
 
 using namespace engine;

@@ -3,7 +3,7 @@
 // <test temp dir>/gd_RenderDemo.png for a person to look at.
 #include <gtest/gtest.h>
 
-#include "RenderTestSupport.h"
+#include "RenderBuilders.h"
 #include "engine/render/ScreenCapture.h"
 
 using namespace engine;

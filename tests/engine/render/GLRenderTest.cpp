@@ -8,7 +8,7 @@
 
 #include <stb/stb_image.h>
 
-#include "RenderTestSupport.h"
+#include "RenderBuilders.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Light.h"

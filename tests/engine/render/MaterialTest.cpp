@@ -2,7 +2,7 @@
 // across renderers and layouts, and a renderer's own copy on first use.
 #include <gtest/gtest.h>
 
-#include "RenderTestSupport.h"
+#include "RenderBuilders.h"
 #include "engine/core/Layout.h"
 #include "engine/core/Log.h"
 #include "engine/render/Texture.h"

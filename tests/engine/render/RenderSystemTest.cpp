@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 
-#include "RenderTestSupport.h"
+#include "RenderBuilders.h"
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Time.h"

@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "RenderTestSupport.h"
+#include "RenderBuilders.h"
 #include "engine/render/Window.h"
 
 using namespace engine;

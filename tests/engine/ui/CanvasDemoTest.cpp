@@ -1,7 +1,7 @@
 // The sample layout content/scenes/CanvasDemo.json loads with the generated textures and renders
 // at a landscape and a portrait size; its buttons are where they are drawn. Each frame is
 // written to <test temp dir>/gd_CanvasDemo_WxH.png for a person to look at.
-#include "UITestSupport.h"
+#include "ClickRecorder.h"
 
 #include <filesystem>
 #include <iostream>

@@ -1,6 +1,6 @@
 // The canvas: which element a press reaches, when a click calls its handlers, what it passes
 // them, and the order and place in which elements are drawn.
-#include "UITestSupport.h"
+#include "ClickRecorder.h"
 
 #include <filesystem>
 

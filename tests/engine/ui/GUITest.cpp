@@ -1,7 +1,7 @@
 // The immediate GUI: buttons click only in the release frame of a press inside them, the
 // matrix turns draws and hit tests about a pivot and resets every frame, and what onGUI draws
 // lands on top of the canvas in the render system's queue.
-#include "UITestSupport.h"
+#include "ClickRecorder.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 // Real pixels through an offscreen OpenGL renderer (Mesa): texts change the frame when their
 // size, colour or material colour change; images are tinted with 0.5 grey as neutral; the
 // immediate GUI draws over the canvas. Skipped where offscreen GL is unavailable.
-#include "UITestSupport.h"
+#include "ClickRecorder.h"
 
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/GUI.h"

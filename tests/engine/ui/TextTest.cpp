@@ -1,6 +1,6 @@
 // Canvas texts: rasterised once while unchanged, again when the string or the style changes;
 // size from the font size; colour from the text and its (shared) material.
-#include "UITestSupport.h"
+#include "ClickRecorder.h"
 
 #include "engine/core/Layout.h"
 #include "engine/core/Log.h"

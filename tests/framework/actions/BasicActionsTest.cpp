@@ -1,6 +1,6 @@
 // Delay and call-back actions, the run-state contract (pause, resume, restart) and the
 // completion hook's timing.
-#include "ActionFixture.h"
+#include "ActionBuilders.h"
 
 #include "engine/core/Layout.h"
 #include "framework/actions/CCallFunc.h"

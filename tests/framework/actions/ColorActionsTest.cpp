@@ -1,6 +1,6 @@
 // Colour actions: the fixed per-frame step (frame counts independent of the frame time and of
 // the frame-time cap), the values of a fade, and their targets (sprite, shared material).
-#include "ActionFixture.h"
+#include "ActionBuilders.h"
 
 #include <memory>
 

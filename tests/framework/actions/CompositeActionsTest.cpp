@@ -1,6 +1,6 @@
 // Composite actions: order of events (next child in the same frame, instant children inside
 // runAction), repeat counts, pause and resume, restarts, and which composite a child reports to.
-#include "ActionFixture.h"
+#include "ActionBuilders.h"
 
 #include "engine/core/Log.h"
 #include "framework/actions/CCallFunc.h"

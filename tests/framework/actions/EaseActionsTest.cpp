@@ -1,6 +1,6 @@
 // Easing actions: the curve values at given t, completion timing, the inner action's own start
 // hook turning its stepping back on, pausing, and the exponential ease's log line.
-#include "ActionFixture.h"
+#include "ActionBuilders.h"
 
 #include <algorithm>
 

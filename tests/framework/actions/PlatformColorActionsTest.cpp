@@ -1,6 +1,6 @@
 // Colour actions on a canvas image and on the ambient light: the fixed steps per frame at any
 // frame rate, and the screen transition's hold-then-fade.
-#include "ActionFixture.h"
+#include "ActionBuilders.h"
 
 #include "engine/render/Material.h"
 #include "engine/ui/Image.h"

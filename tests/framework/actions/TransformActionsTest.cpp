@@ -1,6 +1,6 @@
 // Move, rotate and scale actions: positions at fixed frame times, restarts, angle paths
 // without wrapping, the kept z scale, and missing or vanished targets.
-#include "ActionFixture.h"
+#include "ActionBuilders.h"
 
 #include <cmath>
 

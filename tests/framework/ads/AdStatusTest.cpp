@@ -1,7 +1,7 @@
 // The loading scene and the ad-status read: replies, failures, the mends (any stored status but
 // 1 reads again; a reply that is not an "ads" object takes the failure path), a stall, and a
 // table of bad replies.
-#include "tests/framework/remote/RemoteFixture.h"
+#include "tests/framework/remote/RecordingServices.h"
 
 #include "engine/core/GameObject.h"
 #include "framework/ads/GameAdsHandler.h"

@@ -13,7 +13,7 @@
 #include "framework/remote/IsoTime.h"
 #include "framework/session/GameSession.h"
 #include "framework/social/LocalLeaderboard.h"
-#include "tests/framework/ads/ServicesFixture.h"
+#include "tests/framework/ads/AdsFixture.h"
 
 namespace {
 
@@ -214,9 +214,9 @@ TEST_F(AdsTest, AdsOffShowNothingAndTheVideoRequestAnswersWithoutReward) {
     gdtest::Answers a;
     EXPECT_FALSE(gd::StandInAds::Instance()->showFullScreen(1));
     handler().SendRequest(T::Show_Video_Ads, "1",
-                          [&](T t, const std::string& d, const std::string& r) { a.push(t, d, r); });
-    ASSERT_EQ(a.got.size(), 1u);
-    EXPECT_EQ(a.got[0], "Show_Video_Ads 1 false");
+                          a.callback());
+    ASSERT_EQ(a.lines().size(), 1u);
+    EXPECT_EQ(a.lines()[0], "Show_Video_Ads 1 false");
 }
 
 TEST_F(AdsTest, DesktopVariantShowsPacedFullScreenAdsThroughTheAdLayer) {
@@ -244,9 +244,9 @@ TEST_F(AdsTest, DesktopVariantAnswersOtherRequestsAsTheBaseDoes) {
         newProcess();
         gdtest::Answers a;
         EXPECT_TRUE(
-            handler().SendRequest(t, "1", [&](T rt, const std::string& d, const std::string& r) { a.push(rt, d, r); }));
-        ASSERT_EQ(a.got.size(), 1u) << gd::toString(t);
-        EXPECT_EQ(a.got[0], std::string(gd::toString(t)) + " 1 true");
+            handler().SendRequest(t, "1", a.callback()));
+        ASSERT_EQ(a.lines().size(), 1u) << gd::toString(t);
+        EXPECT_EQ(a.lines()[0], std::string(gd::toString(t)) + " 1 true");
     }
 }
 
@@ -304,25 +304,25 @@ TEST_F(AdsTest, LeaderboardOrSignInAnswerDuringTheVideoKeepsItsReward) {
         newProcess();
         gdtest::Answers video;
         handler().SendRequest(T::Show_Video_Ads, "1",
-                              [&](T t, const std::string& d, const std::string& r) { video.push(t, d, r); });
+                              video.callback());
         if (leaderboard)
             handler().SendRequest(T::Show_Score);
         else
             handler().Receiver("GoogleSignIn_true");
         ctx.step(21);
-        EXPECT_EQ(video.got, std::vector<std::string>{"Show_Video_Ads 1 true"}) << leaderboard;
+        EXPECT_EQ(video.lines(), std::vector<std::string>{"Show_Video_Ads 1 true"}) << leaderboard;
     }
 }
 
 TEST_F(AdsTest, SecondVideoRequestWhileOneIsPlayingKeepsTheFirstReward) {
     gdtest::Answers first, second;
     handler().SendRequest(T::Show_Video_Ads, "1",
-                          [&](T t, const std::string& d, const std::string& r) { first.push(t, d, r); });
+                          first.callback());
     handler().SendRequest(T::Show_Video_Ads, "1",
-                          [&](T t, const std::string& d, const std::string& r) { second.push(t, d, r); });
+                          second.callback());
     ctx.step(21);
-    EXPECT_EQ(first.got, std::vector<std::string>{"Show_Video_Ads 1 true"});
-    EXPECT_TRUE(second.got.empty());
+    EXPECT_EQ(first.lines(), std::vector<std::string>{"Show_Video_Ads 1 true"});
+    EXPECT_TRUE(second.lines().empty());
 }
 
 // --- The game-over requests and the ad pause, over a stand-in game session ---

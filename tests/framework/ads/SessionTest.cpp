@@ -10,7 +10,7 @@
 #include "game/session/PlayStats.h"
 #include "game/session/ScoreManager.h"
 #include "game/session/StatusOfGame.h"
-#include "tests/framework/ads/ServicesFixture.h"
+#include "tests/framework/ads/AdsFixture.h"
 #include "tests/support/Fields.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Integration and LevelStats: the registration second rule with the clock injected, later
 // launches, the ad-count trigger through the ad layer, StartSDK, level, session and ad-count
 // milestones, arrays of unequal length, and the single instances.
-#include "tests/framework/remote/RemoteFixture.h"
+#include "tests/framework/remote/RecordingServices.h"
 
 #include <ctime>
 #include <limits>

@@ -1,7 +1,7 @@
 // ServerReqData: the server document copied into APIData, test mode, the mend that only a
 // success status with an object counts, secrets kept out of the log, and a table of bad
 // documents; APIData's strict loader.
-#include "tests/framework/remote/RemoteFixture.h"
+#include "tests/framework/remote/RecordingServices.h"
 
 #include "engine/core/Assets.h"
 #include "engine/core/GameObject.h"

@@ -1,6 +1,6 @@
 // The service stand-ins (a log line and an events-file line per call), FirebaseManager's
 // dependency check, and share and rate through a recording share target.
-#include "tests/framework/remote/RemoteFixture.h"
+#include "tests/framework/remote/RecordingServices.h"
 
 #include <fstream>
 

@@ -1,6 +1,6 @@
 // The menu item edit mode: one command per frame in a fixed order, saving and showing the
 // animations' conditions, aspect corrections from the picture, and the fade flags.
-#include "GUITestSupport.h"
+#include "GUIBuilders.h"
 
 #include "framework/gui/GUIEditMode.h"
 

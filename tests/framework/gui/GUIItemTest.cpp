@@ -1,6 +1,6 @@
 // GUI items: toggle state cycling and renaming, the disabled look, lazy initialisation with the
 // viewport scaler, and presses arriving through canvas buttons.
-#include "GUITestSupport.h"
+#include "GUIBuilders.h"
 
 #include "engine/ui/Button.h"
 

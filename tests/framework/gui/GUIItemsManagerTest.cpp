@@ -1,6 +1,6 @@
 // The item manager: entry/settle/exit counting (driven by hand and by real animations), closing
 // while entering, the back key only on a settled screen, and exits that could never report.
-#include "GUITestSupport.h"
+#include "GUIBuilders.h"
 
 using namespace guitest;
 using gd::eGUI_ITEMS_MANAGER_STATE;

@@ -1,7 +1,7 @@
 // Menu item animations stepped by a fixed frame time of 1/32 s: start and end values and the
 // frames they are reached in, the instant kind, aspect correction, cancellation by a second
 // start, and items that disappear or lack a picture.
-#include "GUITestSupport.h"
+#include "GUIBuilders.h"
 
 using namespace guitest;
 using engine::Color;

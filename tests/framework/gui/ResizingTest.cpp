@@ -1,7 +1,7 @@
 // Resolution scaling: the fitted viewport and ratio for several screen shapes, the camera's
 // rectangle following the screen, the design size published on demand, and the scaled
 // rectangles of the two resizing components.
-#include "GUITestSupport.h"
+#include "GUIBuilders.h"
 
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTypes.h"

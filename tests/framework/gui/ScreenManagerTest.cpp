@@ -1,7 +1,7 @@
 // The screen manager: the first screen at start, replacement by name under "Canvas" (old
 // instance destroyed at the end of the frame), unknown names, templates without a manager,
 // closing with exit animations, and the example screen template beside these tests.
-#include "GUITestSupport.h"
+#include "GUIBuilders.h"
 
 #include <fstream>
 

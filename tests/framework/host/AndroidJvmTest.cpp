@@ -4,7 +4,7 @@
 
 #include "framework/host/AndroidInterfaceHandler.h"
 #include "tests/engine/host/JvmTestSupport.h"
-#include "tests/framework/host/BridgeFixture.h"
+#include "tests/framework/host/HostFixture.h"
 
 namespace {
 

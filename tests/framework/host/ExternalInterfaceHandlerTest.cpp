@@ -7,7 +7,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/UISystem.h"
-#include "tests/framework/host/BridgeFixture.h"
+#include "tests/framework/host/HostFixture.h"
 
 namespace {
 

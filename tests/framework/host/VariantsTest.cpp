@@ -14,7 +14,7 @@
 #include "framework/host/AndroidInterfaceHandler.h"
 #include "framework/host/Test.h"
 #include "framework/host/WINRTInterfaceHandler.h"
-#include "tests/framework/host/BridgeFixture.h"
+#include "tests/framework/host/HostFixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The device-status record: the one write of {"installed":true}, no write when installed, a
 // failed write, identifiers that need encoding or are missing, bad records, and the stable
 // device identifier.
-#include "RemoteFixture.h"
+#include "RecordingServices.h"
 
 #include <fstream>
 

@@ -1,6 +1,6 @@
 // The sound facade (created on demand, forwarding to the players it found, emptied when its
 // object goes) and the game-over jingle.
-#include "SoundTestSupport.h"
+#include "SoundBuilders.h"
 
 #include "engine/core/Log.h"
 #include "framework/sound/GameOverSoundManager.h"

@@ -1,6 +1,6 @@
 // MusicPlayer and SFXPlayer: the persisted volume and mute keys, clips by name, slow-motion
 // pitch and the pause hooks.
-#include "SoundTestSupport.h"
+#include "SoundBuilders.h"
 
 #include "engine/core/Log.h"
 

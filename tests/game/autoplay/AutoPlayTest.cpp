@@ -1,7 +1,7 @@
 // The built-in player on the real game scene, pressing the menus' real buttons through the
 // pointer: several games are played from the home screen through the tutorial, paused and
 // resumed, ended and started again, with no warning or error in the log.
-#include "tests/game/ScreenTestSupport.h"
+#include "tests/game/ScreenDriver.h"
 
 #include "game/autoplay/AutoPlayer.h"
 #include "game/powerups/SuperFlickManager.h"

@@ -1,7 +1,7 @@
 // The real game scene played headless by the built-in player for two minutes of simulated
 // time: birds are thrown and flicked, eggs crack, games end and start again, and no error is
 // logged. And a first game left untouched: a fair start, and half a minute before it is lost.
-#include "tests/game/GameTestSupport.h"
+#include "tests/game/GameBuilders.h"
 
 #include "engine/core/Settings.h"
 #include "engine/render/RenderSystem.h"

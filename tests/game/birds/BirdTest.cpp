@@ -1,7 +1,7 @@
 // A bird's behaviour: cracking eggs (once, with a cracked egg and a burst), the end of the game,
 // recycling off the field and on the ground, being flung by a flick, raising the multiplier
 // when a flung bird strikes another, pause bookkeeping, and the burst of pieces.
-#include "tests/game/GameTestSupport.h"
+#include "tests/game/GameBuilders.h"
 #include "tests/support/Fields.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // Cracked eggs and their splash: the crack sound, the splash over the egg on the screen, its
 // per-frame fade in every game state, and what a restart removes.
-#include "tests/game/GameTestSupport.h"
+#include "tests/game/GameBuilders.h"
 #include "tests/support/Fields.h"
 
 namespace gdtest {

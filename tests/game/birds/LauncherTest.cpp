@@ -1,7 +1,7 @@
 // The bird launcher: when it throws, what a throw draws and in which order, the aim at the
 // eggs still standing, the straight flight of fast birds, the ballistic launch speed and the
 // pool the birds come back to.
-#include "tests/game/GameTestSupport.h"
+#include "tests/game/GameBuilders.h"
 
 #include <cmath>
 

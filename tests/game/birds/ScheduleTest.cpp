@@ -1,6 +1,6 @@
 // The spawn schedule: levels advance with the running time, hand their pause range to the
 // launcher, stop at the last row, and from level 5 on stop for good under the score cap.
-#include "tests/game/GameTestSupport.h"
+#include "tests/game/GameBuilders.h"
 #include "tests/support/Fields.h"
 
 namespace gdtest {

@@ -1,6 +1,6 @@
 // The flick input: which swipes flick which bird and when, what a flick scores, shows and
 // plays, the birds it leaves alone, and the finger trail.
-#include "tests/game/GameTestSupport.h"
+#include "tests/game/GameBuilders.h"
 
 #include "engine/render/Texture.h"
 #include "engine/render/TrailRenderer.h"

@@ -1,7 +1,7 @@
 // The super-flick input: the swipe distance scaled to the screen, many birds in one swipe, the
 // distance measured from each bird's first touch, the birds that are skipped, and a release
 // during a pause.
-#include "PowerUpTestSupport.h"
+#include "PowerUpBuilders.h"
 #include "tests/support/Fields.h"
 
 using namespace putest;

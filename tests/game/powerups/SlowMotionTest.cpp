@@ -1,7 +1,7 @@
 // The slow-motion icon: when it is created, how it drifts, the swipe that collects it, the slow
 // motion that follows (frame time capped at 0.01 s, music at half pitch) and how that ends; and
 // the font-size scaling of labels.
-#include "PowerUpTestSupport.h"
+#include "PowerUpBuilders.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"

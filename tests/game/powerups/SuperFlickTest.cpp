@@ -1,7 +1,7 @@
 // The super flick: switching the inputs, the trail and the timer ring; the ring's "_Cutoff"
 // over the duration; the stock with its icon, the 10 000-point grant, the double tap; game
 // over, pause and resume; the revive screen and when it is offered.
-#include "PowerUpTestSupport.h"
+#include "PowerUpBuilders.h"
 
 #include "engine/core/Log.h"
 #include "engine/ui/Image.h"

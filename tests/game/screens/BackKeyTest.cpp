@@ -1,7 +1,7 @@
 // The back key (Escape, the Android back button) on every screen: where it leads once the
 // screen has settled, and that it does nothing while a screen is still entering (except on the
 // privacy screen, which always leaves).
-#include "tests/game/ScreenTestSupport.h"
+#include "tests/game/ScreenDriver.h"
 #include "tests/support/Fields.h"
 
 namespace screentest {

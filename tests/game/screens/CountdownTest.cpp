@@ -1,7 +1,7 @@
 // The resume countdown: 3, 2, 1, Go, each shown for its own display time of game time measured
 // from its own start, the game PAUSED until Go ends and RUNNING with the HUD after it; each step
 // requests its successor once.
-#include "tests/game/ScreenTestSupport.h"
+#include "tests/game/ScreenDriver.h"
 
 #include "game/screens/CounterScreen.h"
 

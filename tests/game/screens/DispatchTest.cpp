@@ -1,7 +1,7 @@
 // Every screen's buttons pressed through the canvas on the real game scene: each press leads to
 // the screen and the game state its dispatch table names. One table row per (screen, state,
 // "Help", button).
-#include "tests/game/ScreenTestSupport.h"
+#include "tests/game/ScreenDriver.h"
 
 #include "game/screens/MyGameOverScreen.h"
 #include "tests/support/Fields.h"

@@ -2,7 +2,7 @@
 // the tutorial, pause and resume through the tutorial and the countdown, restart, game over,
 // play again, and home; and the HUD's score, the game-over screen's contents and delayed
 // buttons.
-#include "tests/game/ScreenTestSupport.h"
+#include "tests/game/ScreenDriver.h"
 
 #include "game/screens/MyGameOverScreen.h"
 #include "game/screens/MyInGameElements.h"

@@ -1,6 +1,6 @@
 // The small screen components: the pulsing opacity, the attempts label, the best-score label,
 // the leaderboard look on Android, and the sample item managers without templates of their own.
-#include "tests/game/ScreenTestSupport.h"
+#include "tests/game/ScreenDriver.h"
 
 #include "engine/ui/Button.h"
 #include "framework/gui/GUIItem.h"

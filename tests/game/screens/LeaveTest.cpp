@@ -1,7 +1,7 @@
 // The player leaving (focus lost, minimised, the background: the engine's application pause):
 // a running game pauses on the pause screen and stays paused after the player is back, a
 // countdown under way goes back to the pause screen, and runs that opt out play on.
-#include "tests/game/ScreenTestSupport.h"
+#include "tests/game/ScreenDriver.h"
 
 namespace screentest {
 namespace {

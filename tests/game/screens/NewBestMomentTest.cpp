@@ -1,6 +1,6 @@
 // The new-best banner at game over: it shows, pops in and sounds only when the best score rose,
 // on a small session scene stepped by a fixed dt.
-#include "tests/game/GameTestSupport.h"
+#include "tests/game/GameBuilders.h"
 
 #include "engine/prefs/Preferences.h"
 #include "engine/ui/Text.h"

@@ -1,7 +1,7 @@
 // Overlays over the real game screens (the desktop's leaderboard card, the quit question and the
 // stand-in ad cards): no press reaches the buttons under them, the back key closes the topmost
 // first and then nothing else, and on the home screen the back key asks whether to quit.
-#include "tests/game/ScreenTestSupport.h"
+#include "tests/game/ScreenDriver.h"
 
 #include "framework/ads/StandInAds.h"
 #include "framework/host/ExternalInterfaceHandler.h"

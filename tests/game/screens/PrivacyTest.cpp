@@ -1,6 +1,6 @@
 // The privacy-policy link: only absolute http and https addresses reach the browser, 0.1 s
 // after the press; anything else is refused with a log line naming the address and the reason.
-#include "tests/game/ScreenTestSupport.h"
+#include "tests/game/ScreenDriver.h"
 
 namespace screentest {
 namespace {

@@ -2,7 +2,7 @@
 // fitted to the screen (room at the sides on wide screens, at top and bottom on tall ones), with
 // its fonts in proportion, and moves with the screen when its size changes; a HUD anchors its
 // items to the screen's corners, and a backdrop covers the whole screen.
-#include "tests/game/ScreenTestSupport.h"
+#include "tests/game/ScreenDriver.h"
 
 #include "framework/gui/MenuItemAnimations.h"
 #include "game/screens/ScreenDesignFit.h"

@@ -2,7 +2,7 @@
 // the picture and (for sound) the listener volume; every screen shows the stored values when it
 // is created, also after the game scene is loaded again; an unknown stored sound value counts
 // as sound on.
-#include "tests/game/ScreenTestSupport.h"
+#include "tests/game/ScreenDriver.h"
 #include "tests/support/Fields.h"
 
 namespace screentest {

@@ -1,7 +1,7 @@
 // The game scene at every window shape: the camera keeps the design framing and draws the whole
 // window, the HUD sits in the screen's corners, and a bird in the part of the world that the
 // design frame does not see is still flicked and scored.
-#include "tests/game/ScreenTestSupport.h"
+#include "tests/game/ScreenDriver.h"
 
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"

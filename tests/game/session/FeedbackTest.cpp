@@ -2,7 +2,7 @@
 // (the picture only, never the rays), score pop-ups that stay clear of each other and of the
 // screen edges and go within 0.8 s, the trail along a fast swipe, and the birds leaving the field
 // at game over. (The new-best banner, a screen's, is tested in tests/game/screens.)
-#include "tests/game/GameTestSupport.h"
+#include "tests/game/GameBuilders.h"
 
 #include "engine/render/TrailRenderer.h"
 #include "game/session/ImpactFeedback.h"

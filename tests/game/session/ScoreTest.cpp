@@ -1,6 +1,6 @@
 // Scoring: points under the multiplier, the attempt threshold, the score and multiplier
 // pop-ups, the score event, and the pop-up's growth, rise, fade and removal.
-#include "tests/game/GameTestSupport.h"
+#include "tests/game/GameBuilders.h"
 
 #include "game/powerups/SuperFlickManager.h"
 #include "tests/support/Fields.h"

@@ -1,7 +1,7 @@
 // The session controller: best score at game over, the running time per state, what a restart
 // puts back, pause and resume of the birds, the session's events, and the first-open grant.
 #include "framework/gui/ScreenManager.h"
-#include "tests/game/GameTestSupport.h"
+#include "tests/game/GameBuilders.h"
 #include "tests/support/Fields.h"
 
 #include <algorithm>

@@ -11,25 +11,10 @@
 #include "engine/prefs/Preferences.h"
 #include "framework/host/ExternalInterfaceHandler.h"
 #include "framework/host/HostTypes.h"
+#include "tests/framework/host/HostAnswers.h"
 #include "tests/support/TestContext.h"
 
 namespace gdtest {
-
-struct Answer {
-    gd::eEXTERNAL_REQ_TYPE type;
-    std::string data, result;
-    bool operator==(const Answer&) const = default;
-};
-
-// Collects every call-back answer.
-struct Answers {
-    std::vector<Answer> got;
-    gd::ReceivedCallBack callback() {
-        return [this](gd::eEXTERNAL_REQ_TYPE t, const std::string& d, const std::string& r) {
-            got.push_back({t, d, r});
-        };
-    }
-};
 
 struct BridgeFixture : ::testing::Test {
     // The host system only; the handler's process state is reset with every engine.

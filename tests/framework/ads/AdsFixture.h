@@ -1,5 +1,5 @@
 // The ads tests' fixture: the test context with the desktop request interface, house ad
-// settings and a settable wall clock, and the call-back answers as lines.
+// settings and a settable wall clock.
 #pragma once
 
 #include <functional>
@@ -17,18 +17,11 @@
 #include "framework/host/ExternalInterfaceHandler.h"
 #include "framework/host/desktop/DesktopInterfaceHandler.h"
 #include "framework/host/desktop/DesktopTypes.h"
+#include "tests/framework/host/HostAnswers.h"
 #include "tests/support/TestContext.h"
 #include "tests/support/WallClock.h"
 
 namespace gdtest {
-
-// Call-back answers as "Type data result" lines.
-struct Answers {
-    std::vector<std::string> got;
-    void push(gd::eEXTERNAL_REQ_TYPE t, const std::string& d, const std::string& r) {
-        got.push_back(std::string(gd::toString(t)) + " " + d + " " + r);
-    }
-};
 
 struct ServicesFixture : ::testing::Test {
     engine::Clock::TimePoint now =
