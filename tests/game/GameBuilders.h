@@ -70,10 +70,7 @@ inline nlohmann::json popUpLayout(const std::string& name, float alpha, bool mov
 class GameTest : public ::testing::Test {
 protected:
     GameTest() {
-        GameObject* cam = e.createGameObject("Main Camera");
-        cam->setTag("MainCamera");
-        cam->transform().setPosition({0, 0, -10});
-        camera = cam->addComponent<engine::Camera>();
+        camera = ctx.mainCamera({0, 0, -10});
         flickClip = engine::AudioClip::fromSamples("flick", std::vector<float>(200, 0.0f), 1, 1000);
         blackClip = engine::AudioClip::fromSamples("flick_black", std::vector<float>(200, 0.0f), 1, 1000);
     }

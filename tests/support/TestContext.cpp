@@ -15,6 +15,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Texture.h"
@@ -240,11 +241,26 @@ engine::GameObject* TestContext::image(const std::string& name, engine::Vector2 
     return g;
 }
 
+engine::Camera* TestContext::mainCamera(engine::Vector3 position) {
+    engine::GameObject* cam = engine_->createGameObject("Main Camera");
+    cam->setTag("MainCamera");
+    cam->transform().setPosition(position);
+    return cam->addComponent<engine::Camera>();
+}
+
 std::vector<float> TestContext::renderAudio(double seconds) {
     const int channels = options_.loopbackChannels;
     std::vector<float> out(static_cast<std::size_t>(std::lround(seconds * options_.loopbackRate)) * channels);
     audio_->renderSamples(out.data(), static_cast<int>(out.size() / channels));
     return out;
+}
+
+engine::RenderSystem* TestContext::addOffscreenRender(int width, int height, const engine::RenderOptions& options) {
+    auto made = engine::createRenderSystem(engine::RenderMode::Offscreen, width, height, options);
+    if (made->mode() != engine::RenderMode::Offscreen) return nullptr;
+    render_ = made.get();
+    engine_->addSystem(std::move(made));
+    return render_;
 }
 
 bool TestContext::offscreen() const { return render_ && render_->mode() == engine::RenderMode::Offscreen; }

@@ -31,6 +31,7 @@
 
 namespace engine {
 class AudioSystem;
+class Camera;
 class PhysicsWorld;
 class UISystem;
 class Collider;
@@ -166,6 +167,8 @@ public:
     // `parent` when given.
     engine::GameObject* image(const std::string& name, engine::Vector2 centre, engine::Vector2 size,
                               engine::Transform* parent = nullptr);
+    // The game's camera: "Main Camera", tagged "MainCamera", at `position` looking along +z.
+    engine::Camera* mainCamera(engine::Vector3 position);
     // The next `seconds` of the loopback device's output, interleaved (AudioChoice::Loopback).
     std::vector<float> renderAudio(double seconds);
 
@@ -174,6 +177,9 @@ public:
     engine::UISystem* ui() const { return ui_; }
     engine::PhysicsWorld* physics() const { return physics_; }
     engine::AudioSystem* audio() const { return audio_; }
+    // An offscreen GL render system of w x h pixels added to the engine now, as render(); nullptr
+    // (and nothing added) where GL is missing, for a test of pixels to skip.
+    engine::RenderSystem* addOffscreenRender(int width, int height, const engine::RenderOptions& options = {});
     // Why content/settings.json did not load, or "" (with programSettings).
     const std::string& settingsError() const { return settingsError_; }
     // Whether the offscreen GL renderer asked for is there (false: a test of pixels skips).

@@ -11,7 +11,9 @@ namespace gdtest {
 
 class WallClock {
 public:
-    explicit WallClock(std::function<engine::Clock::TimePoint()> source) { engine::Clock::setSource(std::move(source)); }
+    explicit WallClock(std::function<engine::Clock::TimePoint()> source) {
+        engine::Clock::setSource(std::move(source));
+    }
     ~WallClock() { engine::Clock::setSource({}); }
     WallClock(const WallClock&) = delete;
     WallClock& operator=(const WallClock&) = delete;

@@ -426,8 +426,8 @@ TEST_F(AudioSourceTest, ClipAtPointPlaysOnceThenItsObjectGoes) {
     EXPECT_TRUE(s->isPlaying());
     EXPECT_NEAR(toneLevel(ctx.renderAudio(0.1), 440), 0.2, 0.002);
     eng.step(0.1f);
-    EXPECT_TRUE(obj); // still playing
-    ctx.renderAudio(0.15);     // past its end
+    EXPECT_TRUE(obj);      // still playing
+    ctx.renderAudio(0.15); // past its end
     eng.step(0.1f);
     EXPECT_FALSE(obj);
 }

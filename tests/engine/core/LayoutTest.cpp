@@ -3,9 +3,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "engine/core/Layout.h"
 #include "engine/core/Log.h"
+#include "tests/support/AssetRoots.h"
+#include "tests/support/TempFolder.h"
 
 using namespace engine;
 using namespace enginetest;
@@ -46,23 +49,16 @@ protected:
         Registry::add<Moody>("Moody");
         Registry::addEnumNames(typeid(Mood), {"Calm", "Angry"});
         Assets::registerCoreLoaders();
-        root_ =
-            std::filesystem::temp_directory_path() / ("gd_layout_" + std::to_string(::getpid()) + "_" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(root_ / "templates");
         std::filesystem::create_directories(root_ / "scenes");
         std::filesystem::create_directories(root_ / "text");
-        saved_ = Assets::contentRoot();
-        Assets::setContentRoot(root_);
-        Assets::clearCache();
+        roots_.emplace(root_);
         Layout::clearTemplateCache();
         write("text/greeting.txt", "hello");
     }
     void TearDown() override {
-        Assets::setContentRoot(saved_);
-        Assets::clearCache();
+        roots_.reset();
         Layout::clearTemplateCache();
-        std::filesystem::remove_all(root_);
         EngineTest::TearDown();
     }
     void write(const std::string& rel, const std::string& text) { std::ofstream(root_ / rel) << text; }
@@ -73,7 +69,9 @@ protected:
         return eng.loadSceneNow("Test");
     }
 
-    std::filesystem::path root_, saved_;
+    gdtest::TempFolder folder_;
+    const std::filesystem::path root_ = folder_.path();
+    std::optional<gdtest::AssetRoots> roots_; // the content root at root_ from SetUp to TearDown
 };
 
 const char* kBird = R"({

@@ -16,7 +16,8 @@ class DemoSceneTest : public rendertest::RenderFixture {};
 
 TEST_F(DemoSceneTest, RendersTheDemoLayoutToAPng) {
     gdtest::AssetRoots repoContent(GD_CONTENT_DIR);
-    GD_ADD_OFFSCREEN_RENDERER(e, rs, 1280, 720);
+    engine::RenderSystem* rs = ctx.addOffscreenRender(1280, 720);
+    if (!rs) GTEST_SKIP() << "offscreen OpenGL unavailable";
     e.setSceneSource(Layout::sceneSource({"RenderDemo"}));
     ASSERT_EQ(e.loadSceneNow("RenderDemo"), "");
     EXPECT_GT(RenderSettings::ambientLight().r, 0.5f) << "the scene's ambient light applies";

@@ -34,8 +34,8 @@ protected:
     void SetUp() override {
         RenderOptions o;
         o.gles = GetParam();
-        GD_ADD_OFFSCREEN_RENDERER(e, made, kW, kH, o);
-        rs = made;
+        rs = ctx.addOffscreenRender(kW, kH, o);
+        if (!rs) GTEST_SKIP() << "offscreen OpenGL unavailable";
         cam = addCamera({0, 0, -10}, {0, 0, 0});
         cam->backgroundColor = kSky;
     }

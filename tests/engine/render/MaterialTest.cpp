@@ -9,8 +9,8 @@
 #include "engine/render/TrailRenderer.h"
 
 using namespace engine;
-using rendertest::ScratchRoots;
 using rendertest::RenderFixture;
+using rendertest::ScratchRoots;
 
 namespace {
 

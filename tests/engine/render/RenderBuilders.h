@@ -1,6 +1,5 @@
 // The render tests' builders: scratch content folders with materials and textures, cameras and
-// shapes on the test context's engine (render types registered), offscreen render systems and
-// pixel probes.
+// shapes on the test context's engine (render types registered), and pixel probes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -97,16 +96,6 @@ protected:
     gdtest::TestContext ctx{{.width = 640, .height = 480, .registerTypes = engine::registerRenderTypes}};
     engine::Engine& e = ctx.engine();
 };
-
-// An offscreen GL render system added to the engine, or a skipped test when GL is missing.
-#define GD_ADD_OFFSCREEN_RENDERER(engineRef, rsVar, w, h, ...)                                                         \
-    engine::RenderSystem* rsVar = nullptr;                                                                             \
-    {                                                                                                                  \
-        auto made_ = engine::createRenderSystem(engine::RenderMode::Offscreen, w, h, ##__VA_ARGS__);                   \
-        if (made_->mode() != engine::RenderMode::Offscreen) GTEST_SKIP() << "offscreen OpenGL unavailable";            \
-        rsVar = made_.get();                                                                                           \
-        (engineRef).addSystem(std::move(made_));                                                                       \
-    }
 
 struct Rgb {
     int r, g, b;

@@ -156,8 +156,8 @@ TEST_F(CanvasTest, AClickNeedsPressAndReleaseOnTheSameButton) {
     ctx.release({560, 300}); // Front
     EXPECT_TRUE(Clicks::calls.empty());
 
-    ctx.press({420, 300}); // Front
-    ctx.moveTo({700, 500});  // off it while held
+    ctx.press({420, 300});  // Front
+    ctx.moveTo({700, 500}); // off it while held
     ctx.release({700, 500});
     EXPECT_TRUE(Clicks::calls.empty());
 

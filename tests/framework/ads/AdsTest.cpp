@@ -213,8 +213,7 @@ TEST_F(AdsTest, AdsOffShowNothingAndTheVideoRequestAnswersWithoutReward) {
     engine::Settings::set("isAdEnabled", false);
     gdtest::Answers a;
     EXPECT_FALSE(gd::StandInAds::Instance()->showFullScreen(1));
-    handler().SendRequest(T::Show_Video_Ads, "1",
-                          a.callback());
+    handler().SendRequest(T::Show_Video_Ads, "1", a.callback());
     ASSERT_EQ(a.lines().size(), 1u);
     EXPECT_EQ(a.lines()[0], "Show_Video_Ads 1 false");
 }
@@ -243,8 +242,7 @@ TEST_F(AdsTest, DesktopVariantAnswersOtherRequestsAsTheBaseDoes) {
         if (t == T::Show_Video_Ads || t == T::StartLoadingScreen || t == T::StopLoadingScreen) continue;
         newProcess();
         gdtest::Answers a;
-        EXPECT_TRUE(
-            handler().SendRequest(t, "1", a.callback()));
+        EXPECT_TRUE(handler().SendRequest(t, "1", a.callback()));
         ASSERT_EQ(a.lines().size(), 1u) << gd::toString(t);
         EXPECT_EQ(a.lines()[0], std::string(gd::toString(t)) + " 1 true");
     }
@@ -303,8 +301,7 @@ TEST_F(AdsTest, LeaderboardOrSignInAnswerDuringTheVideoKeepsItsReward) {
     for (bool leaderboard : {true, false}) {
         newProcess();
         gdtest::Answers video;
-        handler().SendRequest(T::Show_Video_Ads, "1",
-                              video.callback());
+        handler().SendRequest(T::Show_Video_Ads, "1", video.callback());
         if (leaderboard)
             handler().SendRequest(T::Show_Score);
         else
@@ -316,10 +313,8 @@ TEST_F(AdsTest, LeaderboardOrSignInAnswerDuringTheVideoKeepsItsReward) {
 
 TEST_F(AdsTest, SecondVideoRequestWhileOneIsPlayingKeepsTheFirstReward) {
     gdtest::Answers first, second;
-    handler().SendRequest(T::Show_Video_Ads, "1",
-                          first.callback());
-    handler().SendRequest(T::Show_Video_Ads, "1",
-                          second.callback());
+    handler().SendRequest(T::Show_Video_Ads, "1", first.callback());
+    handler().SendRequest(T::Show_Video_Ads, "1", second.callback());
     ctx.step(21);
     EXPECT_EQ(first.lines(), std::vector<std::string>{"Show_Video_Ads 1 true"});
     EXPECT_TRUE(second.lines().empty());

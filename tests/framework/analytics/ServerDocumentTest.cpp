@@ -2,6 +2,7 @@
 // success status with an object counts, secrets kept out of the log, and a table of bad
 // documents; APIData's strict loader.
 #include "tests/framework/remote/RecordingServices.h"
+#include "tests/support/AssetRoots.h"
 
 #include "engine/core/Assets.h"
 #include "engine/core/GameObject.h"
@@ -177,8 +178,7 @@ TEST_F(ServerDocument, SecretsNeverReachTheLog) {
 }
 
 TEST_F(ServerDocument, ShippedConfigurationLoadsThroughTheRegistry) {
-    engine::Assets::setContentRoot(GD_CONTENT_DIR);
-    engine::Assets::clearCache();
+    gdtest::AssetRoots roots(GD_CONTENT_DIR);
     std::string error;
     auto shipped = engine::Assets::load<gd::APIData>("APIData", &error);
     ASSERT_TRUE(shipped) << error;

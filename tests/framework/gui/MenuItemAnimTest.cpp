@@ -363,8 +363,10 @@ TEST_F(MenuItemAnimTest, EntryAndExitPlayTheSameMotion) {
         exitAnim->_EndColor = to;
         ctx.step();
         std::vector<std::string> ends[2];
-        entry->beginAnimationWithCallBack([&](GameObject*) { ends[0].push_back(std::to_string(engine::Time::frameCount())); });
-        exitAnim->beginAnimationWithCallBack([&](GameObject*) { ends[1].push_back(std::to_string(engine::Time::frameCount())); });
+        entry->beginAnimationWithCallBack(
+            [&](GameObject*) { ends[0].push_back(std::to_string(engine::Time::frameCount())); });
+        exitAnim->beginAnimationWithCallBack(
+            [&](GameObject*) { ends[1].push_back(std::to_string(engine::Time::frameCount())); });
         struct Shown {
             Vector3 position, scale;
             bool visible;

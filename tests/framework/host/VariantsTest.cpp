@@ -15,6 +15,7 @@
 #include "framework/host/Test.h"
 #include "framework/host/WINRTInterfaceHandler.h"
 #include "tests/framework/host/HostFixture.h"
+#include "tests/support/AssetRoots.h"
 
 namespace {
 
@@ -228,7 +229,7 @@ namespace {
 TEST(TestPanelScene, LoadsWithThePanel) {
     gd::registerHostTypes();
     engine::registerRenderTypes();
-    engine::Assets::setContentRoot(GD_CONTENT_DIR);
+    gdtest::AssetRoots roots(GD_CONTENT_DIR);
     engine::Engine e;
     e.setSceneSource(engine::Layout::sceneSource({}));
     ASSERT_EQ(e.loadSceneNow("TestPanel"), "");

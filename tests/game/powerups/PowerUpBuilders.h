@@ -50,10 +50,7 @@ constexpr float kDt = 0.02f;
 class PowerUpTest : public ::testing::Test {
 protected:
     PowerUpTest() {
-        engine::GameObject* cam = eng.createGameObject("Main Camera");
-        cam->setTag("MainCamera");
-        cam->transform().setPosition({0, 0, -10});
-        camera = cam->addComponent<engine::Camera>();
+        camera = ctx.mainCamera({0, 0, -10});
         engine::GameObject* backdrop = eng.createGameObject("Backdrop");
         backdrop->transform().setPosition({0, 0, 80});
         backdrop->transform().setLocalScale({400, 400, 1});

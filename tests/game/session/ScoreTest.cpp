@@ -123,7 +123,8 @@ TEST_F(ScoreTest, FiveStrikesRaiseTheMultiplierToFourAndTheLastTwoShowNothing) {
         SCOPED_TRACE("strike " + std::to_string(i + 1));
         score->SetMultiplier(99, {400, 300, 0});
         EXPECT_EQ(multiplier[i], score->scoreMultiplier());
-        int popUps = ctx.count("MultiplierX2(Clone)") + ctx.count("MultiplierX3(Clone)") + ctx.count("MultiplierX4(Clone)");
+        int popUps =
+            ctx.count("MultiplierX2(Clone)") + ctx.count("MultiplierX3(Clone)") + ctx.count("MultiplierX4(Clone)");
         EXPECT_EQ(std::min(i + 1, 3), popUps);
         if (expected[i]) {
             GameObject* p = ctx.first(std::string(expected[i]) + "(Clone)");
