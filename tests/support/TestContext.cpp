@@ -12,6 +12,7 @@
 #include "engine/core/Layout.h"
 #include "engine/core/Random.h"
 #include "engine/core/Settings.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -58,6 +59,8 @@ std::shared_ptr<engine::Texture> putTexture(const std::string& name, int w, int 
     engine::Assets::put(typeid(engine::Texture), t);
     return t;
 }
+
+std::string atFrame(const std::string& what) { return what + "@" + std::to_string(engine::Time::frameCount()); }
 
 void RecordingStore::setInt(std::string_view k, std::int32_t v) {
     intWrites.push_back(std::string(k) + "=" + std::to_string(v));

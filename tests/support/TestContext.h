@@ -114,6 +114,9 @@ public:
     void onTriggerEnter(engine::Collider& other) override;
 };
 
+// `what` stamped with the engine's frame number, "what@12", for event lists that say when.
+std::string atFrame(const std::string& what);
+
 // A solid texture of w x h pixels of one colour, put in the asset cache under `name`.
 std::shared_ptr<engine::Texture> putTexture(const std::string& name, int w = 8, int h = 8,
                                             std::array<std::uint8_t, 4> rgba = {255, 255, 255, 255});

@@ -38,7 +38,7 @@ protected:
         return host->addComponent<T>();
     }
     // Frame number stamped onto an event, "name@frame".
-    void note(const std::string& what) { events.push_back(what + "@" + std::to_string(engine::Time::frameCount())); }
+    void note(const std::string& what) { events.push_back(gdtest::atFrame(what)); }
     gd::CAction::internalCallBack noting(const std::string& what) {
         return [this, what](gd::CAction*) { note(what); };
     }

@@ -41,9 +41,7 @@ class RecordingScreen : public gd::GUIItemsManager {
 public:
     static void describe(engine::Describe<RecordingScreen>& d) { d.inherit<gd::GUIItemsManager>(); }
     static inline std::vector<std::string> log;
-    static void note(const std::string& what) {
-        log.push_back(what + "@" + std::to_string(engine::Time::frameCount()));
-    }
+    static void note(const std::string& what) { log.push_back(gdtest::atFrame(what)); }
     // Run after the note, for tests that act from inside a notification.
     std::function<void()> whenEntered;
 

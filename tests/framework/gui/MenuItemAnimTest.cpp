@@ -22,7 +22,7 @@ protected:
     std::function<void(GameObject*)> recorder(const std::string& what) {
         return [this, what](GameObject* obj) {
             EXPECT_EQ(obj, item);
-            calls.push_back(what + "@" + std::to_string(engine::Time::frameCount()));
+            calls.push_back(gdtest::atFrame(what));
         };
     }
     Vector2 scale() const { return {item->transform().localScale().x, item->transform().localScale().y}; }

@@ -47,11 +47,6 @@ protected:
                                  engine::Layout::parseTemplate(smallScreen(""), "NoManager")};
     }
     RecordingScreen* current() const { return dynamic_cast<RecordingScreen*>(sm->mcurGUIItemsManager.get()); }
-    static int countNamed(engine::Engine& eng, const std::string& name) {
-        int n = 0;
-        eng.forEachObject([&](GameObject& g) { n += g.name() == name && !g.destroyPending(); });
-        return n;
-    }
 };
 
 TEST_F(ScreenManagerTest, StartShowsTheFirstScreenAndAsksForSixtyFrames) {
@@ -115,8 +110,8 @@ TEST_F(ScreenManagerTest, SameNameGivesAFreshInstanceAndTwoRequestsKeepTheLast) 
     sm->LoadScreen("PauseScreen");
     sm->LoadScreen("MyMainPage");
     ctx.step();
-    EXPECT_EQ(countNamed(e, "PauseScreen(Clone)"), 0);
-    EXPECT_EQ(countNamed(e, "MyMainPage(Clone)"), 1);
+    EXPECT_EQ(ctx.count("PauseScreen(Clone)"), 0);
+    EXPECT_EQ(ctx.count("MyMainPage(Clone)"), 1);
     EXPECT_EQ(current()->gameObject().name(), "MyMainPage(Clone)");
 }
 
@@ -144,7 +139,7 @@ TEST_F(ScreenManagerTest, TemplateWithoutManagerIsNotShown) {
                      "it cannot be shown"));
     EXPECT_FALSE(sm->mcurGUIItemsManager);
     ctx.step();
-    EXPECT_EQ(countNamed(e, "NoManager(Clone)"), 0);
+    EXPECT_EQ(ctx.count("NoManager(Clone)"), 0);
     sm->LoadScreen("PauseScreen"); // the manager still works
     EXPECT_EQ(current()->gameObject().name(), "PauseScreen(Clone)");
 }
