@@ -1,6 +1,6 @@
 // The game tests' builders (session, birds, flick, autoplay): on the test context with physics,
 // input and a tracked audio system, the session controllers wired as in the game scene, birds,
-// eggs, pop-up templates, and the screen point of a world point.
+// eggs and pop-up templates.
 #pragma once
 
 #include <string>
@@ -203,11 +203,6 @@ protected:
         ctx.stepUntil([t] { return engine::Time::time() >= t; });
     }
 
-    // Screen pixels of a world point.
-    Vector2 screenOf(Vector3 at) const {
-        Vector3 s = camera->worldToScreenPoint(at);
-        return {s.x, s.y};
-    }
     // Names of the clips of the one-shot sounds playing now.
     std::vector<std::string> oneShots() const {
         std::vector<std::string> out;

@@ -120,6 +120,7 @@ void TestContext::restart() {
     ui_ = nullptr;
     physics_ = nullptr;
     audio_ = nullptr;
+    camera_ = nullptr;
     if (options_.reset) options_.reset();
     build();
 }
@@ -248,7 +249,13 @@ engine::Camera* TestContext::mainCamera(engine::Vector3 position) {
     engine::GameObject* cam = engine_->createGameObject("Main Camera");
     cam->setTag("MainCamera");
     cam->transform().setPosition(position);
-    return cam->addComponent<engine::Camera>();
+    camera_ = cam->addComponent<engine::Camera>();
+    return camera_;
+}
+
+engine::Vector2 TestContext::screenOf(engine::Vector3 world) const {
+    const engine::Vector3 p = camera_->worldToScreenPoint(world);
+    return {p.x, p.y};
 }
 
 std::vector<float> TestContext::renderAudio(double seconds) {

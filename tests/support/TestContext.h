@@ -172,6 +172,8 @@ public:
                               engine::Transform* parent = nullptr);
     // The game's camera: "Main Camera", tagged "MainCamera", at `position` looking along +z.
     engine::Camera* mainCamera(engine::Vector3 position);
+    // Screen pixels (origin bottom-left) of a world point, through the camera mainCamera() made.
+    engine::Vector2 screenOf(engine::Vector3 world) const;
     // The next `seconds` of the loopback device's output, interleaved (AudioChoice::Loopback).
     std::vector<float> renderAudio(double seconds);
 
@@ -210,6 +212,7 @@ private:
     engine::UISystem* ui_ = nullptr;
     engine::PhysicsWorld* physics_ = nullptr;
     engine::AudioSystem* audio_ = nullptr;
+    engine::Camera* camera_ = nullptr;
 };
 
 } // namespace gdtest

@@ -28,7 +28,7 @@ protected:
         for (auto& [b, at] : flying) fly(b, at, {0.01f, 0, 0});
         ctx.step(1);
     }
-    Vector2 over(GameObject* b) const { return screenOf(b->transform().position()); }
+    Vector2 over(GameObject* b) const { return ctx.screenOf(b->transform().position()); }
     // Press beside the bird, cross it, leave it on the other side.
     void swipeAcross(GameObject* b) {
         ctx.press(over(b) - kOff);
@@ -60,7 +60,7 @@ TEST_F(FlickTest, ASwipeFromTheSkyAcrossABirdFlicksItOnceWhenItLeavesTheBird) {
     // Flung at twice its speed toward the backdrop, where the path first came off the bird:
     // between the bird and where the finger ended, not past it.
     const Vector3 flickedAt = flick->hit.point;
-    const Vector2 flickedOn = screenOf(flickedAt);
+    const Vector2 flickedOn = ctx.screenOf(flickedAt);
     EXPECT_EQ("Backdrop", flick->hit.gameObject->name());
     EXPECT_GT(flickedOn.x, on.x);
     EXPECT_LE(flickedOn.x, off.x + 0.01f);
@@ -153,11 +153,11 @@ TEST_F(FlickTest, AnInnerBodyUnderTheFingerCountsAsABirdToo) {
     begin();
     ctx.press(over(b) - kOff);
     ctx.moveTo(over(b));
-    ctx.moveTo(screenOf(inner->transform().position()));
+    ctx.moveTo(ctx.screenOf(inner->transform().position()));
     ctx.step(5);
     EXPECT_FALSE(ai(b)->_isFlicked) << "still over a bird's body";
     EXPECT_EQ(gd::ACTIVE, flick->_mCurrentState);
-    ctx.moveTo(screenOf({2, 3, 20}));
+    ctx.moveTo(ctx.screenOf({2, 3, 20}));
     EXPECT_TRUE(ai(b)->_isFlicked);
 }
 
@@ -372,7 +372,7 @@ TEST_F(FlickTest, TwoDProjectionTracksItsObjectOnTheScreen) {
     auto* p = g->addComponent<gd::twoDprojection>();
     p->pos.width = 7;
     ctx.step(1);
-    Vector2 s = screenOf({2, 1, 10});
+    Vector2 s = ctx.screenOf({2, 1, 10});
     EXPECT_FLOAT_EQ(s.x, p->pos.x);
     EXPECT_FLOAT_EQ(s.y, p->pos.y);
     EXPECT_EQ(7, p->pos.width);

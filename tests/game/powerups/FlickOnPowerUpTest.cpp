@@ -41,7 +41,7 @@ TEST_F(SuperInputTest, OneSwipeAcrossThreeBirdsFlicksEachOfThem) {
     bird("Bird2", {0, 0, 10});
     bird("Bird3", {3, 0, 10});
     ctx.step();
-    ctx.swipe(pixel({-5, 0, 10}), pixel({5, 0, 10}));
+    ctx.swipe(ctx.screenOf({-5, 0, 10}), ctx.screenOf({5, 0, 10}));
     for (gd::AIManager* b : birds) EXPECT_TRUE(b->_isFlicked) << b->gameObject().name();
     EXPECT_EQ(score->GetScore(), 3 * 150); // three close birds: 100 + 50 each
     EXPECT_EQ(input->_mCurrentState, gd::IDLE);
@@ -54,7 +54,7 @@ TEST_F(SuperInputTest, AQuickSwipeInsideOneFrameStillFlicksEveryBirdItCrosses) {
     ctx.step();
     // 40 ms from one side to the other, three mouse samples, all between two 15 fps frames.
     const float now = engine::Time::realtimeSinceStartup();
-    engine::Input::injectSwipe(pixel({-5, 0, 10}), pixel({5, 0, 10}), now + 0.005f, 0.04f, 3);
+    engine::Input::injectSwipe(ctx.screenOf({-5, 0, 10}), ctx.screenOf({5, 0, 10}), now + 0.005f, 0.04f, 3);
     eng.step(1.0f / 15.0f);
     eng.step(1.0f / 15.0f);
     for (gd::AIManager* b : birds) EXPECT_TRUE(b->_isFlicked) << b->gameObject().name();
@@ -67,7 +67,7 @@ TEST_F(SuperInputTest, DistanceCountsFromTheFirstTouchOfTheBirdNotFromThePress) 
     gd::AIManager* b = bird("Bird1", {0, 0, 60});
     ctx.step();
     ASSERT_FLOAT_EQ(input->swipeDistance, 40.0f);
-    const Vector2 entry = pixel({-0.95f, 0, 60}), exit = pixel({0.95f, 0, 60});
+    const Vector2 entry = ctx.screenOf({-0.95f, 0, 60}), exit = ctx.screenOf({0.95f, 0, 60});
     ASSERT_LT(exit.x - entry.x, 30.0f);
     // Pressed 300 px back: the path crosses the bird and leaves it, less than 40 px from where
     // it first touched it.
@@ -86,7 +86,7 @@ TEST_F(SuperInputTest, AnAlreadyFlickedBirdIsSkippedAndTheSwipeGoesOn) {
     gd::AIManager* last = bird("Bird3", {3, 0, 10});
     done->_isFlicked = true;
     ctx.step();
-    ctx.swipe(pixel({-5, 0, 10}), pixel({5, 0, 10}));
+    ctx.swipe(ctx.screenOf({-5, 0, 10}), ctx.screenOf({5, 0, 10}));
     EXPECT_TRUE(last->_isFlicked);
     EXPECT_TRUE(done->body()->isKinematic()); // not flung again
     EXPECT_EQ(score->GetScore(), 2 * 150);
@@ -107,7 +107,7 @@ TEST_P(BirdRuleTest, FlingAndScore) {
     gd::AIManager* b = bird("Bird1", {0, 0, c.z});
     b->counter = c.counter;
     ctx.step();
-    ctx.swipe(pixel({-4, 0, c.z}), pixel({4, 0, c.z}));
+    ctx.swipe(ctx.screenOf({-4, 0, c.z}), ctx.screenOf({4, 0, c.z}));
     EXPECT_EQ(b->_isFlicked, c.flung);
     EXPECT_EQ(score->GetScore(), c.points);
     EXPECT_EQ(b->counter, c.counter); // this input never counts
@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Birds, BirdRuleTest,
 TEST_F(SuperInputTest, AReleaseDuringAPauseStillEndsTheSwipe) {
     gd::AIManager* b = bird("Bird1", {0, 0, 10});
     ctx.step();
-    const Vector2 on = pixel({0, 0, 10});
+    const Vector2 on = ctx.screenOf({0, 0, 10});
     ctx.press(on);
     ASSERT_EQ(input->_mCurrentState, gd::ACTIVE);
     ASSERT_TRUE(input->_mIsAITouch);
@@ -140,7 +140,7 @@ TEST_F(SuperInputTest, NothingHappensWhileTheGameIsNotRunning) {
     gd::AIManager* b = bird("Bird1", {0, 0, 10});
     gdtest::field<gd::_gameStates>(*status, "_currentState") = gd::GAMEOVER;
     ctx.step();
-    ctx.swipe(pixel({-2, 0, 10}), pixel({2, 0, 10}));
+    ctx.swipe(ctx.screenOf({-2, 0, 10}), ctx.screenOf({2, 0, 10}));
     EXPECT_FALSE(b->_isFlicked);
     EXPECT_EQ(score->GetScore(), 0);
 }

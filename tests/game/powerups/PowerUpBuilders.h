@@ -83,12 +83,6 @@ protected:
         return ai;
     }
 
-    // Screen pixels of a world point.
-    Vector2 pixel(Vector3 world) const {
-        Vector3 p = camera->worldToScreenPoint(world);
-        return {p.x, p.y};
-    }
-
     // The PowerUpsManager template as the game scene has it: named "PowerUpsManager", with
     // the normal flick input, the finger trail and the score manager wired in.
     engine::GameObject* powerUps() {

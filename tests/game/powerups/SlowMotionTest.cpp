@@ -44,7 +44,7 @@ protected:
     }
     void collect() {
         engine::GameObject* icon = iconAt({0, 0, 10});
-        ctx.swipe(pixel({0, 0, 10}), pixel({3, 0, 10}));
+        ctx.swipe(ctx.screenOf({0, 0, 10}), ctx.screenOf({3, 0, 10}));
         ASSERT_FALSE(icon->activeSelf());
     }
 
@@ -99,7 +99,7 @@ TEST_F(SlowMotionTest, TheIconDriftsTowardThePlayerInEveryState) {
 
 TEST_F(SlowMotionTest, ASwipeThatStaysOnTheIconDoesNotCollectIt) {
     engine::GameObject* icon = iconAt({0, 0, 10});
-    ctx.swipe(pixel({0, 0, 10}), pixel({1, 0, 10})); // inside the icon's 1.5 radius
+    ctx.swipe(ctx.screenOf({0, 0, 10}), ctx.screenOf({1, 0, 10})); // inside the icon's 1.5 radius
     EXPECT_TRUE(icon->activeSelf());
     EXPECT_FALSE(slow->mbActive);
     EXPECT_EQ(engine::Time::maximumDeltaTime(), kNormalCap);
@@ -108,7 +108,7 @@ TEST_F(SlowMotionTest, ASwipeThatStaysOnTheIconDoesNotCollectIt) {
 TEST_F(SlowMotionTest, LeavingTheIconAfterTheSwipeDistanceCollectsIt) {
     engine::GameObject* icon = iconAt({0, 0, 10});
     auto* controls = icon->getComponent<gd::PowerUpCollectControls>();
-    const Vector2 inside = pixel({1.4f, 0, 10});
+    const Vector2 inside = ctx.screenOf({1.4f, 0, 10});
     engine::LogCapture cap;
     ctx.press(inside);
     ctx.moveTo(inside); // the press frame only arms the swipe; this frame finds the icon

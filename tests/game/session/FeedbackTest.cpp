@@ -39,7 +39,7 @@ class HitStopTest : public FeedbackTest, public ::testing::WithParamInterface<in
 TEST_P(HitStopTest, AFlickAnswersInItsFrameThenHoldsTheGameAFewFramesAtMost) {
     const float dt = 1.0f / static_cast<float>(GetParam());
     GameObject* b = hoveringBird({0, 0, 20});
-    const Vector2 on = screenOf(b->transform().position());
+    const Vector2 on = ctx.screenOf(b->transform().position());
     engine::Input::injectSwipe(on - Vector2{100, 0}, on + Vector2{100, 0}, -1, 0.0f, 3);
     e.step(dt);
     ASSERT_TRUE(ai(b)->_isFlicked);
