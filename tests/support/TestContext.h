@@ -1,6 +1,8 @@
 // The shared engine test context: one engine stepped by a fixed frame time, with the systems a
 // test asks for added in the program's frame order, every process-wide service reset before and
-// after the test, and recorders for the log, contacts, host calls and preference writes.
+// after the test, and recorders for the log, contacts, host calls and preference writes. It also
+// steps until a condition holds, injects pointer input, finds live objects and builds the few
+// objects every module's tests need (an image, the main camera, a scene from a document).
 //
 //   gdtest::TestContext ctx({.render = gdtest::RenderChoice::Null, .input = true, .ui = true,
 //                            .registerTypes = gd::registerAllTypes, .content = true});
