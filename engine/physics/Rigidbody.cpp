@@ -13,6 +13,16 @@
 namespace engine {
 
 namespace {
+// A drag set by code: a number >= 0 per second, else the value is kept and the log says so.
+void setDragValue(const GameObject& object, const char* what, float perSecond, float& into) {
+    if (!(std::isfinite(perSecond) && perSecond >= 0)) {
+        Log::warning("Rigidbody on '" + object.name() + "': " + what + " " + std::to_string(perSecond) +
+                     " is not a number >= 0; kept " + std::to_string(into));
+        return;
+    }
+    into = perSecond;
+}
+
 std::string show(Vector3 v) {
     char buf[96];
     std::snprintf(buf, sizeof buf, "(%g, %g, %g)", v.x, v.y, v.z);
@@ -55,23 +65,9 @@ void Rigidbody::setMass(float kg) {
     mass_ = kg;
 }
 
-void Rigidbody::setDrag(float perSecond) {
-    if (!(std::isfinite(perSecond) && perSecond >= 0)) {
-        Log::warning("Rigidbody on '" + gameObject().name() + "': drag " + std::to_string(perSecond) +
-                     " is not a number >= 0; kept " + std::to_string(drag_));
-        return;
-    }
-    drag_ = perSecond;
-}
+void Rigidbody::setDrag(float perSecond) { setDragValue(gameObject(), "drag", perSecond, drag_); }
 
-void Rigidbody::setAngularDrag(float perSecond) {
-    if (!(std::isfinite(perSecond) && perSecond >= 0)) {
-        Log::warning("Rigidbody on '" + gameObject().name() + "': angular drag " + std::to_string(perSecond) +
-                     " is not a number >= 0; kept " + std::to_string(angularDrag_));
-        return;
-    }
-    angularDrag_ = perSecond;
-}
+void Rigidbody::setAngularDrag(float perSecond) { setDragValue(gameObject(), "angular drag", perSecond, angularDrag_); }
 
 void Rigidbody::setKinematic(bool kinematic) {
     if (kinematic && !isKinematic_) {

@@ -2,6 +2,7 @@
 #include "engine/ui/Overlay.h"
 
 #include "engine/core/Engine.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/UISystem.h"
 
 namespace engine::Overlay {
@@ -31,6 +32,16 @@ bool isTopmost(const Component& owner) {
 bool anyOpen() {
     const UISystem* s = ui();
     return s && s->topmostOverlay() != nullptr;
+}
+
+Rect card(float aspect, float heightShare, float widthShare) {
+    const float W = static_cast<float>(Screen::width()), H = static_cast<float>(Screen::height());
+    float h = H * heightShare, w = h * aspect;
+    if (w > W * widthShare) {
+        w = W * widthShare;
+        h = w / aspect;
+    }
+    return {(W - w) / 2, (H - h) / 2, w, h};
 }
 
 } // namespace engine::Overlay

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "engine/core/Component.h"
+#include "engine/ui/Rect.h"
 
 namespace engine::Overlay {
 
@@ -25,5 +26,10 @@ void close(const Component& owner);
 bool isOpen(const Component& owner);
 bool isTopmost(const Component& owner);
 bool anyOpen();
+
+// The rectangle of an overlay's card: a picture of aspect `aspect` (width / height) centred on
+// the current screen, `heightShare` of the screen's height tall unless that makes it wider than
+// `widthShare` of its width, then that wide. Pixels; centred, so the same for either origin.
+Rect card(float aspect, float heightShare, float widthShare);
 
 } // namespace engine::Overlay

@@ -2,6 +2,7 @@
 #include "framework/ads/StandInAds.h"
 
 #include <cmath>
+#include <string>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -21,6 +22,18 @@ AdLayer* installedLayer = nullptr;
 std::function<void(int)>& closedListener() {
     static std::function<void(int)> l;
     return l;
+}
+
+// The gate of both cards: ads are on (else the log says so) and no card is up; then the game
+// pauses for the card about to open.
+bool mayOpenCard(const AdConfig& c, bool cardShowing, const char* what) {
+    if (!c.isAdEnabled) {
+        engine::Log::debug(std::string("stand-in ads: ads are off, ") + what + " not shown");
+        return false;
+    }
+    if (cardShowing) return false;
+    Ads::pauseGameForAd();
+    return true;
 }
 } // namespace
 
@@ -70,12 +83,7 @@ float StandInAds::shownFor() const { return engine::Time::realtimeSinceStartup()
 
 bool StandInAds::showFullScreen(int type) {
     AdConfig c = Ads::config();
-    if (!c.isAdEnabled) {
-        engine::Log::debug("stand-in ads: ads are off, full-screen ad not shown");
-        return false;
-    }
-    if (isShowing()) return false;
-    Ads::pauseGameForAd();
+    if (!mayOpenCard(c, isShowing(), "full-screen ad")) return false;
     card_ = Card::FullScreen;
     adType_ = type;
     shownAt_ = engine::Time::realtimeSinceStartup();
@@ -90,12 +98,7 @@ bool StandInAds::showFullScreen(int type) {
 
 bool StandInAds::showRewarded(std::function<void(bool)> finished) {
     AdConfig c = Ads::config();
-    if (!c.isAdEnabled) {
-        engine::Log::debug("stand-in ads: ads are off, rewarded video not shown");
-        return false;
-    }
-    if (isShowing()) return false;
-    Ads::pauseGameForAd();
+    if (!mayOpenCard(c, isShowing(), "rewarded video")) return false;
     card_ = Card::Video;
     videoDone_ = std::move(finished);
     shownAt_ = engine::Time::realtimeSinceStartup();

@@ -1,22 +1,14 @@
 // FirebaseManager: the analytics service's dependency check and its "login" event.
 #include "framework/analytics/FirebaseManager.h"
 
-#include "engine/core/Engine.h"
-#include "engine/core/GameObject.h"
 #include "framework/analytics/AnalyticsServices.h"
+#include "framework/analytics/SingleInstance.h"
 
 namespace gd {
 
 void FirebaseManager::describe(engine::Describe<FirebaseManager>&) {}
 
-void FirebaseManager::awake() {
-    if (instance && instance.get() != this) {
-        engine::destroy(&gameObject());
-        return;
-    }
-    instance = engine::Ref<FirebaseManager>(this);
-    gameObject().dontDestroyOnLoad();
-}
+void FirebaseManager::awake() { keepSingleInstance(*this, instance); }
 
 void FirebaseManager::onDestroy() {
     if (instance.get() == this) instance.reset();

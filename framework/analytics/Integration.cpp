@@ -11,6 +11,7 @@
 #include "engine/prefs/Preferences.h"
 #include "framework/ads/AdLayer.h"
 #include "framework/analytics/AnalyticsServices.h"
+#include "framework/analytics/SingleInstance.h"
 
 namespace gd {
 
@@ -35,12 +36,7 @@ void Integration::describe(engine::Describe<Integration>& d) {
 }
 
 void Integration::awake() {
-    if (instance && instance.get() != this) {
-        engine::destroy(&gameObject());
-        return;
-    }
-    instance = engine::Ref<Integration>(this);
-    gameObject().dontDestroyOnLoad();
+    if (!keepSingleInstance(*this, instance)) return;
     Ads::setAdClosedListener([](int count) {
         if (Integration* i = instance.get()) {
             i->InitSDK();

@@ -1,12 +1,11 @@
 // LevelStats: level and session counters.
 #include "framework/analytics/LevelStats.h"
 
-#include "engine/core/Engine.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/prefs/Preferences.h"
 #include "framework/analytics/Integration.h"
+#include "framework/analytics/SingleInstance.h"
 
 namespace gd {
 
@@ -19,14 +18,7 @@ void LevelStats::describe(engine::Describe<LevelStats>& d) {
         .field("Session_Based_Game", &LevelStats::Session_Based_Game);
 }
 
-void LevelStats::awake() {
-    if (instance && instance.get() != this) {
-        engine::destroy(&gameObject());
-        return;
-    }
-    instance = engine::Ref<LevelStats>(this);
-    gameObject().dontDestroyOnLoad();
-}
+void LevelStats::awake() { keepSingleInstance(*this, instance); }
 
 void LevelStats::start() {
     if (instance.get() == this) levelsPlayed = P::getInt("LevelsPlayed", 0);

@@ -7,6 +7,7 @@
 #include "engine/core/Settings.h"
 #include "engine/net/Http.h"
 #include "framework/analytics/Integration.h"
+#include "framework/analytics/SingleInstance.h"
 #include "framework/remote/RemoteText.h"
 
 namespace gd {
@@ -18,12 +19,7 @@ void ServerReqData::describe(engine::Describe<ServerReqData>& d) {
 }
 
 void ServerReqData::awake() {
-    if (instance && instance.get() != this) {
-        engine::destroy(&gameObject());
-        return;
-    }
-    instance = engine::Ref<ServerReqData>(this);
-    gameObject().dontDestroyOnLoad();
+    if (!keepSingleInstance(*this, instance)) return;
     if (url.empty()) url = engine::Settings::getString("serverDataUrl");
 }
 

@@ -103,16 +103,7 @@ void LocalLeaderboard::Close() {
 namespace {
 // The card: the panel picture's aspect, as tall as fits in 90 % of the screen height or 92 % of
 // its width.
-engine::Rect cardRect() {
-    const float W = static_cast<float>(engine::Screen::width()), H = static_cast<float>(engine::Screen::height());
-    const float aspect = 640.0f / 700.0f;
-    float h = H * 0.9f, w = h * aspect;
-    if (w > W * 0.92f) {
-        w = W * 0.92f;
-        h = w / aspect;
-    }
-    return {(W - w) / 2, (H - h) / 2, w, h};
-}
+engine::Rect cardRect() { return engine::Overlay::card(640.0f / 700.0f, 0.9f, 0.92f); }
 } // namespace
 
 engine::Rect LocalLeaderboard::closeButtonRect() {

@@ -53,10 +53,9 @@ void MyPauseScreen::OnSelectedEvent(GUIItem* item) {
     } else if (name == "StatsButton") {
         return;
     } else if (name == "HelpButton") {
-        engine::Log::debug("Help Button");
-        toggleHelp();
+        helpBtn();
     } else if (name == "SoundButton") {
-        toggleSound();
+        soundBtn();
     }
 }
 

@@ -17,6 +17,16 @@ const std::string* settledItemName(const GUIItemsManager& screen, const GUIItem*
     return &item->gameObject().name();
 }
 
+// The alpha and settings screens: "MenuItem2" leads to the sample pause screen, "MenuItem1" home.
+void toPauseOrHome(GUIItemsManager& screen, const GUIItem* item) {
+    const std::string* name = settledItemName(screen, item);
+    if (!name) return;
+    if (*name == "MenuItem2")
+        ScreenSteps::requestScreen(screen, ScreenNames::kSamplePause);
+    else if (*name == "MenuItem1")
+        ScreenSteps::requestScreen(screen, ScreenNames::kSampleHome);
+}
+
 } // namespace
 
 void HomeScrenGUIItemsManager::describe(engine::Describe<HomeScrenGUIItemsManager>& d) { d.inherit<GUIItemsManager>(); }
@@ -33,14 +43,7 @@ void HomeScrenGUIItemsManager::OnSelectedEvent(GUIItem* item) {
 
 void MyAlphaBg::describe(engine::Describe<MyAlphaBg>& d) { d.inherit<GUIItemsManager>(); }
 
-void MyAlphaBg::OnSelectedEvent(GUIItem* item) {
-    const std::string* name = settledItemName(*this, item);
-    if (!name) return;
-    if (*name == "MenuItem2")
-        ScreenSteps::requestScreen(*this, ScreenNames::kSamplePause);
-    else if (*name == "MenuItem1")
-        ScreenSteps::requestScreen(*this, ScreenNames::kSampleHome);
-}
+void MyAlphaBg::OnSelectedEvent(GUIItem* item) { toPauseOrHome(*this, item); }
 
 void MyCreditsScreen::describe(engine::Describe<MyCreditsScreen>& d) { d.inherit<GUIItemsManager>(); }
 
@@ -54,14 +57,7 @@ void PauseScreenGUIItemsManager::OnSelectedEvent(GUIItem* item) {
 
 void SettingScreenGUIHandler::describe(engine::Describe<SettingScreenGUIHandler>& d) { d.inherit<GUIItemsManager>(); }
 
-void SettingScreenGUIHandler::OnSelectedEvent(GUIItem* item) {
-    const std::string* name = settledItemName(*this, item);
-    if (!name) return;
-    if (*name == "MenuItem2")
-        ScreenSteps::requestScreen(*this, ScreenNames::kSamplePause);
-    else if (*name == "MenuItem1")
-        ScreenSteps::requestScreen(*this, ScreenNames::kSampleHome);
-}
+void SettingScreenGUIHandler::OnSelectedEvent(GUIItem* item) { toPauseOrHome(*this, item); }
 
 void TilaScreenGUIItemsManager::describe(engine::Describe<TilaScreenGUIItemsManager>& d) {
     d.inherit<GUIItemsManager>();

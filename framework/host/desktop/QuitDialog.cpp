@@ -18,16 +18,7 @@ namespace {
 constexpr engine::Color kNavy{0.106f, 0.165f, 0.286f, 1};
 
 // The card: the plain panel picture (640 x 480), 60 % of the screen height or 90 % of its width.
-engine::Rect cardRect() {
-    const float W = static_cast<float>(engine::Screen::width()), H = static_cast<float>(engine::Screen::height());
-    const float aspect = 640.0f / 480.0f;
-    float h = H * 0.6f, w = h * aspect;
-    if (w > W * 0.9f) {
-        w = W * 0.9f;
-        h = w / aspect;
-    }
-    return {(W - w) / 2, (H - h) / 2, w, h};
-}
+engine::Rect cardRect() { return engine::Overlay::card(640.0f / 480.0f, 0.6f, 0.9f); }
 
 // Panel picture coordinates to the screen.
 engine::Rect onCard(float x, float y, float w, float h) {
