@@ -33,7 +33,6 @@
 #include "engine/core/Layout.h"
 #include "engine/core/Random.h"
 #include "engine/physics/PhysicsTypes.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/runtime/Systems.h"
 
