@@ -33,9 +33,8 @@
 #include "engine/core/Layout.h"
 #include "engine/core/Random.h"
 #include "engine/physics/PhysicsTypes.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/runtime/Systems.h"
 
 extern char** environ;
 
@@ -73,8 +72,12 @@ struct SceneFigures {
 
 SceneFigures peerSceneInOurEngine(int birds) {
     engine::Engine eng;
-    eng.addSystem(engine::createRenderSystem(engine::RenderMode::Null, 1280, 720));
-    engine::PhysicsWorld::install(eng);
+    // The peer's frame: drawing (on the null renderer) and physics, nothing else.
+    engine::SystemOptions systems;
+    systems.systems = engine::SystemSet::none();
+    systems.systems.render = true;
+    systems.systems.physics = true;
+    engine::addSystems(eng, systems);
     const std::filesystem::path dir = GD_BENCH_GAME_DIR;
     eng.setSceneSource({{}, [](const std::string& name, engine::Scene& into) {
                             try {

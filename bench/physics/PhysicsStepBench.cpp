@@ -18,6 +18,7 @@
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/runtime/Systems.h"
 
 namespace {
 
@@ -36,7 +37,10 @@ engine::Vector3 launchVelocity(int i) {
 void BM_StepThroughLayer(benchmark::State& state) {
     engine::registerPhysicsTypes();
     engine::Engine eng;
-    engine::PhysicsWorld& world = engine::PhysicsWorld::install(eng);
+    engine::SystemOptions physicsAlone;
+    physicsAlone.systems = engine::SystemSet::none();
+    physicsAlone.systems.physics = true;
+    engine::PhysicsWorld& world = *engine::addSystems(eng, physicsAlone).physics;
     engine::GameObject* ground = eng.createGameObject("Ground");
     ground->addComponent<engine::BoxCollider>()->setSize({40, 1, 40});
     std::vector<engine::Rigidbody*> bodies;

@@ -15,10 +15,21 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/runtime/Systems.h"
 
 namespace {
 
 using namespace engine;
+
+// The render system alone, added by the program's factory: what these frames measure.
+RenderSystem& addRenderAlone(Engine& e, RenderMode mode, RenderOptions options = {}) {
+    SystemOptions o;
+    o.systems = SystemSet::none();
+    o.systems.render = true;
+    o.render = mode;
+    o.renderOptions = options;
+    return *addSystems(e, o).render;
+}
 
 // A 20 x 10 field of boxes, spheres and eggs in front of the camera, in five colours.
 void buildScene(Engine& e) {
@@ -51,12 +62,10 @@ void offscreenFrame(benchmark::State& state) {
     Engine e;
     RenderOptions o;
     o.msaaSamples = static_cast<int>(state.range(0));
-    auto rs = createRenderSystem(RenderMode::Offscreen, 1280, 720, o);
-    if (rs->mode() != RenderMode::Offscreen) {
+    if (addRenderAlone(e, RenderMode::Offscreen, o).mode() != RenderMode::Offscreen) {
         state.SkipWithError("offscreen OpenGL is not available");
         return;
     }
-    e.addSystem(std::move(rs));
     buildScene(e);
     // Uploads, and the driver compiling its shader variants, happen in the first frames.
     for (int i = 0; i < 10; ++i) e.step(0.016f);
@@ -72,7 +81,7 @@ BENCHMARK(offscreenFrame)->ArgName("msaa")->Arg(0)->Arg(4)->Unit(benchmark::kMil
 void nullFrame(benchmark::State& state) {
     registerRenderTypes();
     Engine e;
-    e.addSystem(createRenderSystem(RenderMode::Null, 1280, 720));
+    addRenderAlone(e, RenderMode::Null);
     buildScene(e);
     e.step(0.016f);
     for (auto _ : state) e.step(0.016f);
@@ -81,17 +90,15 @@ BENCHMARK(nullFrame)->Unit(benchmark::kMicrosecond);
 
 void readBack(benchmark::State& state) {
     Engine e;
-    auto made = createRenderSystem(RenderMode::Offscreen, 1280, 720);
-    if (made->mode() != RenderMode::Offscreen) {
+    RenderSystem& rs = addRenderAlone(e, RenderMode::Offscreen);
+    if (rs.mode() != RenderMode::Offscreen) {
         state.SkipWithError("offscreen OpenGL is not available");
         return;
     }
-    RenderSystem* rs = made.get();
-    e.addSystem(std::move(made));
     e.step(0.016f);
     for (auto _ : state) {
         int w = 0, h = 0;
-        benchmark::DoNotOptimize(rs->captureRGB(w, h));
+        benchmark::DoNotOptimize(rs.captureRGB(w, h));
     }
 }
 BENCHMARK(readBack)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,5 +1,6 @@
 // The one place that builds an engine's platform systems, in frame order. The program, the fuzz
-// harnesses and the test context use it, so every engine runs its system hooks in the same order.
+// harnesses, the test context and the benchmarks use it, so every engine runs its system hooks in
+// the same order, whichever of the systems it has.
 //
 // The order is the order the hooks run in each frame (Engine.h lists the frame):
 //  1. HostSystem    host messages that arrived since the last frame are delivered first, before
@@ -12,7 +13,13 @@
 //  5. PhysicsWorld  steps at fixedStep and reports contacts;
 //  6. AudioSystem   last: plays what the frame asked for.
 // A program's own systems (the developer overlay) go after these, so they draw over everything.
+//
+// The program adds all six. A test or a benchmark may ask for fewer (SystemOptions::systems): a
+// system left out is absent (its slot in the engine's context stays empty), and the others keep
+// their places in the order above.
 #pragma once
+
+#include <optional>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/render/RenderSystem.h"
@@ -25,19 +32,44 @@ class InputSystem;
 class UISystem;
 class PhysicsWorld;
 
+// Which of the systems above to add; all of them by default.
+struct SystemSet {
+    bool host = true;
+    bool render = true;
+    bool input = true;
+    bool ui = true;
+    bool physics = true;
+    bool audio = true;
+
+    // None of them, to name the few a benchmark or a test wants:
+    //   SystemSet s = SystemSet::none(); s.render = true;
+    static constexpr SystemSet none() { return {false, false, false, false, false, false}; }
+};
+
+// The format of a loopback audio device (AudioSystem::createLoopback).
+struct LoopbackFormat {
+    int sampleRate = 44100; // Hz
+    int channels = 2;       // 1 (mono) or 2 (stereo, interleaved)
+};
+
 struct SystemOptions {
+    SystemSet systems;
     // Window draws in a visible window (falling back to offscreen), Offscreen draws with GL into
     // a hidden one, Null draws nothing (see RenderMode).
     RenderMode render = RenderMode::Null;
-    // The window's size in window units, or the headless frame size, in pixels.
+    // The window's size in window units, or the headless frame size, in pixels. Without a render
+    // system it is the engine's screen size (engine::Screen, the input layer) as it is.
     int width = 1280;
     int height = 720;
     RenderOptions renderOptions;
     // The sound card, or a silent device; without OpenAL the tracked stand-in (see AudioSystem).
     AudioSystem::Options audio{.useDefaultDevice = false, .useOpenAL = false};
+    // When given, a loopback device of this format instead, mixed only by
+    // AudioSystem::renderSamples (tests that listen to what was played).
+    std::optional<LoopbackFormat> loopback;
 };
 
-// What addSystems added; the engine owns every one of them.
+// What addSystems added (nullptr for a system left out); the engine owns every one of them.
 struct Systems {
     HostSystem* host = nullptr;
     RenderSystem* render = nullptr;
@@ -47,8 +79,11 @@ struct Systems {
     AudioSystem* audio = nullptr;
 };
 
-// Adds the systems above to `engine`, in that order, to an engine that has none of them yet. The
-// render system's window (if any) sends its events to Input::handleSdlEvent.
+// Adds the systems `options` names to `engine`, in the order above, to an engine that has none of
+// them yet. With the input system, the render system's window (if any) sends its events to
+// Input::handleSdlEvent; without it nothing would take them from the input queue, so the window
+// keeps them. A loopback device that OpenAL cannot make throws std::runtime_error (and a bad
+// format std::invalid_argument), as AudioSystem::createLoopback does.
 Systems addSystems(Engine& engine, const SystemOptions& options = {});
 
 } // namespace engine

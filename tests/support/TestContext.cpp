@@ -7,7 +7,6 @@
 #include <filesystem>
 
 #include "engine/audio/AudioListener.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Layout.h"
 #include "engine/core/Random.h"
@@ -125,51 +124,30 @@ void TestContext::restart() {
     build();
 }
 
-// The engine and its systems. A context with every system of the program gets them from the
-// program's factory (engine::addSystems); a smaller one gets the ones it asked for, in the same
-// frame order.
+// The engine and its systems, from the program's factory (engine::addSystems): the ones asked for,
+// in the program's frame order.
 void TestContext::build() {
     engine::Screen::setSize(options_.width, options_.height);
     engine_ = std::make_unique<engine::Engine>();
-    engine::Engine& e = *engine_;
-    const engine::RenderMode mode =
+    engine::SystemOptions systems;
+    systems.systems = {.host = options_.host,
+                       .render = options_.render != RenderChoice::None,
+                       .input = options_.input,
+                       .ui = options_.ui,
+                       .physics = options_.physics,
+                       .audio = options_.audio != AudioChoice::None};
+    systems.render =
         options_.render == RenderChoice::Offscreen ? engine::RenderMode::Offscreen : engine::RenderMode::Null;
-    const bool everySystem = options_.host && options_.render != RenderChoice::None && options_.input && options_.ui &&
-                             options_.physics && options_.audio == AudioChoice::Silent;
-    if (everySystem) {
-        engine::SystemOptions systems;
-        systems.render = mode;
-        systems.width = options_.width;
-        systems.height = options_.height;
-        const engine::Systems made = engine::addSystems(e, systems);
-        render_ = made.render;
-        ui_ = made.ui;
-        physics_ = made.physics;
-        audio_ = made.audio;
-    } else {
-        if (options_.host) e.addSystem(std::make_unique<engine::HostSystem>());
-        if (options_.render != RenderChoice::None) {
-            auto made = engine::createRenderSystem(mode, options_.width, options_.height);
-            render_ = made.get();
-            e.addSystem(std::move(made));
-        }
-        engine::Input::setScreenSize(options_.width, options_.height);
-        if (options_.input) e.addSystem(std::make_unique<engine::InputSystem>());
-        if (options_.ui) {
-            auto made = std::make_unique<engine::UISystem>();
-            ui_ = made.get();
-            e.addSystem(std::move(made));
-        }
-        if (options_.physics) physics_ = &engine::PhysicsWorld::install(e);
-        if (options_.audio != AudioChoice::None) {
-            auto made = options_.audio == AudioChoice::Loopback
-                            ? engine::AudioSystem::createLoopback(options_.loopbackRate, options_.loopbackChannels)
-                            : engine::AudioSystem::open({.useDefaultDevice = false, .useOpenAL = false});
-            audio_ = made.get();
-            e.addSystem(std::move(made));
-        }
-    }
-    if (!options_.scenes.empty()) e.setSceneSource(engine::Layout::sceneSource(options_.scenes));
+    systems.width = options_.width;
+    systems.height = options_.height;
+    if (options_.audio == AudioChoice::Loopback)
+        systems.loopback = engine::LoopbackFormat{options_.loopbackRate, options_.loopbackChannels};
+    const engine::Systems made = engine::addSystems(*engine_, systems);
+    render_ = made.render;
+    ui_ = made.ui;
+    physics_ = made.physics;
+    audio_ = made.audio;
+    if (!options_.scenes.empty()) engine_->setSceneSource(engine::Layout::sceneSource(options_.scenes));
 }
 
 void TestContext::step(int frames) { step(frames, options_.step); }

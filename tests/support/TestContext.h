@@ -56,8 +56,8 @@ struct ContextOptions {
     float step = 0.02f;
     // The screen's size in pixels (engine::Screen, the input layer, the render system).
     int width = 1280, height = 720;
-    // Systems, added in the program's frame order: host, render, input, ui, physics, audio. All of
-    // them (with silent audio) come from the program's factory, engine::addSystems.
+    // Systems, none by default: the ones asked for come from the program's factory,
+    // engine::addSystems, in its frame order (host, render, input, ui, physics, audio).
     bool host = false;
     RenderChoice render = RenderChoice::None;
     bool input = false;

@@ -1,10 +1,13 @@
-// The engine context: systems found through their typed slots, the factory's order, and two
-// engines in one process keeping their input, screen size, lighting and published instances apart.
+// The engine context: systems found through their typed slots, the factory's frame order for every
+// subset of the systems and its audio devices, and two engines in one process keeping their input,
+// screen size, lighting and published instances apart.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/AudioSystem.h"
@@ -89,6 +92,96 @@ TEST(Context, TheFactoryAddsEverySystemInFrameOrderAndEachIsFoundByItsType) {
     e.removeSystem(s.physics);
     EXPECT_EQ(e.system<PhysicsWorld>(), nullptr);
     EXPECT_EQ(PhysicsWorld::find(), nullptr);
+}
+
+SystemSet only(std::initializer_list<bool SystemSet::*> flags) {
+    SystemSet set = SystemSet::none();
+    for (bool SystemSet::*flag : flags) set.*flag = true;
+    return set;
+}
+
+// The systems of a subset, by name, in the frame order.
+std::vector<std::string> namesOf(const SystemSet& set) {
+    const std::pair<bool, const char*> order[] = {{set.host, "HostSystem"},      {set.render, "RenderSystem"},
+                                                  {set.input, "InputSystem"},    {set.ui, "UISystem"},
+                                                  {set.physics, "PhysicsWorld"}, {set.audio, "AudioSystem"}};
+    std::vector<std::string> names;
+    for (const auto& [added, name] : order)
+        if (added) names.emplace_back(name);
+    return names;
+}
+
+// Each subset keeps the frame order, and what it leaves out is absent: from what the factory
+// returns, from the engine's slots and from the lookups that read them.
+TEST(Context, TheFactoryAddsOnlyTheSystemsAskedForInFrameOrder) {
+    using S = SystemSet;
+    SystemSet allButHost, allButAudio;
+    allButHost.host = false;
+    allButAudio.audio = false;
+    const std::pair<const char*, SystemSet> subsets[] = {
+        {"none", S::none()},
+        {"host alone", only({&S::host})},
+        {"render alone", only({&S::render})},
+        {"physics alone", only({&S::physics})},
+        {"audio alone", only({&S::audio})},
+        {"render and physics", only({&S::render, &S::physics})},
+        {"input and ui without render", only({&S::input, &S::ui})},
+        {"render, input and ui", only({&S::render, &S::input, &S::ui})},
+        {"host and audio around a gap", only({&S::host, &S::audio})},
+        {"all but host", allButHost},
+        {"all but audio", allButAudio},
+        {"all", S{}},
+    };
+    for (const auto& [name, set] : subsets) {
+        SCOPED_TRACE(name);
+        Engine e;
+        SystemOptions options = sized(320, 200);
+        options.systems = set;
+        const Systems s = addSystems(e, options);
+        EXPECT_EQ(s.host != nullptr, set.host);
+        EXPECT_EQ(s.render != nullptr, set.render);
+        EXPECT_EQ(s.input != nullptr, set.input);
+        EXPECT_EQ(s.ui != nullptr, set.ui);
+        EXPECT_EQ(s.physics != nullptr, set.physics);
+        EXPECT_EQ(s.audio != nullptr, set.audio);
+        EXPECT_EQ(e.system<HostSystem>(), s.host);
+        EXPECT_EQ(e.system<RenderSystem>(), s.render);
+        EXPECT_EQ(e.system<InputSystem>(), s.input);
+        EXPECT_EQ(e.system<UISystem>(), s.ui);
+        EXPECT_EQ(e.system<PhysicsWorld>(), s.physics);
+        EXPECT_EQ(e.system<AudioSystem>(), s.audio);
+        EXPECT_EQ(PhysicsWorld::find(), s.physics);
+        EXPECT_EQ(AudioSystem::current(), s.audio);
+        // The screen is the size asked for, published by the render system or set without one.
+        EXPECT_EQ(Screen::width(), 320);
+        EXPECT_EQ(Screen::height(), 200);
+
+        e.step(0.02f);
+        const auto& entries = e.lastFrameProfile().entries;
+        const std::vector<std::string> expected = namesOf(set);
+        ASSERT_EQ(entries.size(), expected.size() + FrameProfile::kStages);
+        std::vector<std::string> order;
+        for (std::size_t i = 0; i < expected.size(); ++i) order.push_back(entries[i].name);
+        EXPECT_EQ(order, expected);
+    }
+}
+
+// The audio system the factory opens: the tracked stand-in by default, or a loopback device of the
+// format asked for, which mixes on demand.
+TEST(Context, TheFactoryOpensTheTrackedStandInOrALoopbackDevice) {
+    {
+        Engine e;
+        EXPECT_EQ(addSystems(e, {.systems = only({&SystemSet::audio})}).audio->backend(), AudioBackend::Tracked);
+    }
+    Engine e;
+    const Systems s = addSystems(e, {.systems = only({&SystemSet::audio}), .loopback = LoopbackFormat{22050, 1}});
+    ASSERT_NE(s.audio, nullptr);
+    EXPECT_EQ(s.audio->backend(), AudioBackend::Loopback);
+    EXPECT_EQ(s.audio->sampleRate(), 22050);
+    EXPECT_EQ(s.audio->channels(), 1);
+    std::vector<float> out(64, 1.0f);
+    s.audio->renderSamples(out.data(), 64);
+    EXPECT_EQ(out, std::vector<float>(64, 0.0f)) << "nothing plays: silence";
 }
 
 TEST(Context, TwoEnginesInOneProcessKeepTheirStateApart) {
