@@ -12,7 +12,7 @@
 #include <random>
 #include <thread>
 
-#include "engine/audio/Audio.h"
+#include "engine/audio/AudioTypes.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Layout.h"
@@ -32,9 +32,9 @@
 #ifdef GD_DEV_OVERLAY
 #include "engine/overlay/DevOverlay.h"
 #endif
-#include "engine/ui/UI.h"
+#include "engine/ui/UITypes.h"
 #include "framework/host/desktop/DesktopInterfaceHandler.h"
-#include "game/Registration.h"
+#include "game/GameTypes.h"
 #include "game/autoplay/AutoPlayer.h"
 #include "game/birds/AIGenerationFrequency.h"
 #include "game/birds/AIGenerationManager.h"

@@ -32,6 +32,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Layout.h"
 #include "engine/core/Random.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTypes.h"

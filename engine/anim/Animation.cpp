@@ -53,6 +53,4 @@ void Animation::update() {
     }
 }
 
-void registerAnimationTypes() { Registry::add<Animation>("Animation"); }
-
 } // namespace engine

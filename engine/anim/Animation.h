@@ -50,6 +50,4 @@ private:
     float phaseTime_ = 0; // seconds of game time since play()
 };
 
-void registerAnimationTypes();
-
 } // namespace engine

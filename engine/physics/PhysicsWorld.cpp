@@ -9,6 +9,7 @@
 // Settings are read from the components at each sync, so values written straight into the
 // registered fields (layouts, clones, tools) take effect just like setter calls.
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/PhysicsTypes.h"
 
 #include <algorithm>
 #include <array>

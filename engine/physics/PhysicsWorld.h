@@ -124,8 +124,4 @@ void setGravity(Vector3 g);
 void ignoreLayerCollision(int a, int b, bool ignore = true);
 } // namespace Physics
 
-// Registers Rigidbody, Collider, BoxCollider, SphereCollider and CapsuleCollider and the scene
-// settings "gravity" and "ignoreLayerCollisions". Idempotent.
-void registerPhysicsTypes();
-
 } // namespace engine

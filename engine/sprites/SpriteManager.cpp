@@ -189,9 +189,4 @@ void SpriteManager::update() {
     for (Sprite* s : sprites_) s->advanceAnimation(dt);
 }
 
-void registerSpriteBatcherTypes() {
-    Registry::add<Sprite>("Sprite");
-    Registry::add<SpriteManager>("SpriteManager");
-}
-
 } // namespace engine

@@ -140,7 +140,4 @@ private:
     Ref<MeshRenderer> renderer_;   // on this object
 };
 
-// Registers Sprite and SpriteManager (idempotent).
-void registerSpriteBatcherTypes();
-
 } // namespace engine

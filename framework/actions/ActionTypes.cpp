@@ -2,6 +2,7 @@
 #include "framework/actions/ActionTypes.h"
 
 #include "engine/core/Registry.h"
+#include "engine/sprites/SpriteBatcherTypes.h"
 #include "engine/sprites/SpriteManager.h"
 #include "framework/actions/CCallFunc.h"
 #include "framework/actions/CDelayTime.h"

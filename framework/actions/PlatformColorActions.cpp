@@ -2,7 +2,7 @@
 #include "framework/actions/PlatformColorActions.h"
 
 #include "engine/render/Material.h"
-#include "engine/ui/UI.h"
+#include "engine/ui/UITypes.h"
 #include "framework/actions/ActionTypes.h"
 
 namespace gd {

@@ -4,7 +4,7 @@
 #include "engine/core/Layout.h"
 #include "engine/core/Registry.h"
 #include "engine/render/RenderTypes.h"
-#include "engine/ui/UI.h"
+#include "engine/ui/UITypes.h"
 #include "framework/actions/EaseActions.h"
 #include "framework/actions/PlatformColorActions.h"
 #include "framework/gui/GUIEditMode.h"

@@ -1,6 +1,6 @@
 // Registers the power-ups' component types.
+#include "game/powerups/PowerUpTypes.h"
 #include "engine/core/Registry.h"
-#include "game/Registration.h"
 #include "game/powerups/FlickOnPowerUp.h"
 #include "game/powerups/FontSizeManager.h"
 #include "game/powerups/PowerUpsCreationManager.h"

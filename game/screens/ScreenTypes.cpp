@@ -1,5 +1,5 @@
 // Registers the screens' component types.
-#include "game/Registration.h"
+#include "game/screens/ScreenTypes.h"
 
 #include "engine/core/Layout.h"
 #include "engine/core/Registry.h"

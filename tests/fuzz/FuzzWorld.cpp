@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/anim/Animation.h"
-#include "engine/audio/Audio.h"
+#include "engine/audio/AudioTypes.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Layout.h"
 #include "engine/core/Log.h"
@@ -21,10 +21,10 @@
 #include "engine/prefs/Preferences.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/runtime/Systems.h"
-#include "engine/ui/UI.h"
+#include "engine/ui/UITypes.h"
 #include "framework/host/ExternalInterfaceHandler.h"
 #include "framework/host/desktop/DesktopInterfaceHandler.h"
-#include "game/Registration.h"
+#include "game/GameTypes.h"
 #include "game/session/PlayStats.h"
 
 namespace gdfuzz {

@@ -11,10 +11,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/Animation.h"
-#include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/AudioTypes.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Layout.h"
@@ -31,8 +31,8 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/UI.h"
-#include "game/Registration.h"
+#include "engine/ui/UITypes.h"
+#include "game/GameTypes.h"
 #include "game/birds/AIGenerationFrequency.h"
 #include "game/birds/AIGenerationManager.h"
 #include "game/birds/AIManager.h"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/Animation.h"
+#include "engine/anim/AnimationTypes.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "tests/support/TestContext.h"

@@ -13,6 +13,7 @@
 #include "engine/core/Registry.h"
 #include "engine/overlay/DevOverlay.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/RenderSystem.h"

@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Layout.h"
 #include "engine/core/Log.h"
+#include "engine/sprites/SpriteBatcherTypes.h"
 #include "engine/sprites/SpriteManager.h"
 #include "tests/support/TestContext.h"
 

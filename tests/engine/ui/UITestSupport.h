@@ -21,8 +21,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextRaster.h"
-#include "engine/ui/UI.h"
 #include "engine/ui/UISystem.h"
+#include "engine/ui/UITypes.h"
 #include "tests/support/TestContext.h"
 
 namespace uitest {

@@ -6,7 +6,7 @@
 #include "framework/ads/StandInAds.h"
 #include "framework/gui/ScreenManager.h"
 #include "framework/social/LocalLeaderboard.h"
-#include "game/Registration.h"
+#include "game/GameTypes.h"
 #include "game/session/PlayStats.h"
 #include "game/session/ScoreManager.h"
 #include "game/session/StatusOfGame.h"

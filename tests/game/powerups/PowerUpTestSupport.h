@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/Animation.h"
-#include "engine/audio/Audio.h"
+#include "engine/audio/AudioTypes.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -25,9 +25,9 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/render/Screen.h"
 #include "engine/render/TrailRenderer.h"
-#include "engine/ui/UI.h"
 #include "engine/ui/UISystem.h"
-#include "game/Registration.h"
+#include "engine/ui/UITypes.h"
+#include "game/GameTypes.h"
 #include "game/birds/AIGenerationManager.h"
 #include "game/birds/AIManager.h"
 #include "game/flick/FlickController.h"

@@ -1,5 +1,5 @@
 // Registers the canvas components and enum names with the registry.
-#include "engine/ui/UI.h"
+#include "engine/ui/UITypes.h"
 
 #include "engine/core/Registry.h"
 #include "engine/ui/Button.h"

@@ -1,5 +1,5 @@
 // Registration of the audio module's component type and asset loader.
-#include "engine/audio/Audio.h"
+#include "engine/audio/AudioTypes.h"
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"

@@ -7,7 +7,4 @@ namespace gd {
 void registerAllTypes();
 // Everything below, and the framework types the game uses.
 void registerGameTypes();
-// Per folder (called by registerGameTypes).
-void registerScreenTypes();
-void registerPowerUpTypes();
 } // namespace gd
