@@ -230,7 +230,6 @@ std::unique_ptr<Program> Program::start(const Options& o, int& exitCode, bool de
     // A headless screenshot shows the last frame only, so only the last frame is drawn, unless
     // --render gl asks for every frame.
     p.drawLastFrameOnly_ = renderSystem->mode() == engine::RenderMode::Offscreen && o.render == RenderChoice::Auto;
-    engine::Window* window = renderSystem->window();
     if (p.replay_) engine::Input::startPlayback(p.replay_->events);
     if (recording) {
         record.width = renderSystem->width();
@@ -239,6 +238,7 @@ std::unique_ptr<Program> Program::start(const Options& o, int& exitCode, bool de
     }
 #ifdef GD_DEV_OVERLAY
     // Last, so that it draws over everything else of the frame.
+    engine::Window* window = renderSystem->window();
     if (window && !window->offscreen()) {
         auto overlay = std::make_unique<engine::DevOverlay>(*window);
         overlay->setReadOnly(recording);
