@@ -244,10 +244,19 @@ std::vector<float> TestContext::renderAudio(double seconds) {
 }
 
 engine::RenderSystem* TestContext::addOffscreenRender(int width, int height, const engine::RenderOptions& options) {
-    auto made = engine::createRenderSystem(engine::RenderMode::Offscreen, width, height, options);
-    if (made->mode() != engine::RenderMode::Offscreen) return nullptr;
-    render_ = made.get();
-    engine_->addSystem(std::move(made));
+    engine::SystemOptions systems;
+    systems.systems = engine::SystemSet::none();
+    systems.systems.render = true;
+    systems.render = engine::RenderMode::Offscreen;
+    systems.width = width;
+    systems.height = height;
+    systems.renderOptions = options;
+    engine::RenderSystem* made = engine::addSystems(*engine_, systems).render;
+    if (made->mode() != engine::RenderMode::Offscreen) {
+        engine_->removeSystem(made);
+        return nullptr;
+    }
+    render_ = made;
     return render_;
 }
 
