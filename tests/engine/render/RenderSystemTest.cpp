@@ -239,20 +239,27 @@ SDL_Event windowEvent(const Window& w, Uint8 kind) {
     return ev;
 }
 
+// A 64x48 offscreen window, or null with the reason where this machine has no GL.
+std::unique_ptr<Window> smallOffscreenWindow(std::string& why) {
+    Window::Options o;
+    o.offscreen = true;
+    o.width = 64;
+    o.height = 48;
+    try {
+        return std::make_unique<Window>(o);
+    } catch (const std::exception& ex) {
+        why = ex.what();
+        return nullptr;
+    }
+}
+
 // Minimised or in the background counts as away as well: one pause when the player leaves by
 // any of the three, one resume when all three are back.
 TEST(WindowEventsTest, MinimisingAndTheBackgroundPauseUntilTheWindowIsBackInFront) {
     Engine e;
-    std::unique_ptr<Window> w;
-    try {
-        Window::Options o;
-        o.offscreen = true;
-        o.width = 64;
-        o.height = 48;
-        w = std::make_unique<Window>(o);
-    } catch (const std::exception& ex) {
-        GTEST_SKIP() << "no offscreen window: " << ex.what();
-    }
+    std::string why;
+    std::unique_ptr<Window> w = smallOffscreenWindow(why);
+    if (!w) GTEST_SKIP() << "no offscreen window: " << why;
     auto* rec = e.createGameObject("App")->addComponent<AppEvents>();
     SDL_Event background{};
     background.type = SDL_APP_DIDENTERBACKGROUND;
@@ -273,16 +280,9 @@ TEST(WindowEventsTest, MinimisingAndTheBackgroundPauseUntilTheWindowIsBackInFron
 
 TEST(WindowEventsTest, FocusPausesAndResumesAndClosingQuitsOnce) {
     Engine e;
-    std::unique_ptr<Window> w;
-    try {
-        Window::Options o;
-        o.offscreen = true;
-        o.width = 64;
-        o.height = 48;
-        w = std::make_unique<Window>(o);
-    } catch (const std::exception& ex) {
-        GTEST_SKIP() << "no offscreen window: " << ex.what();
-    }
+    std::string why;
+    std::unique_ptr<Window> w = smallOffscreenWindow(why);
+    if (!w) GTEST_SKIP() << "no offscreen window: " << why;
     auto* rec = e.createGameObject("App")->addComponent<AppEvents>();
     int forwarded = 0;
     w->setEventListener([&](const SDL_Event&) { ++forwarded; });

@@ -64,10 +64,8 @@ SystemOptions sized(int w, int h) {
     return o;
 }
 
-TEST(Context, TheFactoryAddsEverySystemInFrameOrderAndEachIsFoundByItsType) {
-    Engine e;
-    const Systems s = addSystems(e, sized(320, 200));
-    ASSERT_TRUE(s.host && s.render && s.input && s.ui && s.physics && s.audio);
+// What the factory returned is what the engine's slots and the services' lookups find.
+void expectEachFoundByItsType(const Engine& e, const Systems& s) {
     EXPECT_EQ(e.system<HostSystem>(), s.host);
     EXPECT_EQ(e.system<RenderSystem>(), s.render);
     EXPECT_EQ(e.system<InputSystem>(), s.input);
@@ -76,6 +74,13 @@ TEST(Context, TheFactoryAddsEverySystemInFrameOrderAndEachIsFoundByItsType) {
     EXPECT_EQ(e.system<AudioSystem>(), s.audio);
     EXPECT_EQ(PhysicsWorld::find(), s.physics);
     EXPECT_EQ(AudioSystem::current(), s.audio);
+}
+
+TEST(Context, TheFactoryAddsEverySystemInFrameOrderAndEachIsFoundByItsType) {
+    Engine e;
+    const Systems s = addSystems(e, sized(320, 200));
+    ASSERT_TRUE(s.host && s.render && s.input && s.ui && s.physics && s.audio);
+    expectEachFoundByItsType(e, s);
     EXPECT_EQ(&PhysicsWorld::install(e), s.physics) << "install finds the world the factory added";
     EXPECT_EQ(s.render->mode(), RenderMode::Null);
     EXPECT_EQ(Screen::width(), 320);
@@ -144,14 +149,7 @@ TEST(Context, TheFactoryAddsOnlyTheSystemsAskedForInFrameOrder) {
         EXPECT_EQ(s.ui != nullptr, set.ui);
         EXPECT_EQ(s.physics != nullptr, set.physics);
         EXPECT_EQ(s.audio != nullptr, set.audio);
-        EXPECT_EQ(e.system<HostSystem>(), s.host);
-        EXPECT_EQ(e.system<RenderSystem>(), s.render);
-        EXPECT_EQ(e.system<InputSystem>(), s.input);
-        EXPECT_EQ(e.system<UISystem>(), s.ui);
-        EXPECT_EQ(e.system<PhysicsWorld>(), s.physics);
-        EXPECT_EQ(e.system<AudioSystem>(), s.audio);
-        EXPECT_EQ(PhysicsWorld::find(), s.physics);
-        EXPECT_EQ(AudioSystem::current(), s.audio);
+        expectEachFoundByItsType(e, s);
         // The screen is the size asked for, published by the render system or set without one.
         EXPECT_EQ(Screen::width(), 320);
         EXPECT_EQ(Screen::height(), 200);

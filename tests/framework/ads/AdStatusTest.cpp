@@ -18,6 +18,13 @@ protected:
         e().createGameObject("LoadingScene")->addComponent<gd::LoadingSceneTest>();
         reached = stepUntil([this] { return gameSceneLoaded(); }, 200);
     }
+    // A new launch with empty preferences whose ad-status address answers `reply` with 200.
+    void freshLaunchAnswering(const std::string& reply) {
+        engine::Preferences::reset();
+        newEngine();
+        configure(store.baseUrl() + "ads.json", "", "");
+        store.setCustomReply(200, reply);
+    }
     bool initializeSent(const engine::LogCapture& cap) const {
         return cap.containsPart(".....Editor Mode....Initialize");
     }
@@ -42,10 +49,7 @@ TEST_F(AdStatus, RepliesThatCountInitialiseTheBridgeAndRecordTheStatus) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply);
-        engine::Preferences::reset();
-        newEngine();
-        configure(store.baseUrl() + "ads.json", "", "");
-        store.setCustomReply(200, c.reply);
+        freshLaunchAnswering(c.reply);
         engine::LogCapture cap;
         startLoadingScene();
         EXPECT_TRUE(reached);
@@ -70,10 +74,7 @@ TEST_F(AdStatus, SecretsInTheReplyNeverReachTheLog) {
     for (bool debug : {false, true}) {
         for (const std::string& reply : replies) {
             SCOPED_TRACE(reply);
-            engine::Preferences::reset();
-            newEngine();
-            configure(store.baseUrl() + "ads.json", "", "");
-            store.setCustomReply(200, reply);
+            freshLaunchAnswering(reply);
             engine::LogCapture cap;
             gd::GameAdsHandler::Instance()->_DebugMode = debug;
             startLoadingScene();
@@ -169,10 +170,7 @@ TEST_F(AdStatus, BadRepliesTakeTheFailurePath) {
     };
     for (const std::string& reply : cases) {
         SCOPED_TRACE(reply.substr(0, 40));
-        engine::Preferences::reset();
-        newEngine();
-        configure(store.baseUrl() + "ads.json", "", "");
-        store.setCustomReply(200, reply);
+        freshLaunchAnswering(reply);
         engine::LogCapture cap;
         startLoadingScene();
         EXPECT_TRUE(reached);
@@ -192,10 +190,7 @@ TEST_F(AdStatus, OddButWellFormedAdsValuesAreOnlyLogged) {
     };
     for (const std::string& reply : cases) {
         SCOPED_TRACE(reply.substr(0, 40));
-        engine::Preferences::reset();
-        newEngine();
-        configure(store.baseUrl() + "ads.json", "", "");
-        store.setCustomReply(200, reply);
+        freshLaunchAnswering(reply);
         engine::LogCapture cap;
         startLoadingScene();
         EXPECT_TRUE(reached);
