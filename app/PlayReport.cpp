@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Files.h"
 #include "engine/core/GameObject.h"
 #include "engine/prefs/Preferences.h"
 #include "game/birds/AIGenerationFrequency.h"
@@ -19,7 +20,7 @@
 namespace gd {
 
 bool PlayReport::open(const std::string& path) {
-    out_.open(path, std::ios::app);
+    out_.open(engine::Files::fromUtf8(path), std::ios::app);
     return static_cast<bool>(out_);
 }
 

@@ -1,10 +1,10 @@
 // Program start-up and the main loop.
 #include "app/Program.h"
+#include "app/Platform.h"
 #include "app/PlayReport.h"
 #include "app/Replay.h"
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +15,7 @@
 #include "engine/audio/AudioTypes.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Files.h"
 #include "engine/core/Layout.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -29,6 +30,7 @@
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/Window.h"
 #include "engine/runtime/Systems.h"
+#include "engine/ui/TextRaster.h"
 #ifdef GD_DEV_OVERLAY
 #include "engine/overlay/DevOverlay.h"
 #endif
@@ -66,21 +68,11 @@ constexpr int kExitNotVerified = 3;
 constexpr double kDemoSeconds = 60;
 constexpr double kDemoFrameTime = 1.0 / 60;
 
-// The signal that asked the run to end (SIGINT, SIGTERM), or 0.
-volatile std::sig_atomic_t g_stopSignal = 0;
-
-extern "C" void onStopSignal(int sig) { g_stopSignal = sig; }
-
-// Ctrl-C and SIGTERM end the frame loop, so the run ends as after its last frame: the components
-// hear of the quit, the screenshot and the summary are written. A second signal ends the process
-// at once. Installed before SDL starts, which then leaves these signals to us.
-void installStopHandlers() {
-    struct sigaction sa {};
-    sa.sa_handler = onStopSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESETHAND;
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
+// A folder the build names relative (the Windows build's content, assets and fonts) is beside
+// the program, wherever it was installed or unpacked.
+std::filesystem::path besideProgram(const char* folder) {
+    std::filesystem::path path = engine::Files::fromUtf8(folder);
+    return path.is_relative() ? platform::programFolder() / path : path;
 }
 
 // The score of the game at the end of the run, if a game scene is loaded.
@@ -140,11 +132,17 @@ std::unique_ptr<Program> Program::start(const Options& o, int& exitCode, bool de
     if (!o.logPath.empty() && !engine::Log::openFile(o.logPath))
         return fail(kExitBadInput, "cannot write the log file '" + o.logPath + "'");
 
-    engine::Assets::setContentRoot(GD_CONTENT_DIR);
-    engine::Assets::setGeneratedRoot(GD_ASSETS_DIR);
+    engine::Assets::setContentRoot(besideProgram(GD_CONTENT_DIR));
+    engine::Assets::setGeneratedRoot(besideProgram(GD_ASSETS_DIR));
+#ifdef GD_FONTS_DIR
+    // The fonts that came with the program (the system's are used where it has DejaVu).
+    const std::filesystem::path fonts = besideProgram(GD_FONTS_DIR);
+    engine::TextRaster::setFontFiles(fonts / "DejaVuSans.ttf", fonts / "DejaVuSans-Bold.ttf");
+#endif
 
     std::vector<std::string> warnings;
-    std::string err = engine::Settings::load(engine::Assets::contentRoot() / "settings.json", o.settingsPath, warnings);
+    std::string err = engine::Settings::load(engine::Assets::contentRoot() / "settings.json",
+                                             engine::Files::fromUtf8(o.settingsPath), warnings);
     for (auto& w : warnings) std::cerr << "gobbledorf: " << w << "\n";
     if (err.empty()) err = engine::HttpOptions::checkSettings();
     if (!err.empty()) return fail(kExitBadInput, err);
@@ -328,7 +326,7 @@ int Program::finish() {
     if (!o.recordPath.empty()) {
         engine::Input::setRecorder({});
         record_.frames = frames_;
-        if (std::string writeErr = writeReplayFile(o.recordPath, record_); !writeErr.empty()) {
+        if (std::string writeErr = writeReplayFile(engine::Files::fromUtf8(o.recordPath), record_); !writeErr.empty()) {
             std::cerr << "gobbledorf: " << writeErr << "\n";
             code = kExitFailure;
         }
@@ -348,13 +346,12 @@ int Program::finish() {
 }
 
 int runProgram(const Options& given) {
-    g_stopSignal = 0;
-    installStopHandlers();
+    platform::installStopHandlers();
     // A replay brings the options of the run it recorded.
     Options o = given;
     std::optional<Replay> replay;
     if (!o.replayPath.empty()) {
-        ReplayRead read = readReplayFile(o.replayPath);
+        ReplayRead read = readReplayFile(engine::Files::fromUtf8(o.replayPath));
         if (!read.error.empty()) {
             std::cerr << "gobbledorf: " << read.error << "\n";
             return kExitBadInput;
@@ -379,11 +376,11 @@ int runProgram(const Options& given) {
             o.seconds = kDemoSeconds;
             if (!o.dt) o.dt = kDemoFrameTime;
             if (o.screenshotPath.empty()) {
-                std::filesystem::path folder = engine::userDataFolder();
+                std::filesystem::path folder = engine::Files::fromUtf8(engine::userDataFolder());
                 if (folder.empty()) folder = std::filesystem::temp_directory_path();
                 std::error_code ec;
                 std::filesystem::create_directories(folder, ec);
-                o.screenshotPath = (folder / "demo.png").string();
+                o.screenshotPath = engine::Files::utf8(folder / "demo.png");
             }
             std::cerr << "gobbledorf: no display found; playing a " << kDemoSeconds
                       << " s autoplay demo headless instead, then saving its last frame to " << o.screenshotPath
@@ -402,7 +399,7 @@ int runProgram(const Options& given) {
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
     bool first = true;
-    while (!g_stopSignal && program->running()) {
+    while (!platform::stopRequested() && program->running()) {
         float dt = 0;
         if (!o.dt) {
             int fps = engine::Application::targetFrameRate();
@@ -416,8 +413,9 @@ int runProgram(const Options& given) {
         }
         program->step(dt);
     }
-    if (g_stopSignal) std::cerr << "gobbledorf: stopped by " << (g_stopSignal == SIGINT ? "SIGINT" : "SIGTERM") << "\n";
-    program->drawMissedLastFrame(g_stopSignal != 0);
+    const char* stoppedBy = platform::stopRequested();
+    if (stoppedBy) std::cerr << "gobbledorf: stopped by " << stoppedBy << "\n";
+    program->drawMissedLastFrame(stoppedBy != nullptr);
     return program->finish();
 }
 

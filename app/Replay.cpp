@@ -10,6 +10,8 @@
 
 #include <openssl/evp.h>
 
+#include "engine/core/Files.h"
+
 namespace gd {
 
 namespace {
@@ -260,41 +262,25 @@ ReplayRead readReplayFile(const std::filesystem::path& path) {
     auto size = std::filesystem::file_size(path, ec);
     std::ifstream in(path, std::ios::binary);
     if (ec || !in) {
-        out.error = path.string() + ": cannot read the replay file";
+        out.error = engine::Files::utf8(path) + ": cannot read the replay file";
         return out;
     }
     if (size > kMaxReplayBytes) {
-        out.error =
-            path.string() + ": not a replay: the file is larger than " + std::to_string(kMaxReplayBytes >> 20) + " MiB";
+        out.error = engine::Files::utf8(path) + ": not a replay: the file is larger than " +
+                    std::to_string(kMaxReplayBytes >> 20) + " MiB";
         return out;
     }
     std::string bytes(static_cast<std::size_t>(size), '\0');
     in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     bytes.resize(static_cast<std::size_t>(in.gcount()));
     out = parseReplay(bytes);
-    if (!out.error.empty()) out.error = path.string() + ": not a valid replay: " + out.error;
+    if (!out.error.empty()) out.error = engine::Files::utf8(path) + ": not a valid replay: " + out.error;
     return out;
 }
 
 std::string writeReplayFile(const std::filesystem::path& path, const Replay& r) {
-    std::filesystem::path tmp = path;
-    tmp += ".part";
-    {
-        std::ofstream o(tmp, std::ios::binary | std::ios::trunc);
-        o << writeReplay(r);
-        o.close();
-        if (!o) {
-            std::error_code ignored;
-            std::filesystem::remove(tmp, ignored);
-            return path.string() + ": cannot write the replay file";
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-        std::filesystem::remove(tmp, ec);
-        return path.string() + ": cannot write the replay file";
-    }
+    if (std::string why = engine::Files::writeWhole(path, writeReplay(r)); !why.empty())
+        return "cannot write the replay file " + why;
     return "";
 }
 

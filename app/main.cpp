@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/Options.h"
+#include "app/Platform.h"
 #include "app/Program.h"
 
 // A sanitizer build of the program reads the suppressions of the GL driver's leaks by itself
@@ -21,7 +22,8 @@ extern "C" const char* __lsan_default_options() { return "suppressions=" GD_LSAN
 #endif
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+    gd::platform::attachConsole();
+    std::vector<std::string> args = gd::platform::arguments(argc, argv);
     gd::ParseResult parsed = gd::parseOptions(args);
     if (!parsed.error.empty()) {
         std::cerr << "gobbledorf: " << parsed.error << "\n" << gd::usageText();

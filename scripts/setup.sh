@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs to build, run and test. Idempotent:
 # packages already present are left alone and the package index is refreshed at most once.
-# Package names given as arguments are installed too (scripts/web.sh adds the browser build's).
+# Package names given as arguments are installed too (scripts/web.sh adds the browser build's,
+# scripts/windows.sh the Windows build's).
 set -euo pipefail
 
 PACKAGES=(

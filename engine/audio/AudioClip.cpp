@@ -8,6 +8,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/core/Files.h"
+
 namespace engine {
 
 namespace {
@@ -28,6 +30,15 @@ std::int16_t toPcm16(float v) {
 struct SndFileCloser {
     void operator()(SNDFILE* f) const { sf_close(f); }
 };
+
+// On Windows by the file's wide name: sf_open reads its argument in the narrow code page there.
+SNDFILE* openForReading(const std::filesystem::path& file, SF_INFO& info) {
+#if defined(_WIN32)
+    return sf_wchar_open(file.c_str(), SFM_READ, &info);
+#else
+    return sf_open(file.c_str(), SFM_READ, &info);
+#endif
+}
 
 } // namespace
 
@@ -56,9 +67,9 @@ std::shared_ptr<AudioClip> AudioClip::fromSamples(std::string name, const std::v
 }
 
 std::shared_ptr<AudioClip> AudioClip::decodeFile(const std::filesystem::path& file, std::string& error) {
-    const std::string where = file.string();
+    const std::string where = Files::utf8(file);
     SF_INFO info{};
-    std::unique_ptr<SNDFILE, SndFileCloser> f(sf_open(where.c_str(), SFM_READ, &info));
+    std::unique_ptr<SNDFILE, SndFileCloser> f(openForReading(file, info));
     if (!f) {
         error = where + ": cannot decode: " + sf_strerror(nullptr);
         return nullptr;
@@ -96,7 +107,7 @@ std::shared_ptr<AudioClip> AudioClip::decodeFile(const std::filesystem::path& fi
         return nullptr;
     }
     std::shared_ptr<AudioClip> clip(new AudioClip(std::move(pcm), info.channels, info.samplerate));
-    clip->setName(file.stem().string());
+    clip->setName(Files::utf8(file.stem()));
     return clip;
 }
 
@@ -113,8 +124,8 @@ std::shared_ptr<Asset> AudioClip::loadByName(const std::string& name, std::strin
         if (!std::filesystem::is_regular_file(file, ec)) continue;
         return decodeFile(file, error);
     }
-    error = "no audio clip named '" + name + "' in " + folder.string() + " (looked for " + name + ".wav and " + name +
-            ".ogg)";
+    error = "no audio clip named '" + name + "' in " + Files::utf8(folder) + " (looked for " + name + ".wav and " +
+            name + ".ogg)";
     return nullptr;
 }
 

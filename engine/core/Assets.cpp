@@ -1,6 +1,8 @@
 // Asset loaders by kind and the by-name cache.
 #include "engine/core/Assets.h"
 
+#include "engine/core/Files.h"
+
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -70,7 +72,7 @@ void registerCoreLoaders() {
                            t->text = ss.str();
                            return t;
                        }
-                       error = "no text asset named '" + name + "' in " + (contentRoot() / "text").string();
+                       error = "no text asset named '" + name + "' in " + Files::utf8(contentRoot() / "text");
                        return nullptr;
                    });
 }

@@ -2,7 +2,8 @@
 #include "engine/core/Json.h"
 
 #include <fstream>
-#include <sys/stat.h>
+
+#include "engine/core/Files.h"
 
 namespace engine::Json {
 
@@ -38,27 +39,34 @@ std::optional<nlohmann::json> parse(std::string_view text, std::string* error, i
 
 std::optional<nlohmann::json> readFile(const std::filesystem::path& file, std::string& error, std::size_t maxBytes,
                                        int maxDepth) {
-    const std::string label = file.string();
+    const std::string label = Files::utf8(file);
     // Open first, then look at what was opened: a device, a pipe or a folder is refused before
     // a byte is read, so /dev/zero cannot fill the memory.
+    // (Windows opens no folder at all: what is there is told either way.)
     std::ifstream f(file, std::ios::binary);
-    struct stat st {};
-    if (!f || ::stat(file.c_str(), &st) != 0) {
-        error = label + ": cannot read the file";
-        return std::nullopt;
-    }
-    if (!S_ISREG(st.st_mode)) {
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(file, ec);
+    if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
         error = label + ": not a regular file";
         return std::nullopt;
     }
-    if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
+    if (!f || ec) {
+        error = label + ": cannot read the file";
+        return std::nullopt;
+    }
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec) {
+        error = label + ": cannot read the file";
+        return std::nullopt;
+    }
+    if (size > maxBytes) {
         error = label + ": larger than " + std::to_string(maxBytes) + " bytes";
         return std::nullopt;
     }
     // One byte past its size shows a file that grew since it was looked at.
-    std::string text(static_cast<std::size_t>(st.st_size) + 1, '\0');
+    std::string text(static_cast<std::size_t>(size) + 1, '\0');
     f.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (f.gcount() > st.st_size) {
+    if (static_cast<std::uintmax_t>(f.gcount()) > size) {
         error = label + ": changed while it was read";
         return std::nullopt;
     }

@@ -1,6 +1,8 @@
 // Process-wide log sink: file, stderr echo and live captures, guarded by one mutex.
 #include "engine/core/Log.h"
 
+#include "engine/core/Files.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <deque>
@@ -70,7 +72,7 @@ bool openFile(const std::string& path) {
         s.file.close();
         return true;
     }
-    std::ofstream f(path, std::ios::trunc);
+    std::ofstream f(Files::fromUtf8(path), std::ios::trunc);
     if (!f) return false;
     s.file = std::move(f);
     return true;

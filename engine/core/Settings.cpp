@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "engine/core/Files.h"
 #include "engine/core/Json.h"
 
 namespace engine::Settings {
@@ -25,7 +26,7 @@ std::string readObject(const std::filesystem::path& file, nlohmann::json& out) {
     std::string error;
     auto doc = Json::readFile(file, error, kMaxSettingsBytes);
     if (!doc) return error;
-    if (!doc->is_object()) return file.string() + ": expected a JSON object of settings";
+    if (!doc->is_object()) return Files::utf8(file) + ": expected a JSON object of settings";
     out = std::move(*doc);
     return "";
 }
@@ -51,17 +52,17 @@ std::string load(const std::filesystem::path& defaults, const std::filesystem::p
         for (auto& [k, v] : over.items()) {
             if (!base.contains(k)) {
                 if (++unknown <= kUnknownKeysListed)
-                    warnings.push_back(overrides.string() + ": unknown setting '" + Json::brief(std::string_view(k)) +
-                                       "' (ignored)");
+                    warnings.push_back(Files::utf8(overrides) + ": unknown setting '" +
+                                       Json::brief(std::string_view(k)) + "' (ignored)");
                 continue;
             }
             if (!sameKind(base[k], v))
-                return overrides.string() + ": setting '" + k + "' should be like " + Json::brief(base[k]) + ", got " +
-                       Json::brief(v);
+                return Files::utf8(overrides) + ": setting '" + k + "' should be like " + Json::brief(base[k]) +
+                       ", got " + Json::brief(v);
             base[k] = v;
         }
         if (unknown > kUnknownKeysListed)
-            warnings.push_back(overrides.string() + ": " + std::to_string(unknown - kUnknownKeysListed) +
+            warnings.push_back(Files::utf8(overrides) + ": " + std::to_string(unknown - kUnknownKeysListed) +
                                " more unknown settings (ignored)");
     }
     values() = std::move(base);

@@ -11,9 +11,11 @@
 
 namespace engine {
 
-// The folder for this user's files: $XDG_DATA_HOME/gobbledorf when XDG_DATA_HOME is set to an
-// absolute path, else $HOME/.local/share/gobbledorf (the account's home folder when HOME is
-// unset or relative). Empty only when no home folder can be found at all.
+// The folder for this user's files, as UTF-8 text (engine::Files::fromUtf8 makes it a path).
+// POSIX: $XDG_DATA_HOME/gobbledorf when XDG_DATA_HOME is set to an absolute path, else
+// $HOME/.local/share/gobbledorf (the account's home folder when HOME is unset or relative).
+// Windows: %APPDATA%\Gobbledorf, the shell's Roaming folder when APPDATA is unset or relative.
+// Empty only when no such folder can be found at all.
 std::string userDataFolder();
 // userDataFolder()/prefs.db, or empty with it.
 std::string defaultPreferencesPath();

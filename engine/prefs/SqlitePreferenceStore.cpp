@@ -2,6 +2,7 @@
 // are not ours and falling back to memory when no file can be used.
 #include "engine/prefs/SqlitePreferenceStore.h"
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/Preferences.h"
 
@@ -206,7 +207,7 @@ int configureJournal(sqlite3* db, const std::string& path) {
 
 bool nameTaken(const std::string& name) {
     std::error_code ec;
-    return fs::symlink_status(name, ec).type() != fs::file_type::not_found;
+    return fs::symlink_status(Files::fromUtf8(name), ec).type() != fs::file_type::not_found;
 }
 
 // SQLite's companion files. A database's latest commits may sit only in its -wal file (and an
@@ -224,7 +225,7 @@ bool moveAside(const std::string& path, std::string& aside, std::string& error) 
         if (taken) continue;
 
         std::error_code ec;
-        fs::rename(path, candidate, ec);
+        fs::rename(Files::fromUtf8(path), Files::fromUtf8(candidate), ec);
         if (ec) {
             error = ec.message();
             return false;
@@ -233,7 +234,7 @@ bool moveAside(const std::string& path, std::string& aside, std::string& error) 
         for (const char* suffix : kCompanionSuffixes) {
             const std::string companion = path + suffix;
             if (!nameTaken(companion)) continue;
-            fs::rename(companion, candidate + suffix, ec);
+            fs::rename(Files::fromUtf8(companion), Files::fromUtf8(candidate + suffix), ec);
             if (ec) {
                 error = "moved the file to " + candidate + " but not " + companion + ": " + ec.message();
                 return false;
@@ -365,14 +366,14 @@ std::unique_ptr<PreferenceStore> SqlitePreferenceStore::open(const std::string& 
     if (path.empty()) return inMemory("no preferences file was given");
 
     std::error_code ec;
-    fs::path file = fs::absolute(fs::path(path), ec);
-    if (ec) file = path;
+    fs::path file = fs::absolute(Files::fromUtf8(path), ec);
+    if (ec) file = Files::fromUtf8(path);
     // An absolute path is never taken for one of SQLite's special names (":memory:", URIs).
-    const std::string filePath = file.string();
+    const std::string filePath = Files::utf8(file);
     const fs::path folder = file.parent_path();
     fs::create_directories(folder, ec);
     if (ec) {
-        return inMemory("cannot keep preferences in " + filePath + " (cannot create the folder " + folder.string() +
+        return inMemory("cannot keep preferences in " + filePath + " (cannot create the folder " + Files::utf8(folder) +
                         ": " + ec.message() + ")");
     }
 

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Context.h"
+#include "engine/core/Files.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -105,17 +106,17 @@ std::shared_ptr<Asset> Material::loadByName(const std::string& name, std::string
     std::filesystem::path file = Assets::contentRoot() / "materials" / (name + ".json");
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        error = "no material named '" + name + "' (looked for " + file.string() + ")";
+        error = "no material named '" + name + "' (looked for " + Files::utf8(file) + ")";
         return nullptr;
     }
     std::ostringstream text;
     text << in.rdbuf();
     json doc = json::parse(text.str(), nullptr, false);
     if (doc.is_discarded()) {
-        error = file.string() + ": not valid JSON";
+        error = Files::utf8(file) + ": not valid JSON";
         return nullptr;
     }
-    return MaterialReader(file.string()).read(doc, error);
+    return MaterialReader(Files::utf8(file)).read(doc, error);
 }
 
 namespace RenderSettings {

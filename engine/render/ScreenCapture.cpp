@@ -6,6 +6,7 @@
 #include <stb/stb_image_write.h>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderSystem.h"
 
@@ -40,7 +41,7 @@ bool writePng(const std::string& path, const std::vector<std::uint8_t>& rgb, int
                    " picture for " + path);
         return false;
     }
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    std::ofstream f(Files::fromUtf8(path), std::ios::binary | std::ios::trunc);
     f.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     f.close();
     if (!f) {

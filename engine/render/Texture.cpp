@@ -8,6 +8,7 @@
 
 #include <stb/stb_image.h>
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -76,19 +77,19 @@ Color Texture::pixel(int x, int y) const {
 
 std::shared_ptr<Texture> Texture::loadPng(const std::filesystem::path& file, std::string& error) {
     int w = 0, h = 0, channels = 0;
-    if (!stbi_info(file.string().c_str(), &w, &h, &channels)) {
+    if (!stbi_info(Files::utf8(file).c_str(), &w, &h, &channels)) {
         const char* why = stbi_failure_reason();
-        error = "cannot decode the picture " + file.string() + ": " + (why ? why : "unknown error");
+        error = "cannot decode the picture " + Files::utf8(file) + ": " + (why ? why : "unknown error");
         return nullptr;
     }
     return std::make_shared<Texture>(w, h, [file, w, h](std::string& why) {
         std::vector<std::uint8_t> rgba;
         int dw = 0, dh = 0, fileChannels = 0;
-        stbi_uc* data = stbi_load(file.string().c_str(), &dw, &dh, &fileChannels, 4);
+        stbi_uc* data = stbi_load(Files::utf8(file).c_str(), &dw, &dh, &fileChannels, 4);
         if (data && dw == w && dh == h)
             rgba.assign(data, data + static_cast<std::size_t>(w) * h * 4);
         else
-            why = "cannot decode the picture " + file.string() + ": " +
+            why = "cannot decode the picture " + Files::utf8(file) + ": " +
                   (data                    ? "its size changed"
                    : stbi_failure_reason() ? stbi_failure_reason()
                                            : "unknown error");
@@ -105,7 +106,7 @@ std::shared_ptr<Asset> Texture::loadByName(const std::string& name, std::string&
     std::filesystem::path file = Assets::generatedRoot() / "textures" / (name + ".png");
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) {
-        error = "no texture named '" + name + "' (looked for " + file.string() + ")";
+        error = "no texture named '" + name + "' (looked for " + Files::utf8(file) + ")";
         return nullptr;
     }
     std::string why;

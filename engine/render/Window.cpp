@@ -11,18 +11,27 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/GLDriverPin.h"
+#include "engine/render/detail/GLApi.h"
 
 namespace engine {
 
 namespace {
 std::string sdlError(const std::string& what) { return what + ": " + SDL_GetError(); }
+
+// The video driver of an offscreen window: SDL's "offscreen" one, which draws through EGL with no
+// display; Windows has no EGL, so there it is a hidden window of the desktop's own driver (none).
+#if defined(_WIN32)
+constexpr const char* kOffscreenDriver = nullptr;
+#else
+constexpr const char* kOffscreenDriver = "offscreen";
+#endif
 } // namespace
 
 Window::Window(const Options& options) : options_(options) {
     // The driver is chosen per window: offscreen explicitly, otherwise whatever the
     // environment (SDL_VIDEODRIVER) or SDL's own order gives.
-    if (options_.offscreen)
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (options_.offscreen && kOffscreenDriver)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, kOffscreenDriver);
     else
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw std::runtime_error(sdlError("SDL video cannot start"));
@@ -68,6 +77,12 @@ Window::Window(const Options& options) : options_(options) {
         throw std::runtime_error(why);
     }
     SDL_GL_MakeCurrent(window_, context_);
+    if (std::string missing = detail::loadGLFunctions(); !missing.empty()) {
+        SDL_GL_DeleteContext(context_);
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw std::runtime_error("the OpenGL driver lacks " + missing);
+    }
     if (!options_.offscreen && SDL_GL_SetSwapInterval(options_.vsync ? 1 : 0) != 0)
         Log::debug(sdlError("render: the swap interval cannot be set"));
     Log::debug(std::string("render: ") + (options_.offscreen ? "offscreen " : "") + "window " +
@@ -76,7 +91,8 @@ Window::Window(const Options& options) : options_(options) {
 }
 
 bool Window::displayAvailable() {
-#if defined(__EMSCRIPTEN__)
+#if defined(__EMSCRIPTEN__) || defined(_WIN32)
+    // The page, or the desktop of the signed-in user.
     return true;
 #else
     const char* x = std::getenv("DISPLAY");

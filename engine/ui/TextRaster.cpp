@@ -13,6 +13,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -93,10 +94,10 @@ TTF_Font* font(bool bold, int size, int outline) {
         s.fonts.erase(oldest);
     }
     const std::filesystem::path& file = bold ? s.bold : s.regular;
-    TTF_Font* f = TTF_OpenFont(file.string().c_str(), size);
+    TTF_Font* f = TTF_OpenFont(Files::utf8(file).c_str(), size);
     if (!f) {
-        if (s.reportedFiles.insert(file.string()).second)
-            Log::error("text: cannot open the font " + file.string() + ": " + TTF_GetError());
+        if (s.reportedFiles.insert(Files::utf8(file)).second)
+            Log::error("text: cannot open the font " + Files::utf8(file) + ": " + TTF_GetError());
     } else {
         TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
         if (outline > 0) TTF_SetFontOutline(f, outline);

@@ -12,6 +12,7 @@
 #include "engine/anim/Animation.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/core/Assets.h"
+#include "engine/core/Files.h"
 #include "engine/core/Layout.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -26,6 +27,7 @@
 #include "framework/host/desktop/DesktopInterfaceHandler.h"
 #include "game/GameTypes.h"
 #include "game/session/PlayStats.h"
+#include "tests/support/Environment.h"
 
 namespace gdfuzz {
 
@@ -48,7 +50,7 @@ void prepareProcess() {
     done = true;
     engine::Log::setEcho(false, false);
     // The user's data folder (device identifier, service events) is this process's own.
-    setenv("XDG_DATA_HOME", scratchFolder().c_str(), 1);
+    static const gdtest::DataHome home(scratchFolder());
     engine::Assets::setContentRoot(GD_CONTENT_DIR);
     engine::Assets::setGeneratedRoot(GD_ASSETS_DIR);
     loadShippedSettings();
@@ -102,7 +104,7 @@ std::filesystem::path writeScratchFile(const char* name, const std::uint8_t* dat
     std::ofstream f(p, std::ios::binary | std::ios::trunc);
     f.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     if (!f) {
-        std::fprintf(stderr, "fuzz: cannot write %s\n", p.c_str());
+        std::fprintf(stderr, "fuzz: cannot write %s\n", engine::Files::utf8(p).c_str());
         std::abort();
     }
     return p;

@@ -10,6 +10,8 @@
 #include <iterator>
 #include <vector>
 
+#include "engine/core/Files.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 int main(int argc, char** argv) {
@@ -31,11 +33,11 @@ int main(int argc, char** argv) {
     for (const auto& p : inputs) {
         std::ifstream f(p, std::ios::binary);
         if (!f) {
-            std::fprintf(stderr, "cannot read %s\n", p.c_str());
+            std::fprintf(stderr, "cannot read %s\n", engine::Files::utf8(p).c_str());
             return 1;
         }
         std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-        std::fprintf(stderr, "%s\n", p.c_str());
+        std::fprintf(stderr, "%s\n", engine::Files::utf8(p).c_str());
         LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
     }
     std::fprintf(stderr, "%zu inputs ran\n", inputs.size());

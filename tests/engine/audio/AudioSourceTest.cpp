@@ -12,6 +12,10 @@ using namespace audiotest;
 
 namespace {
 
+// Seconds a paused source may take to fall silent: newer OpenAL Soft (the Windows build's 1.24)
+// fades a voice that stops short out over a few milliseconds rather than cut it off with a click.
+constexpr double kPauseFade = 0.02;
+
 std::vector<float> slice(const std::vector<float>& s, std::size_t from, std::size_t count) {
     return {s.begin() + static_cast<std::ptrdiff_t>(from), s.begin() + static_cast<std::ptrdiff_t>(from + count)};
 }
@@ -224,6 +228,7 @@ TEST_F(SeekTest, SeekWhilePausedHoldsUntilResumed) {
     ctx.renderAudio(0.1);
     s->pause();
     s->setTime(0.5f);
+    ctx.renderAudio(kPauseFade);
     EXPECT_LT(peak(ctx.renderAudio(0.1)), 1e-6);
     EXPECT_NEAR(s->time(), 0.5, 1e-4);
     s->unPause();
@@ -269,6 +274,7 @@ TEST_F(AudioSourceTest, PauseHoldsThePositionAndUnPauseResumes) {
     EXPECT_FALSE(s->isPlaying());
     const float held = s->time();
     EXPECT_NEAR(held, 0.3, 0.001);
+    ctx.renderAudio(kPauseFade);
     EXPECT_LT(peak(ctx.renderAudio(0.2)), 1e-6);
     EXPECT_FLOAT_EQ(s->time(), held);
     s->unPause();

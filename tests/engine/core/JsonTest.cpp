@@ -49,7 +49,9 @@ TEST(Json, ReadFileRefusesWhatIsNotASmallRegularJsonFile) {
         std::string message;
     };
     const Case cases[] = {
+#if !defined(_WIN32) // Windows has no device that reads without end
         {"device", "-", "/dev/zero", "/dev/zero: not a regular file"},
+#endif
         {"folder", "-", dir.path().string(), "not a regular file"},
         {"missing", "-", dir.file("none.json"), "none.json: cannot read the file"},
         {"overflow", "[1e400]", "", "a number out of range"},

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <filesystem>
+#include <iterator>
 #include <optional>
 #include <string>
+
+#include "tests/support/Environment.h"
 
 namespace {
 
@@ -55,32 +58,57 @@ TEST_F(PreferencesServiceTest, CallsGoToTheInstalledStore) {
     EXPECT_EQ(installed->size(), 0u);
 }
 
-// Sets or clears the two variables the folder depends on, restoring them afterwards.
+// Sets or clears the variables the folder depends on, restoring them afterwards.
 class DataFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_[0] = read("XDG_DATA_HOME");
-        saved_[1] = read("HOME");
+        for (std::size_t i = 0; i < std::size(kVariables); ++i) saved_[i] = gdtest::getEnv(kVariables[i]);
     }
     void TearDown() override {
-        restore("XDG_DATA_HOME", saved_[0]);
-        restore("HOME", saved_[1]);
-    }
-    static std::optional<std::string> read(const char* name) {
-        const char* value = std::getenv(name);
-        return value ? std::optional<std::string>(value) : std::nullopt;
-    }
-    static void restore(const char* name, const std::optional<std::string>& value) {
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
+        for (std::size_t i = 0; i < std::size(kVariables); ++i) gdtest::setEnv(kVariables[i], saved_[i]);
     }
 
 private:
-    std::optional<std::string> saved_[2];
+#if defined(_WIN32)
+    static constexpr const char* kVariables[] = {"APPDATA"};
+#else
+    static constexpr const char* kVariables[] = {"XDG_DATA_HOME", "HOME"};
+#endif
+    std::optional<std::string> saved_[std::size(kVariables)];
 };
 
+#if defined(_WIN32)
+TEST_F(DataFolderTest, FollowsAppDataWhenAbsoluteElseTheShellsRoamingFolder) {
+    gdtest::setEnv("APPDATA", std::nullopt);
+    const std::string roaming = engine::userDataFolder();
+    ASSERT_FALSE(roaming.empty());
+    EXPECT_TRUE(std::filesystem::path(roaming).is_absolute()) << roaming;
+    EXPECT_TRUE(roaming.ends_with("\\Gobbledorf")) << roaming;
+    struct Case {
+        const char* name;
+        std::optional<std::string> appData;
+        std::string folder;
+    };
+    const Case cases[] = {
+        {"absolute", "D:\\Profiles\\gob", "D:\\Profiles\\gob\\Gobbledorf"},
+        {"absolute with slash", "D:\\Profiles\\gob\\", "D:\\Profiles\\gob\\Gobbledorf"},
+        {"relative is ignored", "Profiles\\gob", roaming},
+        {"unset", std::nullopt, roaming},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gdtest::setEnv("APPDATA", c.appData);
+        EXPECT_EQ(engine::userDataFolder(), c.folder);
+        EXPECT_EQ(engine::defaultPreferencesPath(), c.folder + "\\prefs.db");
+    }
+}
+
+TEST_F(DataFolderTest, AnAppDataOutsideTheCodePageComesBackAsUtf8) {
+    // A profile folder named in letters of no single code page: the folder is read as UTF-16.
+    _wputenv_s(L"APPDATA", L"C:\\Users\\Zo\u00eb \u0416\u4e2d\\AppData\\Roaming");
+    EXPECT_EQ(engine::userDataFolder(), "C:\\Users\\Zo\u00eb \u0416\u4e2d\\AppData\\Roaming\\Gobbledorf");
+}
+#else
 TEST_F(DataFolderTest, FollowsXdgDataHomeWhenAbsoluteElseHome) {
     struct Case {
         const char* name;
@@ -94,22 +122,23 @@ TEST_F(DataFolderTest, FollowsXdgDataHomeWhenAbsoluteElseHome) {
         {"empty is ignored", "", "/users/gob/.local/share/gobbledorf"},
         {"unset", std::nullopt, "/users/gob/.local/share/gobbledorf"},
     };
-    setenv("HOME", "/users/gob", 1);
+    gdtest::setEnv("HOME", "/users/gob");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        restore("XDG_DATA_HOME", c.xdgDataHome);
+        gdtest::setEnv("XDG_DATA_HOME", c.xdgDataHome);
         EXPECT_EQ(engine::userDataFolder(), c.folder);
         EXPECT_EQ(engine::defaultPreferencesPath(), c.folder + "/prefs.db");
     }
 }
 
 TEST_F(DataFolderTest, WithoutHomeUsesTheAccountsHomeFolder) {
-    unsetenv("XDG_DATA_HOME");
-    unsetenv("HOME");
+    gdtest::setEnv("XDG_DATA_HOME", std::nullopt);
+    gdtest::setEnv("HOME", std::nullopt);
     const std::string folder = engine::userDataFolder();
     ASSERT_FALSE(folder.empty());
     EXPECT_EQ(folder.front(), '/');
     EXPECT_TRUE(folder.ends_with("/.local/share/gobbledorf")) << folder;
 }
+#endif
 
 } // namespace

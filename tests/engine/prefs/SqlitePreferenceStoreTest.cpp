@@ -9,16 +9,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+// The tests of a killed process and a full disk fork a child, and Windows has no fork (nor
+// signals, nor file size limits); they run on POSIX systems only.
+#if !defined(_WIN32)
+#include <csignal>
+
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -39,6 +45,7 @@ bool isFileStore(const engine::PreferenceStore* store) {
     return dynamic_cast<const SqlitePreferenceStore*>(store) != nullptr;
 }
 
+#if !defined(_WIN32)
 struct ChildEnd {
     std::string report; // what the child wrote back; empty when all went as expected
     int status = 0;     // as from waitpid
@@ -67,6 +74,8 @@ ChildEnd runInChild(const std::function<void(std::string& report)>& body) {
     return end;
 }
 
+#endif
+
 class SqliteStoreTest : public ::testing::Test {
 protected:
     std::string path() const { return folder_.file("prefs.db"); }
@@ -82,6 +91,7 @@ TEST_F(SqliteStoreTest, CreatesMissingFolders) {
     EXPECT_EQ(reopened->getInt("DB_BestScore"), 4200);
 }
 
+#if !defined(_WIN32)
 TEST_F(SqliteStoreTest, WritesSurviveTheProcessBeingKilled) {
     // The child is killed the moment its last write returns: nothing runs after it (no
     // destructor, no close), so the values can only come from what each write committed.
@@ -106,6 +116,7 @@ TEST_F(SqliteStoreTest, WritesSurviveTheProcessBeingKilled) {
     EXPECT_EQ(store->getString("name"), "gob");
     EXPECT_FALSE(store->hasKey("doomed"));
 }
+#endif
 
 // Files that are not a usable preference store, each made by a function of the path.
 struct UnusableFile {
@@ -227,6 +238,16 @@ TEST_F(SqliteStoreTest, MovedAsideFileTakesItsWriteAheadLogAlong) {
         << sqlite3_errmsg(other);
     ASSERT_TRUE(fs::exists(path() + "-wal"));
 
+#if defined(_WIN32)
+    // Windows moves no file that another program holds open: the store keeps to memory and the
+    // other program's files stay as they are.
+    auto held = SqlitePreferenceStore::open(path());
+    EXPECT_FALSE(isFileStore(held.get()));
+    EXPECT_TRUE(fs::exists(path() + "-wal"));
+    EXPECT_FALSE(fs::exists(path() + ".corrupt-1"));
+    held.reset();
+    sqlite3_close(other);
+#else
     auto store = SqlitePreferenceStore::open(path());
     ASSERT_TRUE(isFileStore(store.get()));
     const std::string aside = path() + ".corrupt-1";
@@ -245,6 +266,7 @@ TEST_F(SqliteStoreTest, MovedAsideFileTakesItsWriteAheadLogAlong) {
     sqlite3_finalize(query);
     sqlite3_close(db);
     EXPECT_EQ(SqlitePreferenceStore::open(path())->getInt("DB_BestScore"), 1);
+#endif
 }
 
 TEST_F(SqliteStoreTest, RowsThisProgramWouldNotWriteAreSkippedWithAWarning) {
@@ -324,6 +346,8 @@ INSTANTIATE_TEST_SUITE_P(Locations, UnusableLocationTest,
                                            UnusableLocation{"NoPath", [](const fs::path&) { return std::string(); }}),
                          [](const auto& test) { return std::string(test.param.name); });
 
+// POSIX only as well: Windows does not remove a file that is open, as the store's is.
+#if !defined(_WIN32)
 TEST_F(SqliteStoreTest, WriteToARemovedFileIsLoggedAndKeptForTheSession) {
     auto store = SqlitePreferenceStore::open(path());
     store->setInt("DB_BestScore", 1);
@@ -376,11 +400,13 @@ TEST_F(SqliteStoreTest, WritesOnAFullDiskAreLoggedWithoutFloodingAndRecover) {
     EXPECT_EQ(end.report, "");
     EXPECT_TRUE(WIFEXITED(end.status) && WEXITSTATUS(end.status) == 0) << "status " << end.status;
 }
+#endif
 
 TEST_F(SqliteStoreTest, ReadOnlyFileIsUsedFromMemory) {
-    if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
     SqlitePreferenceStore::open(path())->setInt("DB_BestScore", 77);
     fs::permissions(path(), fs::perms::owner_read);
+    // Root (and Wine run by root) may write it all the same.
+    if (std::ofstream(path(), std::ios::app)) GTEST_SKIP() << "file permissions do not bind this user";
 
     LogCapture capture;
     auto store = SqlitePreferenceStore::open(path());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "RenderBuilders.h"
+#include "engine/core/Files.h"
 #include "engine/core/Layout.h"
 #include "engine/core/Log.h"
 #include "engine/render/Texture.h"
@@ -71,7 +72,8 @@ TEST_F(MaterialTest, MissingOrBrokenTextureIsALoaderError) {
     std::string err;
     EXPECT_FALSE(Assets::load<Texture>("NoSuchTexture", &err));
     EXPECT_NE(err.find("no texture named 'NoSuchTexture'"), std::string::npos) << err;
-    EXPECT_NE(err.find("textures/NoSuchTexture.png"), std::string::npos) << err;
+    EXPECT_NE(err.find(engine::Files::utf8(std::filesystem::path("textures") / "NoSuchTexture.png")), std::string::npos)
+        << err;
 
     roots.dir.write("generated/textures/Broken.png", "not a png at all");
     EXPECT_FALSE(Assets::load<Texture>("Broken", &err));

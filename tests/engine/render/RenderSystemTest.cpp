@@ -18,6 +18,7 @@
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/render/Window.h"
+#include "tests/support/Environment.h"
 
 using namespace engine;
 using rendertest::RenderFixture;
@@ -190,12 +191,19 @@ TEST_F(NullRenderTest, ARoutineAtTheEndOfTheFrameCanCapture) {
 }
 
 TEST(RenderFallbackTest, OffscreenWithoutGLFallsBackToNullWithOneLogLine) {
-    // SDL's offscreen driver draws through EGL; a missing EGL library stands for a machine
-    // without GL.
-    setenv("SDL_VIDEO_EGL_DRIVER", "libgd-no-such-egl.so", 1);
+    // A missing GL library stands for a machine without GL: EGL's, through which SDL's offscreen
+    // driver draws, or on Windows the OpenGL DLL itself.
+#if defined(_WIN32)
+    const char* variable = "SDL_OPENGL_LIBRARY";
+    const char* missing = "gd-no-such-gl.dll";
+#else
+    const char* variable = "SDL_VIDEO_EGL_DRIVER";
+    const char* missing = "libgd-no-such-egl.so";
+#endif
+    gdtest::setEnv(variable, missing);
     LogCapture log;
     auto rs = createRenderSystem(RenderMode::Offscreen, 64, 48);
-    unsetenv("SDL_VIDEO_EGL_DRIVER");
+    gdtest::setEnv(variable, std::nullopt);
     EXPECT_EQ(rs->mode(), RenderMode::Null);
     int lines = 0;
     for (const auto& l : log.lines())

@@ -177,7 +177,7 @@ TEST_F(DeviceStatus, DeviceIdentifierIsMadeOnceAndKept) {
     ASSERT_EQ(first.size(), 32u);
     EXPECT_EQ(first.find_first_not_of("0123456789abcdef"), std::string::npos);
     EXPECT_EQ(gd::DeviceIdentifier::get(), first);
-    EXPECT_EQ(gd::DeviceIdentifier::path(), (dataDir_ / "gobbledorf" / "device-id").string());
+    EXPECT_EQ(engine::Files::fromUtf8(gd::DeviceIdentifier::path()), dataDir_ / gdtest::kDataFolderName / "device-id");
     {
         std::ofstream damaged(gd::DeviceIdentifier::path(), std::ios::trunc);
         damaged << "not an id\n";

@@ -1,6 +1,6 @@
 // Test fixture for the remote-configuration tests: the test context with its preference
 // store, settings that point at a loopback document store, a scene source that only records the
-// scenes loaded, recording analytics services and a private user data folder (XDG_DATA_HOME).
+// scenes loaded, recording analytics services and a private user data folder (gdtest::DataHome).
 #pragma once
 
 #include <cstdlib>
@@ -27,6 +27,7 @@
 #include "framework/host/ExternalInterfaceHandler.h"
 #include "framework/remote/PostURL.h"
 #include "framework/social/SocialTypes.h"
+#include "tests/support/Environment.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestContext.h"
 
@@ -93,7 +94,7 @@ private:
 class RemoteTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ::setenv("XDG_DATA_HOME", dataDir_.c_str(), 1);
+        dataHome_.emplace(dataDir_);
         gd::PostURL::setDeviceIdSource({});
         services = std::make_shared<ServiceLog>();
         RecordingFirebase::available = true;
@@ -117,7 +118,7 @@ protected:
         gd::AnalyticsServices::install(nullptr, nullptr, nullptr);
         gd::PostURL::setDeviceIdSource({});
         engine::Clock::setSource({});
-        ::unsetenv("XDG_DATA_HOME");
+        dataHome_.reset();
     }
 
     // The document addresses (empty: feature off) and short time-outs.
@@ -170,6 +171,7 @@ protected:
     std::vector<std::string> loaded;
     TempFolder dataFolder_; // the user data folder
     const std::filesystem::path dataDir_ = dataFolder_.path();
+    std::optional<gdtest::DataHome> dataHome_;
 
 private:
     // A scene source that only records the scenes loaded.

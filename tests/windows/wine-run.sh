@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Runs a program of the Windows build under Wine, as ctest and GoogleTest's discovery do
+# (CMAKE_CROSSCOMPILING_EMULATOR): `wine-run.sh PROGRAM.exe ARGS...`.
+#
+# The Wine prefix is the build's own (build/windows/wine unless WINEPREFIX says otherwise), made
+# once by the first run under a lock, so the user's ~/.wine is never touched; Wine's own debug
+# output is off (WINEDEBUG=-all), it installs no Mono or Gecko (the game needs neither), and
+# it looks for no sound card (the tests have none; the audio tests mix into memory).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+export WINEPREFIX=${WINEPREFIX:-$root/build/windows/wine}
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=;winealsa.drv,winepulse.drv=d}
+if [ ! -f "$WINEPREFIX/.gd-ready" ]; then
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  (
+    flock 9
+    if [ ! -f "$WINEPREFIX/.gd-ready" ]; then
+      wineboot --init >/dev/null 2>&1
+      wineserver --wait
+      touch "$WINEPREFIX/.gd-ready"
+    fi
+  ) 9>"$WINEPREFIX.lock"
+fi
+# One Wine server for a whole test run: a server that lingers a minute after its last program,
+# so that no program starts while the server of the one before is going away (which fails it).
+# A second start finds the first server running and leaves it be.
+wineserver -p60 >/dev/null 2>&1 || true
+exec wine "$@"
