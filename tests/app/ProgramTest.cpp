@@ -256,6 +256,9 @@ TEST(Program, BadInputExitsWithTwoAndOneLine) {
         EXPECT_NE(r.out.find(c.message), std::string::npos) << c.args << "\n" << r.out;
     }
     for (auto& p : {badLayout, badJson, badSettings}) std::filesystem::remove(p);
+    // A bad command line: its line, and where the usage is, not the usage itself.
+    Outcome bad = run("--frames x");
+    EXPECT_EQ(bad.out, "gobbledorf: --frames: expected a whole number >= 0\nTry 'gobbledorf --help'.\n");
 }
 
 // Hostile settings files: each is refused with exit 2 and one short line naming the file, and
