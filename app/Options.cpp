@@ -37,8 +37,8 @@ const char* usageText() {
            "  --summary             print one JSON line on exit\n"
            "  --verbose             echo the debug log to stderr\n"
            "  --help                show this text\n"
-           "Without a display the game runs headless; with no --frames or --seconds either, it\n"
-           "plays a 60 s autoplay demo, saves its last frame and prints the summary.\n"
+           "Without a display the game runs headless; with no --frames, --seconds or --games\n"
+           "either, it plays a 60 s autoplay demo, saves its last frame and prints the summary.\n"
            "Ctrl-C or SIGTERM ends a run cleanly (exit 0, summary and screenshot still written).\n";
 }
 

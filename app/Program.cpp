@@ -372,7 +372,7 @@ int runProgram(const Options& given) {
     // autoplay demo instead and keep its last frame. Options given on the command line win.
     bool demo = false;
     if (!o.headless && o.render != RenderChoice::Null && !engine::Window::displayAvailable()) {
-        demo = !o.frames && !o.seconds;
+        demo = !o.frames && !o.seconds && !o.games;
         if (demo) {
             o.autoplay = true;
             o.summary = true;
@@ -387,7 +387,7 @@ int runProgram(const Options& given) {
             }
             std::cerr << "gobbledorf: no display found; playing a " << kDemoSeconds
                       << " s autoplay demo headless instead, then saving its last frame to " << o.screenshotPath
-                      << " (give --frames or --seconds to run otherwise)\n";
+                      << " (give --frames, --seconds or --games to run otherwise)\n";
         } else {
             std::cerr << "gobbledorf: no display found; running headless\n";
         }

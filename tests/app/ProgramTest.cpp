@@ -212,6 +212,17 @@ TEST(Program, WithoutADisplayOrALimitItPlaysADemoAndEnds) {
     ASSERT_EQ(limited.code, 0) << limited.out;
     EXPECT_NE(limited.out.find("no display found; running headless"), std::string::npos) << limited.out;
     EXPECT_EQ(nlohmann::json::parse(limited.out.substr(limited.out.rfind('{')))["frames"], 30);
+
+    // So does a number of games: the run ends with the first game, past the demo's 60 s.
+    Outcome games = run("--autoplay-skill novice --games 1 --dt 0.05 --summary --stats " + home.file("games.jsonl") +
+                            " --prefs " + home.file("g.db"),
+                        noDisplay);
+    ASSERT_EQ(games.code, 0) << games.out;
+    EXPECT_NE(games.out.find("no display found; running headless"), std::string::npos) << games.out;
+    nlohmann::json g = lastSummary(games);
+    EXPECT_EQ(g["games"], 1) << games.out;
+    EXPECT_GT(g["seconds"].get<double>(), 60.5) << "not the demo's length";
+    EXPECT_EQ(lineCount(readText(home.file("games.jsonl"))), 1);
 }
 
 TEST(Program, ASignalEndsTheRunCleanly) {
