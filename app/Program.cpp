@@ -271,8 +271,11 @@ std::unique_ptr<Program> Program::start(const Options& o, int& exitCode, bool de
     // A recorded run advances by its fixed step, whatever the clock says.
     if (opts.dt) p.fixedStep_ = static_cast<float>(*opts.dt);
     if (recording) p.fixedStep_ = record.step;
+    p.paced_ = framesFollowTheClock(opts, headless);
     return program;
 }
+
+bool framesFollowTheClock(const Options& o, bool headless) { return !o.dt && !(headless && !o.recordPath.empty()); }
 
 engine::Window* Program::window() const { return renderSystem_->window(); }
 
@@ -396,15 +399,16 @@ int runProgram(const Options& given) {
     int code = kExitOk;
     std::unique_ptr<Program> program = Program::start(o, code, demo, std::move(replay));
     if (!program) return code;
-    // Simulated time: each frame advances by --dt, as fast as the machine goes. Real time:
-    // frames follow the clock, paced to the target frame rate; a recorded run is paced the same
-    // way but advances by its fixed step.
+    // Simulated time: each frame advances by --dt, as fast as the machine goes (so does a
+    // headless recording, by its fixed step). Real time: frames follow the clock, paced to the
+    // target frame rate; a recording at a window is paced the same way but advances by its
+    // fixed step.
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
     bool first = true;
     while (!g_stopSignal && program->running()) {
         float dt = 0;
-        if (!o.dt) {
+        if (program->pacedToClock()) {
             int fps = engine::Application::targetFrameRate();
             auto frameBudget = std::chrono::duration<double>(1.0 / (fps > 0 ? fps : 60));
             auto next = last + std::chrono::duration_cast<clock::duration>(frameBudget);

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Options.h"
+#include "app/Program.h"
 #include "engine/prefs/SqlitePreferenceStore.h"
 #include "tests/support/TempFolder.h"
 
@@ -135,6 +136,30 @@ TEST(Options, BadValuesAreRefused) {
     EXPECT_EQ(ok.options.render, gd::RenderChoice::Auto);
     EXPECT_EQ(gd::parseOptions({"--render", "gl"}).options.render, gd::RenderChoice::GL);
     EXPECT_EQ(gd::parseOptions({"--render", "null"}).options.render, gd::RenderChoice::Null);
+}
+
+// A player at a window plays in real time; a fixed step, or a headless recording (its step is
+// fixed anyway and no one plays it by hand), runs as fast as the machine goes.
+TEST(Program, FramesFollowTheClockOnlyForAPlayerAtAWindow) {
+    struct Case {
+        std::vector<std::string> args;
+        bool headless;
+        bool paced;
+    };
+    const Case cases[] = {
+        {{}, false, true},
+        {{}, true, true},
+        {{"--dt", "0.02"}, false, false},
+        {{"--record", "r.replay"}, false, true},
+        {{"--record", "r.replay"}, true, false},
+        {{"--record", "r.replay", "--dt", "0.02"}, true, false},
+    };
+    for (const Case& c : cases) {
+        gd::ParseResult r = gd::parseOptions(c.args);
+        ASSERT_EQ(r.error, "");
+        EXPECT_EQ(gd::framesFollowTheClock(r.options, c.headless), c.paced)
+            << testing::PrintToString(c.args) << (c.headless ? " headless" : " at a window");
+    }
 }
 
 TEST(Program, HeadlessRunPrintsOneSummaryLine) {
