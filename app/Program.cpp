@@ -323,6 +323,15 @@ int Program::finish() {
     // Closing the window has told the components already.
     if (!(renderSystem_->window() && renderSystem_->window()->quitSent())) engine_->sendApplicationQuit();
     int code = kExitOk;
+    // Lines lost to a write error (a full device) are not lost silently.
+    auto lost = [&code](const char* what, const std::string& path, const std::string& why) {
+        if (why.empty()) return;
+        std::cerr << "gobbledorf: could not write the " << what << " '" << path << "' (" << why
+                  << "); lines after that are missing\n";
+        code = kExitFailure;
+    };
+    lost("stats file", o.statsPath, report_.writeError());
+    lost("log file", o.logPath, engine::Log::fileError());
     if (!o.screenshotPath.empty() && !engine::ScreenCapture::writePng(o.screenshotPath)) {
         std::cerr << "gobbledorf: could not write the screenshot '" << o.screenshotPath << "'\n";
         code = kExitFailure;

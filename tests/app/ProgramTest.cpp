@@ -392,6 +392,29 @@ TEST(Program, HostileLayoutsAreRefusedWithExitTwo) {
     }
 }
 
+// A stats or log file that cannot take the lines (a full device): one line each on stderr and
+// exit 1 at the end, the rest of the run as usual.
+TEST(Program, AFullDeviceForStatsOrLogIsOneLineAndExitOne) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    gdtest::TempFolder dir;
+    struct Case {
+        std::string option, message;
+    };
+    const Case cases[] = {
+        {"--stats /dev/full", "gobbledorf: could not write the stats file '/dev/full' (No space left on device)"},
+        {"--log /dev/full", "gobbledorf: could not write the log file '/dev/full' (No space left on device)"},
+    };
+    for (const Case& c : cases) {
+        // 20 s: the built-in player has started a game, whose line is written at the end.
+        Outcome r =
+            run("--headless --autoplay --frames 400 --dt 0.05 --summary --prefs " + dir.file("p.db") + " " + c.option);
+        EXPECT_EQ(r.code, 1) << c.option << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.option << "\n" << r.out;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2) << "that line and the summary\n" << r.out;
+        EXPECT_EQ(lastSummary(r)["frames"], 400) << r.out;
+    }
+}
+
 TEST(Program, UnknownSettingIsReportedButNotFatal) {
     auto s = tempFile("extra.json", R"({"colour": "blue"})");
     auto prefs = std::filesystem::temp_directory_path() / ("gd_program_prefs2_" + std::to_string(::getpid()) + ".db");
