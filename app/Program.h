@@ -5,6 +5,8 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -43,9 +45,10 @@ public:
     // quit): one more frame, drawn, when only the last frame was to be drawn for the screenshot.
     void drawMissedLastFrame(bool stopped);
     // Ends the run: the stats file, the application quit message, the screenshot, the recorded
-    // replay, the summary line and the replay's verification.
+    // replay, the summary line and the replay's verification. STOPPEDBY names the signal that
+    // ended the run early ("SIGTERM"), if one did: a verification then fails.
     // Returns the exit code. Call once.
-    int finish();
+    int finish(std::string_view stoppedBy = {});
 
     // The --summary object: frames, seconds, scene and the game's keys once they exist.
     nlohmann::json summary() const;
@@ -55,6 +58,8 @@ public:
 
 private:
     explicit Program(const Options& options);
+    // Why a --verify run does not verify, or "" when it does.
+    std::string unverified(std::string_view stoppedBy) const;
 
     Options options_;
     std::unique_ptr<engine::Engine> engine_;
@@ -69,7 +74,9 @@ private:
     bool drawLastFrameOnly_ = false;             // a headless screenshot run draws its last frame only
     bool lastFrameDrawn_ = false;
     long long frames_ = 0;
-    double elapsed_ = 0; // seconds stepped, summed in double
+    int gamesEnded_ = 0;           // games that ended in this run
+    long long lastEndedScore_ = 0; // the score of the last of them, as it ended
+    double elapsed_ = 0;           // seconds stepped, summed in double
 };
 
 // The desktop loop: frames paced to the target frame rate (or as fast as the machine goes with

@@ -377,6 +377,15 @@ std::string writeReplayFile(const std::filesystem::path& path, const Replay& r) 
     return err.empty() ? "" : path.string() + ": cannot write the replay file: " + err;
 }
 
+bool isContentScene(const std::filesystem::path& contentRoot, std::string_view name) {
+    if (name.empty() || name.size() > 64 || !std::all_of(name.begin(), name.end(), [](char c) {
+            return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+        }))
+        return false;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(contentRoot / "scenes" / (std::string(name) + ".json"), ec);
+}
+
 bool isNetworkSetting(std::string_view key) {
     auto endsWith = [key](std::string_view tail) {
         return key.size() >= tail.size() && key.substr(key.size() - tail.size()) == tail;

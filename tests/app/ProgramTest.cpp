@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
+#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -138,6 +140,12 @@ TEST(Options, BadValuesAreRefused) {
         {{"--verify", "x", "--expect-score", "1e3"}, "--expect-score: expected a whole number"},
         {{"--replay", "x", "--verify", "y", "--expect-score", "1"}, "take one replay file between them"},
         {{"--replay", "x", "--seed", "3"}, "--seed cannot be combined with --replay"},
+        {{"--verify", "x", "--expect-score", "1", "--max-frames", "0"}, "--max-frames: expected a whole number from 1"},
+        {{"--verify", "x", "--expect-score", "1", "--max-frames", "5184001"}, "--max-frames: expected a whole number"},
+        {{"--max-frames", "10"}, "--max-frames goes with --replay or --verify"},
+        {{"--run-ticket", "t.json"}, "--run-ticket goes with --record"},
+        {{"--record", "x", "--run-ticket", "t.json", "--seed", "4"}, "--seed cannot be combined with --run-ticket"},
+        {{"--replay", "x", "--record", "y", "--run-ticket", "t"}, "--run-ticket cannot be combined with --replay"},
         {{"--replay", "x", "--autoplay"}, "--autoplay cannot be combined with --replay"},
         {{"--replay", "x", "--size", "800x600"}, "--size cannot be combined with --replay"},
         {{"--record", "x", "--prefs", "p.db"}, "--prefs cannot be combined with --record"},
@@ -422,10 +430,13 @@ TEST(Program, ReviveScreenPlaysTheStandInVideoAndTheGameGoesOn) {
 TEST(Replay, AnAutoplayGameReplaysToTheSameSummaryAndVerifiesOnlyItsOwnScore) {
     gdtest::TempFolder dir;
     const std::string rec = dir.file("auto.replay");
-    Outcome played = run("--headless --autoplay --seed 11 --dt 0.0166667 --seconds 30 --summary --record " + rec);
+    // A short game to its game over (the novice misses often).
+    Outcome played =
+        run("--headless --autoplay-skill novice --seed 3 --dt 0.016666668 --games 1 --summary --record " + rec);
     ASSERT_EQ(played.code, 0) << played.out;
     const nlohmann::json summary = lastSummary(played);
     ASSERT_GT(summary["flicks"].get<int>(), 0) << summary;
+    ASSERT_EQ(summary["games"], 1) << summary;
     const long long score = summary["score"].get<long long>();
     ASSERT_GT(score, 0) << summary;
 
@@ -435,11 +446,11 @@ TEST(Replay, AnAutoplayGameReplaysToTheSameSummaryAndVerifiesOnlyItsOwnScore) {
 
     Outcome verified = run("--verify " + rec + " --expect-score " + std::to_string(score));
     EXPECT_EQ(verified.code, 0) << verified.out;
-    EXPECT_NE(verified.out.find("replay verified: final score " + std::to_string(score)), std::string::npos);
+    EXPECT_EQ(verified.out, "gobbledorf: replay verified: game 1 ended with score " + std::to_string(score) + "\n");
 
     Outcome tampered = run("--verify " + rec + " --expect-score " + std::to_string(score + 100));
     EXPECT_EQ(tampered.code, 3) << tampered.out;
-    EXPECT_EQ(tampered.out, "gobbledorf: replay does not verify: the final score is " + std::to_string(score) +
+    EXPECT_EQ(tampered.out, "gobbledorf: replay does not verify: game 1 ended with score " + std::to_string(score) +
                                 ", not " + std::to_string(score + 100) + "\n");
 
     // The same input against another level of content: refused before it runs.
@@ -463,6 +474,97 @@ TEST(Replay, AnAutoplayGameReplaysToTheSameSummaryAndVerifiesOnlyItsOwnScore) {
     EXPECT_EQ(lineCount(cut.out), 1) << cut.out;
     EXPECT_NE(cut.out.find("cut.replay: not a valid replay: the file is cut off after line"), std::string::npos)
         << cut.out;
+}
+
+// What a server needs of --verify: a run that does not end in a game over, ends early, is too
+// long or starts from a layout outside the content never verifies, each with one line.
+TEST(Replay, OnlyAWholeGameOfTheGamesOwnScenesVerifies) {
+    gdtest::TempFolder dir;
+    const std::string rec = dir.file("game.replay");
+    Outcome played =
+        run("--headless --autoplay-skill novice --seed 3 --dt 0.016666668 --games 1 --summary --record " + rec);
+    ASSERT_EQ(played.code, 0) << played.out;
+    const std::string score = std::to_string(lastSummary(played)["score"].get<long long>());
+    const std::string text = readText(rec);
+    auto edited = [&](const std::string& name, std::string body) {
+        std::ofstream(dir.file(name)) << body;
+        return dir.file(name);
+    };
+    // The same run, ending at `frames` (its later events dropped).
+    auto endingAt = [&](long long frames) {
+        std::string out = text.substr(0, text.find("\np ") + 1);
+        std::istringstream lines(text.substr(out.size()));
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("end ", 0) != 0 && std::stoll(line.substr(2)) <= frames) out += line + "\n";
+        return out + "end " + std::to_string(frames) + "\n";
+    };
+    const long long gameOver = std::stoll(text.substr(text.rfind("end ") + 4));
+    struct Case {
+        const char* what;
+        std::string path;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"no game over yet", edited("early.replay", endingAt(gameOver / 2)), "no game ended in the replay"},
+        {"longer than --max-frames", edited("long.replay", endingAt(216001)),
+         "it lasts 216001 frames, more than --max-frames 216000"},
+        {"a layout by path",
+         edited("path.replay", std::regex_replace(text, std::regex("\nscene Loading\n"),
+                                                  "\nscene " GD_CONTENT_DIR "/scenes/Loading.json\n")),
+         "its first scene '" GD_CONTENT_DIR "/scenes/Loading.json' is not a scene of the game's content"},
+    };
+    for (const Case& c : cases) {
+        Outcome r = run("--verify " + c.path + " --expect-score " + score);
+        EXPECT_EQ(r.code, 3) << c.what << ": " << r.out;
+        EXPECT_EQ(r.out, "gobbledorf: replay does not verify: " + c.line + "\n") << c.what;
+    }
+    // A whole day of frames is refused by the format itself; --max-frames lowers the verifier's limit.
+    Outcome huge = run("--verify " + edited("huge.replay", endingAt(100000000)) + " --expect-score " + score);
+    EXPECT_EQ(huge.code, 2) << huge.out;
+    EXPECT_NE(huge.out.find("more than the limit of 5184000"), std::string::npos) << huge.out;
+    Outcome lowered = run("--verify " + rec + " --expect-score " + score + " --max-frames 1000");
+    EXPECT_EQ(lowered.code, 3) << lowered.out;
+
+    // The game over followed by idle frames verifies; a signal stops it part way.
+    const std::string padded = edited("padded.replay", endingAt(40000));
+    EXPECT_EQ(run("--verify " + padded + " --expect-score " + score).code, 0);
+    for (int sig : {SIGTERM, SIGINT}) {
+        Outcome r = runAndSignal({"--verify", padded, "--expect-score", score, "--verbose"}, "Game over: ", sig);
+        EXPECT_EQ(r.code, 3) << r.out;
+        const std::string name = sig == SIGTERM ? "SIGTERM" : "SIGINT";
+        EXPECT_NE(r.out.find("gobbledorf: replay does not verify: stopped by " + name + " at frame "),
+                  std::string::npos)
+            << r.out;
+        EXPECT_NE(r.out.find(" of 40000\n"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("replay verified"), std::string::npos) << r.out;
+    }
+
+    // A new game started after the game over and cut off: the replay stops mid-game.
+    const std::string two = dir.file("two.replay");
+    ASSERT_EQ(run("--headless --autoplay-skill novice --seed 3 --dt 0.016666668 --seconds 90 --record " + two).code, 0);
+    Outcome midGame = run("--verify " + two + " --expect-score " + score);
+    EXPECT_EQ(midGame.code, 3) << midGame.out;
+    EXPECT_EQ(midGame.out, "gobbledorf: replay does not verify: it stops in the middle of game 2\n");
+}
+
+// A run issued by a server: the ticket's seed and size play, its ids go in the replay.
+TEST(Replay, ARunTicketBindsTheRecordingToTheIssuedRun) {
+    gdtest::TempFolder dir;
+    const std::string ticket = dir.file("ticket.json"), rec = dir.file("ranked.replay");
+    std::ofstream(ticket)
+        << R"({"runId": "00000000000000aa", "playerId": "0123456789abcdef", "seed": "18446744073709551615",
+        "step": 0.016666668, "width": 800, "height": 600, "challenge": "2027-01-03", "day": "2027-01-03"})";
+    Outcome r = run("--headless --frames 10 --dt 0.016666668 --record " + rec + " --run-ticket " + ticket);
+    ASSERT_EQ(r.code, 0) << r.out;
+    const std::string text = readText(rec);
+    for (const char* line : {"\nseed 18446744073709551615\n", "\nstep 0.016666668\n", "\nsize 800 600\n",
+                             "\nautoplay 0\nplayer 0123456789abcdef\nrun 00000000000000aa\nchallenge 2027-01-03\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+    std::ofstream(ticket)
+        << R"({"runId": "00000000000000aa", "playerId": "nope", "seed": "1", "width": 800, "height": 600})";
+    Outcome bad = run("--headless --frames 10 --record " + rec + " --run-ticket " + ticket);
+    EXPECT_EQ(bad.code, 2) << bad.out;
+    EXPECT_NE(bad.out.find("\"playerId\" is not 16 hex digits"), std::string::npos) << bad.out;
 }
 
 TEST(Replay, HandWrittenInputPlaysBackAndRecordsAgainUnchanged) {
