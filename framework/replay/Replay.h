@@ -88,6 +88,9 @@ ReplayRead readReplayFile(const std::filesystem::path& path, std::int64_t maxFra
 // message naming the path, or "".
 std::string writeReplayFile(const std::filesystem::path& path, const Replay& r);
 
+// Whether `text` is a calendar day "YYYY-MM-DD" of the years 2000 to 2199 (a challenge's day).
+bool isDay(std::string_view text);
+
 // Whether `name` names a scene of the content under `contentRoot` (a name of
 // [A-Za-z0-9_-]{1,64} with a file scenes/NAME.json): a first scene a verifier may load, unlike a
 // path to a layout anywhere, which the content digest does not cover.
