@@ -17,6 +17,7 @@ PACKAGES=(
   xvfb xauth
   python3
   sqlite3
+  postgresql libpq-dev
   "$@"
 )
 
