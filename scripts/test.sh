@@ -9,7 +9,7 @@
 # Builds and tests use every core of the machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh --dev
 jobs="$(nproc)"
 fuzz_seconds="${GD_FUZZ_SECONDS:-20}"
 
