@@ -3,6 +3,8 @@
 #include "app/PlayReport.h"
 #include "framework/replay/Replay.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -85,6 +87,27 @@ void installStopHandlers() {
     sa.sa_flags = SA_RESETHAND;
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
+}
+
+// Points the asset roots at the game's data: beside the installed program (GD_DATA_FROM_PROGRAM,
+// relative to the program's folder) when the content is there, else the source and build trees
+// this program was built from. The browser build packs both at fixed places.
+void useGameData() {
+    std::filesystem::path content = GD_CONTENT_DIR, assets = GD_ASSETS_DIR;
+#ifdef GD_DATA_FROM_PROGRAM
+    if (char* base = SDL_GetBasePath()) {
+        const std::filesystem::path installed = std::filesystem::path(base) / GD_DATA_FROM_PROGRAM;
+        SDL_free(base);
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(installed / "content" / "settings.json", ec)) {
+            content = (installed / "content").lexically_normal();
+            assets = (installed / "assets").lexically_normal();
+        }
+    }
+#endif
+    engine::Assets::setContentRoot(content);
+    engine::Assets::setGeneratedRoot(assets);
+    engine::Log::debug("data: content from " + content.string() + ", generated assets from " + assets.string());
 }
 
 // The score of the game at the end of the run, if a game scene is loaded.
@@ -184,8 +207,7 @@ std::unique_ptr<Program> Program::start(const Options& o, int& exitCode, bool de
     if (!o.logPath.empty() && !engine::Log::openFile(o.logPath))
         return fail(kExitBadInput, "cannot write the log file '" + o.logPath + "'");
 
-    engine::Assets::setContentRoot(GD_CONTENT_DIR);
-    engine::Assets::setGeneratedRoot(GD_ASSETS_DIR);
+    useGameData();
 
     std::vector<std::string> warnings;
     std::string err = engine::Settings::load(engine::Assets::contentRoot() / "settings.json", o.settingsPath, warnings);

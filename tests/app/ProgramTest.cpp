@@ -27,9 +27,9 @@ struct Outcome {
     std::string out; // stdout and stderr together
 };
 
-// Runs the program with `args`; `env` (like "env -u DISPLAY") goes in front of it.
-Outcome run(const std::string& args, const std::string& env = "") {
-    std::string cmd = env + " " + std::string(GD_PROGRAM) + " " + args + " 2>&1";
+// Runs `program` with `args` from the shell; `env` (like "env -u DISPLAY") goes in front of it.
+Outcome runAt(const std::string& program, const std::string& args, const std::string& env = "") {
+    std::string cmd = env + " " + program + " " + args + " 2>&1";
     Outcome r{-1, {}};
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -39,6 +39,9 @@ Outcome run(const std::string& args, const std::string& env = "") {
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
 }
+
+// Runs the built program with `args`.
+Outcome run(const std::string& args, const std::string& env = "") { return runAt(GD_PROGRAM, args, env); }
 
 // Starts the program with `args` (its stdout and stderr into one pipe); once a line containing
 // `marker` has come out, sends it `sig`, then reads the rest and waits for the exit.
@@ -201,6 +204,36 @@ TEST(Program, HeadlessRunPrintsOneSummaryLine) {
     EXPECT_NEAR(j["seconds"].get<double>(), 2.0, 1e-3);
     EXPECT_EQ(j["scene"], "Gobbledorf"); // the launch scene moved on after 0.3 s
     std::filesystem::remove(prefs);
+}
+
+// Installed, the program takes its content and assets from the data folder beside its own
+// (../share/games/gobbledorf), whatever the working folder; a copy with no data folder there
+// uses the trees it was built from.
+TEST(Program, InstalledItReadsTheDataFolderBesideItself) {
+    namespace fs = std::filesystem;
+    gdtest::TempFolder root;
+    fs::create_directories(root.path() / "games");
+    fs::copy_file(GD_PROGRAM, root.path() / "games" / "gobbledorf");
+    const std::string program = (root.path() / "games" / "gobbledorf").string();
+    const std::string args = " --headless --render null --frames 2 --summary --prefs " + root.file("prefs.db");
+    auto sceneOf = [](const Outcome& r) { return nlohmann::json::parse(r.out.substr(r.out.rfind('{')))["scene"]; };
+
+    Outcome built = runAt(program, args, "cd / &&");
+    ASSERT_EQ(built.code, 0) << built.out;
+    EXPECT_EQ(sceneOf(built), "Gobbledorf");
+
+    const fs::path data = root.path() / "share" / "games" / "gobbledorf";
+    fs::create_directories(data);
+    fs::copy(GD_CONTENT_DIR, data / "content", fs::copy_options::recursive);
+    fs::create_directory_symlink(GD_ASSETS_DIR, data / "assets");
+    auto settings = nlohmann::json::parse(std::ifstream(data / "content" / "settings.json"));
+    settings["firstScene"] = "WorldDemo";
+    std::ofstream(data / "content" / "settings.json") << settings.dump();
+    Outcome installed = runAt(program, args + " --verbose", "cd / &&");
+    ASSERT_EQ(installed.code, 0) << installed.out;
+    EXPECT_EQ(sceneOf(installed), "WorldDemo");
+    EXPECT_NE(installed.out.find("data: content from " + (data / "content").string()), std::string::npos)
+        << installed.out;
 }
 
 TEST(Program, ASeedPlaysTheSameUnderEitherBackend) {
