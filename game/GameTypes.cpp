@@ -30,6 +30,7 @@
 #include "game/birds/AIManager.h"
 #include "game/birds/CrackedEggs.h"
 #include "game/flick/FlickController.h"
+#include "game/session/FieldCamera.h"
 #include "game/session/GameManager.h"
 #include "game/session/ImpactFeedback.h"
 #include "game/session/LaunchScreen.h"
@@ -73,6 +74,7 @@ void registerGameTypes() {
     Registry::add<ScoreTextureMovement>("ScoreTextureMovement");
     Registry::add<MultiplierBadge>("MultiplierBadge");
     Registry::add<ImpactFeedback>("ImpactFeedback");
+    Registry::add<FieldCamera>("FieldCamera");
     Registry::add<FeatherBurst>("FeatherBurst");
     Registry::add<AIGenerationFrequency>("AIGenerationFrequency");
     Registry::add<AIGenerationManager>("AIGenerationManager");
