@@ -24,6 +24,7 @@
 #include "framework/social/SocialTypes.h"
 #include "framework/sound/SoundTypes.h"
 #include "framework/sprites/SpriteTypes.h"
+#include "framework/strings/StringsTypes.h"
 #include "game/autoplay/AutoPlayer.h"
 #include "game/birds/AIGenerationFrequency.h"
 #include "game/birds/AIGenerationManager.h"
@@ -59,6 +60,7 @@ void registerGameTypes() {
     registerSpriteTypes();
     registerGUITypes();
     registerSoundTypes();
+    registerStringsTypes();
     registerHostTypes();
     registerAdsTypes();
     registerSocialTypes();
