@@ -1,7 +1,7 @@
 // Program start-up and the main loop.
 #include "app/Program.h"
 #include "app/PlayReport.h"
-#include "app/Replay.h"
+#include "framework/replay/Replay.h"
 
 #include <chrono>
 #include <csignal>
@@ -154,14 +154,23 @@ std::unique_ptr<Program> Program::start(const Options& o, int& exitCode, bool de
     if (!o.statsPath.empty() && !p.report_.open(o.statsPath))
         return fail(kExitBadInput, "cannot write the stats file '" + o.statsPath + "'");
 
+    // The digest covers the settings as loaded: what the program changes below follows from the
+    // replay's own lines (autoplay), so a replay's digest does not depend on them.
+    const std::string digest =
+        recording || p.replay_ ? contentDigest(engine::Assets::contentRoot(), engine::Settings::all()) : std::string();
     // Unattended runs close the stand-in ad cards by themselves.
     if (autoplayEffects && engine::Settings::getFloat("adStandInAutoClose") <= 0)
         engine::Settings::set("adStandInAutoClose", 0.5);
 
     // Recorded and replayed runs start from fresh preferences, so that a replay does not depend
-    // on what the recording machine had stored.
+    // on what the recording machine had stored; a replay that names preferences starts as an
+    // install opened before (its first super flick granted) holding just those.
     if (recording || p.replay_) {
         engine::Preferences::reset();
+        if (p.replay_ && !p.replay_->prefs.empty()) {
+            engine::Preferences::setInt("firstOpen", 1);
+            for (const ReplayPref& pref : p.replay_->prefs) engine::Preferences::setInt(pref.key, pref.value);
+        }
     } else if (demo && o.prefsPath.empty()) {
         // The demo's robot player keeps its scores to itself: the player's store is not touched.
         engine::Preferences::install(nullptr);
@@ -179,7 +188,6 @@ std::unique_ptr<Program> Program::start(const Options& o, int& exitCode, bool de
     Options& opts = p.options_; // the seed may be chosen here for a recording
     Replay& record = p.record_;
     if (recording || p.replay_) {
-        std::string digest = contentDigest(engine::Assets::contentRoot(), engine::Settings::all());
         if (p.replay_) {
             if (p.replay_->program != GD_VERSION)
                 return fail(kExitNotVerified, "replay does not verify: it was recorded by version " +
@@ -194,6 +202,12 @@ std::unique_ptr<Program> Program::start(const Options& o, int& exitCode, bool de
         record.seed = opts.seed ? *opts.seed : (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
         record.step = static_cast<float>(opts.dt.value_or(1.0 / 60.0));
         record.autoplay = autoplayEffects;
+        if (p.replay_) {
+            record.player = p.replay_->player;
+            record.run = p.replay_->run;
+            record.challenge = p.replay_->challenge;
+            record.prefs = p.replay_->prefs;
+        }
         record.clockStartMs = p.replay_ ? p.replay_->clockStartMs
                                         : std::chrono::duration_cast<std::chrono::milliseconds>(
                                               std::chrono::system_clock::now().time_since_epoch())
@@ -232,8 +246,8 @@ std::unique_ptr<Program> Program::start(const Options& o, int& exitCode, bool de
     p.drawLastFrameOnly_ = renderSystem->mode() == engine::RenderMode::Offscreen && o.render == RenderChoice::Auto;
     if (p.replay_) engine::Input::startPlayback(p.replay_->events);
     if (recording) {
-        record.width = renderSystem->width();
-        record.height = renderSystem->height();
+        record.width = p.recordedWidth_ = renderSystem->width();
+        record.height = p.recordedHeight_ = renderSystem->height();
         engine::Input::setRecorder([&record](const engine::InputEvent& e) { record.events.push_back(e); });
     }
 #ifdef GD_DEV_OVERLAY
@@ -295,15 +309,23 @@ void Program::step(float dt) {
         lastFrameDrawn_ = (o.frames && frames_ + 1 >= *o.frames) || (o.seconds && timeAfter >= *o.seconds - 1e-9);
         renderSystem_->setDrawing(lastFrameDrawn_);
     }
+    if (replay_)
+        for (; nextResize_ < replay_->resizes.size() && replay_->resizes[nextResize_].frame <= frames_ + 1;
+             ++nextResize_)
+            renderSystem_->setFrameSize(replay_->resizes[nextResize_].width, replay_->resizes[nextResize_].height);
     engine_->step(dt);
     elapsed_ += dt;
     ++frames_;
     if (!o.statsPath.empty()) report_.observe();
-    if (!o.recordPath.empty() && !resizeWarned_ &&
-        (renderSystem_->width() != record_.width || renderSystem_->height() != record_.height)) {
-        engine::Log::warning(
-            "the window was resized while recording: the replay plays at the first size and may differ");
-        resizeWarned_ = true;
+    // A resize takes effect when a frame begins (the window's events are taken then), so the
+    // replay applies it at the start of the frame that first saw it.
+    if (!o.recordPath.empty()) {
+        const int w = renderSystem_->width(), h = renderSystem_->height();
+        if (w != recordedWidth_ || h != recordedHeight_) {
+            record_.resizes.push_back({static_cast<int>(frames_), w, h});
+            recordedWidth_ = w;
+            recordedHeight_ = h;
+        }
     }
 }
 

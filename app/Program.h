@@ -10,7 +10,7 @@
 
 #include "app/Options.h"
 #include "app/PlayReport.h"
-#include "app/Replay.h"
+#include "framework/replay/Replay.h"
 
 namespace engine {
 class Engine;
@@ -64,8 +64,9 @@ private:
     Replay record_;                // the run being recorded (with --record)
     PlayReport report_;            // --stats
     std::optional<float> fixedStep_;
-    bool resizeWarned_ = false;
-    bool drawLastFrameOnly_ = false; // a headless screenshot run draws its last frame only
+    int recordedWidth_ = 0, recordedHeight_ = 0; // the screen size the recording has reached
+    std::size_t nextResize_ = 0;                 // the replay's next screen resize
+    bool drawLastFrameOnly_ = false;             // a headless screenshot run draws its last frame only
     bool lastFrameDrawn_ = false;
     long long frames_ = 0;
     double elapsed_ = 0; // seconds stepped, summed in double

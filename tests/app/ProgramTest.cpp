@@ -91,6 +91,27 @@ std::string readText(const std::string& path) {
 
 long long lineCount(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
 
+// Replay events of the mouse pressing Play, Next and Start on the menus, then sweeping the field.
+std::string menuClicksAndSweeps() {
+    std::string events;
+    auto click = [&](int frame, const char* xy) {
+        events += "p " + std::to_string(frame) + " m d " + xy + "\n";
+        events += "p " + std::to_string(frame + 1) + " m u " + xy + "\n";
+    };
+    click(33, "640 251.35");
+    click(69, "640 126.65");
+    click(106, "640 126.65");
+    for (int k = 0; k < 60; ++k) {
+        int f = 200 + 20 * k;
+        std::string y = std::to_string(540 + 40 * (k % 3));
+        events += "p " + std::to_string(f) + " m d 300 " + y + "\n";
+        events += "p " + std::to_string(f + 1) + " m m 700 " + y + "\n";
+        events += "p " + std::to_string(f + 2) + " m m 1000 " + y + "\n";
+        events += "p " + std::to_string(f + 3) + " m u 1000 " + y + "\n";
+    }
+    return events;
+}
+
 } // namespace
 
 TEST(Options, BadValuesAreRefused) {
@@ -452,23 +473,7 @@ TEST(Replay, HandWrittenInputPlaysBackAndRecordsAgainUnchanged) {
     std::string header = readText(blank);
     header = header.substr(0, header.find("end "));
 
-    // The mouse presses Play, Next and Start on the menus, then sweeps the field.
-    std::string events;
-    auto click = [&](int frame, const char* xy) {
-        events += "p " + std::to_string(frame) + " m d " + xy + "\n";
-        events += "p " + std::to_string(frame + 1) + " m u " + xy + "\n";
-    };
-    click(33, "640 251.35");
-    click(69, "640 126.65");
-    click(106, "640 126.65");
-    for (int k = 0; k < 60; ++k) {
-        int f = 200 + 20 * k;
-        std::string y = std::to_string(540 + 40 * (k % 3));
-        events += "p " + std::to_string(f) + " m d 300 " + y + "\n";
-        events += "p " + std::to_string(f + 1) + " m m 700 " + y + "\n";
-        events += "p " + std::to_string(f + 2) + " m m 1000 " + y + "\n";
-        events += "p " + std::to_string(f + 3) + " m u 1000 " + y + "\n";
-    }
+    const std::string events = menuClicksAndSweeps();
     const std::string hand = dir.file("hand.replay");
     std::ofstream(hand) << header << events << "end 1500\n";
 
@@ -485,6 +490,38 @@ TEST(Replay, HandWrittenInputPlaysBackAndRecordsAgainUnchanged) {
     EXPECT_EQ(lastSummary(second), summary);
     std::string rerecorded = readText(again);
     EXPECT_EQ(rerecorded.substr(rerecorded.find("\np ") + 1), events + "end 1500\n");
+}
+
+// A screen resize and the preferences a run starts with are part of the run: played back where
+// the file says, and written again by a recording of the playback.
+TEST(Replay, ScreenResizesAndStartingPreferencesPlayBackAndRecordAgain) {
+    gdtest::TempFolder dir;
+    const std::string blank = dir.file("blank.replay");
+    ASSERT_EQ(run("--headless --frames 1 --seed 21 --dt 0.0166667 --record " + blank).code, 0);
+    std::string header = readText(blank);
+    header = header.substr(0, header.find("end "));
+    ASSERT_EQ(header.rfind("gobbledorf-replay 2\n", 0), 0u) << header;
+    const std::string events = menuClicksAndSweeps();
+    auto play = [&](const std::string& name, const std::string& extraHeader, const std::string& body) {
+        const std::string path = dir.file(name + ".replay"), again = dir.file(name + ".again.replay");
+        std::ofstream(path) << header << extraHeader << body << "end 1500\n";
+        Outcome first = run("--replay " + path + " --summary --record " + again);
+        EXPECT_EQ(first.code, 0) << name << ": " << first.out;
+        Outcome second = run("--replay " + again + " --summary");
+        EXPECT_EQ(lastSummary(second), lastSummary(first)) << name;
+        return std::pair{lastSummary(first), readText(again)};
+    };
+    auto [plain, plainText] = play("plain", "", events);
+    // Half the size from frame 150 on: the same pixels now sweep another part of the field.
+    const std::string resized =
+        events.substr(0, events.find("p 200 ")) + "s 150 640 360\n" + events.substr(events.find("p 200 "));
+    auto [small, smallText] = play("resized", "", resized);
+    EXPECT_NE(small, plain);
+    EXPECT_EQ(smallText.substr(smallText.find("\np ") + 1), resized + "end 1500\n");
+    // With the tutorial seen, Play starts the game at once and the next clicks land in it.
+    auto [seen, seenText] = play("prefs", "pref SuperFlick 3\npref Help 1\n", events);
+    EXPECT_NE(seen, plain);
+    EXPECT_NE(seenText.find("autoplay 0\npref SuperFlick 3\npref Help 1\np "), std::string::npos) << seenText;
 }
 
 // A level table from the settings replaces the scene's, and the per-game figures follow it.
