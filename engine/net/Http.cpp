@@ -93,8 +93,8 @@ std::string checkHeaders(const std::vector<std::string>& headers) {
         if (colon == 0 || colon == std::string::npos) return "a request header without a name";
         for (std::size_t i = 0; i < colon; ++i) {
             unsigned char c = static_cast<unsigned char>(h[i]);
-            bool token = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                         c == '_';
+            bool token =
+                (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
             if (!token) return "a request header name holds a character other than A-Z a-z 0-9 - _";
         }
         for (unsigned char c : h)

@@ -13,8 +13,9 @@
 #include "engine/core/Log.h"
 #include "engine/net/detail/HttpTransfer.h"
 
-// Starts request ID. HEADERS is the extra request headers, one "Name: value" a line. Ends by calling _gd_http_fetch_done(id, status, body, bodyLength, error), where
-// body and error are malloc'ed (the callee frees them) and error is null on success.
+// Starts request ID. HEADERS is the extra request headers, one "Name: value" a line. Ends by calling
+// _gd_http_fetch_done(id, status, body, bodyLength, error), where body and error are malloc'ed (the callee frees them)
+// and error is null on success.
 // clang-format off
 EM_JS(void, gd_http_fetch_start,
       (int id, int isPost, const char* url, const char* body, int bodyLength, const char* contentType,

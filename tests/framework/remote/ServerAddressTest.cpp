@@ -20,8 +20,10 @@ TEST(ServerAddress, OwnSettingsWinThenTheServerThenNothing) {
         {"", "https://own.example/x", "https://own.example/x", "https://own.example/x", "https://own.example/x"},
     };
     for (const Case& c : cases) {
-        engine::Settings::reset(
-            {{"serverBaseUrl", c.base}, {"adStatusUrl", c.own}, {"deviceStatusBaseUrl", c.own}, {"serverDataUrl", c.own}});
+        engine::Settings::reset({{"serverBaseUrl", c.base},
+                                 {"adStatusUrl", c.own},
+                                 {"deviceStatusBaseUrl", c.own},
+                                 {"serverDataUrl", c.own}});
         SCOPED_TRACE(std::string(c.base) + " | " + c.own);
         EXPECT_EQ(gd::ServerAddress::adStatus(), c.adStatus);
         EXPECT_EQ(gd::ServerAddress::deviceStatusBase(), c.deviceBase);
