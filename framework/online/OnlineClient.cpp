@@ -252,6 +252,7 @@ void OnlineClient::stepRegistration() {
             engine::Preferences::setString(kTokenKey, token_);
             engine::Preferences::setString(kNameKey, serverName_);
             registerBackoff_.succeeded();
+            for (auto& [name, slot] : boards_) slot.readAt = -1e9; // read again, as this player
             engine::Log::debug(std::string(kLog) + "registered as player " + playerId_ + " (\"" + serverName_ + "\")");
         } else {
             // The reply is never logged: a good one holds the token.

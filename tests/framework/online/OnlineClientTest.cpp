@@ -304,6 +304,7 @@ TEST_F(OnlineClientTest, BoardsAreReadBoundedAndTheirNamesMadeSafe) {
     server.setBoard(board);
     engine::LogCapture log;
     start();
+    ASSERT_TRUE(settle([&] { return client->registered(); }));
     ASSERT_TRUE(settle([&] { return client->board("day/today").state == gd::BoardView::State::Ready; }))
         << ::testing::PrintToString(log.texts());
     const gd::Board b = *client->board("day/today").board;
