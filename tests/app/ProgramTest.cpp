@@ -699,26 +699,34 @@ TEST(Replay, ScreenResizesAndStartingPreferencesPlayBackAndRecordAgain) {
     header = header.substr(0, header.find("end "));
     ASSERT_EQ(header.rfind("gobbledorf-replay 2\n", 0), 0u) << header;
     const std::string events = menuClicksAndSweeps();
+    struct Played {
+        nlohmann::json summary;
+        std::string replay, log;
+    };
     auto play = [&](const std::string& name, const std::string& extraHeader, const std::string& body) {
         const std::string path = dir.file(name + ".replay"), again = dir.file(name + ".again.replay");
+        const std::string log = dir.file(name + ".log");
         std::ofstream(path) << header << extraHeader << body << "end 1500\n";
-        Outcome first = run("--replay " + path + " --summary --record " + again);
+        Outcome first = run("--replay " + path + " --summary --log " + log + " --record " + again);
         EXPECT_EQ(first.code, 0) << name << ": " << first.out;
         Outcome second = run("--replay " + again + " --summary");
         EXPECT_EQ(lastSummary(second), lastSummary(first)) << name;
-        return std::pair{lastSummary(first), readText(again)};
+        return Played{lastSummary(first), readText(again), readText(log)};
     };
-    auto [plain, plainText] = play("plain", "", events);
+    const Played plain = play("plain", "", events);
     // Half the size from frame 150 on: the same pixels now sweep another part of the field.
     const std::string resized =
         events.substr(0, events.find("p 200 ")) + "s 150 640 360\n" + events.substr(events.find("p 200 "));
-    auto [small, smallText] = play("resized", "", resized);
-    EXPECT_NE(small, plain);
-    EXPECT_EQ(smallText.substr(smallText.find("\np ") + 1), resized + "end 1500\n");
-    // With the tutorial seen, Play starts the game at once and the next clicks land in it.
-    auto [seen, seenText] = play("prefs", "pref SuperFlick 3\npref Help 1\n", events);
-    EXPECT_NE(seen, plain);
-    EXPECT_NE(seenText.find("autoplay 0\npref SuperFlick 3\npref Help 1\np "), std::string::npos) << seenText;
+    const Played small = play("resized", "", resized);
+    EXPECT_NE(small.summary, plain.summary);
+    EXPECT_EQ(small.replay.substr(small.replay.find("\np ") + 1), resized + "end 1500\n");
+    // With the tutorial seen, Play starts the game at once: the clicks that turn the tutorial's
+    // pages in the plain run land in the game instead.
+    const Played seen = play("prefs", "pref SuperFlick 3\npref Help 1\n", events);
+    const std::string tutorialClick = "click: /Canvas/TutorialPage1(Clone)/NextPage";
+    EXPECT_NE(plain.log.find(tutorialClick), std::string::npos) << plain.log;
+    EXPECT_EQ(seen.log.find(tutorialClick), std::string::npos) << seen.log;
+    EXPECT_NE(seen.replay.find("autoplay 0\npref SuperFlick 3\npref Help 1\np "), std::string::npos) << seen.replay;
 }
 
 // A level table from the settings replaces the scene's, and the per-game figures follow it.
