@@ -1,9 +1,7 @@
-// What the desktop program does its own way on each platform: its arguments, its console, the
-// keys and signals that stop a run, and the folder it runs from. PlatformPosix.cpp (Linux, and
-// the browser build, which uses the folder only) and PlatformWindows.cpp.
+// What the desktop program does its own way on each platform: its arguments, its console and the
+// keys and signals that stop a run. PlatformPosix.cpp and PlatformWindows.cpp.
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,9 +24,5 @@ void attachConsole();
 void installStopHandlers();
 // What asked the run to stop ("SIGINT", "SIGTERM", "Ctrl+C", ...), or nullptr.
 const char* stopRequested();
-
-// The folder of the running program, where the Windows build finds its content; empty when it
-// cannot be told.
-std::filesystem::path programFolder();
 
 } // namespace gd::platform

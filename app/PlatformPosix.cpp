@@ -35,10 +35,4 @@ const char* stopRequested() {
     }
 }
 
-std::filesystem::path programFolder() {
-    std::error_code ec;
-    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::path() : self.parent_path();
-}
-
 } // namespace gd::platform

@@ -66,7 +66,7 @@ done <<'GAMES'
 GAMES
 
 echo "windows-test: a replay recorded on Linux, verified on Windows"
-score=$("$linux" --headless --autoplay --seed 21 --dt 0.0166667 --seconds 120 --record "$scratch/linux.replay" \
+score=$("$linux" --headless --autoplay --seed 21 --dt 0.0166667 --games 1 --seconds 900 --record "$scratch/linux.replay" \
   --summary 2>/dev/null | tail -n 1 | python3 -c 'import json, sys; print(json.load(sys.stdin)["score"])')
 if out=$(windows --verify "$scratch/linux.replay" --expect-score "$score"); then
   echo "  $out"

@@ -1,58 +1,98 @@
-// engine::Files on POSIX: a path is the bytes of its UTF-8 text; the whole write is write(2),
-// fsync(2) and rename(2), with the folder synced after so that the rename itself survives a crash.
+// engine::Files on POSIX: a path is the bytes of its UTF-8 text; the bounded reader and the
+// replacing writer on open(2), fstat(2), mkstemp(3), fsync(2) and rename(2).
 #include "engine/core/Files.h"
 
 #include <cerrno>
 #include <cstring>
-
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace engine::Files {
 
-std::filesystem::path fromUtf8(std::string_view text) { return std::filesystem::path(std::string(text)); }
-
-std::string utf8(const std::filesystem::path& path) { return path.string(); }
-
 namespace {
-std::string failure(const std::filesystem::path& path, const char* what) {
-    return path.string() + ": " + what + ": " + std::strerror(errno);
-}
+
+struct Fd {
+    int fd = -1;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
 
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
     return true;
 }
+
 } // namespace
 
-std::string writeWhole(const std::filesystem::path& path, std::string_view bytes) {
-    std::filesystem::path part = path;
-    part += ".part";
-    const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return failure(part, "cannot create the file");
-    std::string error;
-    if (!writeAll(fd, bytes))
-        error = failure(part, "cannot write the file");
-    else if (::fsync(fd) != 0)
-        error = failure(part, "cannot flush the file to the disk");
-    if (::close(fd) != 0 && error.empty()) error = failure(part, "cannot write the file");
-    if (error.empty() && ::rename(part.c_str(), path.c_str()) != 0) error = failure(path, "cannot replace the file");
-    if (!error.empty()) {
-        ::unlink(part.c_str());
-        return error;
+std::filesystem::path fromUtf8(std::string_view text) { return std::filesystem::path(std::string(text)); }
+
+std::string utf8(const std::filesystem::path& path) { return path.string(); }
+
+ReadResult readRegular(const std::filesystem::path& file, std::size_t maxBytes) {
+    auto fail = [](ReadError e, std::string message) {
+        ReadResult failed;
+        failed.error = e;
+        failed.message = std::move(message);
+        return failed;
+    };
+    Fd f{::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+    struct stat st {};
+    if (f.fd < 0 || ::fstat(f.fd, &st) != 0) return fail(ReadError::CannotOpen, "cannot read the file");
+    if (!S_ISREG(st.st_mode)) return fail(ReadError::NotRegular, "not a regular file");
+    if (st.st_size < 0 || static_cast<std::uintmax_t>(st.st_size) > maxBytes)
+        return fail(ReadError::TooLarge, "larger than " + std::to_string(maxBytes) + " bytes");
+    // One byte past its size shows a file that grew since it was looked at.
+    std::string text(static_cast<std::size_t>(st.st_size) + 1, '\0');
+    std::size_t got = 0;
+    while (got < text.size()) {
+        ssize_t n = ::read(f.fd, text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return fail(ReadError::CannotOpen, "cannot read the file");
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
     }
-    // The new name is in the folder's own data: synced too, or a crash may bring the old back.
-    std::filesystem::path folder = path.parent_path();
-    const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
+    if (got > static_cast<std::size_t>(st.st_size)) return fail(ReadError::Changed, "changed while it was read");
+    text.resize(got);
+    ReadResult r;
+    r.bytes = std::move(text);
+    return r;
+}
+
+std::string writeReplacing(const std::filesystem::path& file, std::string_view bytes) {
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return "exists and is not a regular file";
+    std::filesystem::path folder = file.parent_path();
+    if (folder.empty()) folder = ".";
+    // mkstemp opens with O_CREAT | O_EXCL under a random name: nothing planted there is followed.
+    std::string tmp = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
+    Fd f{::mkstemp(tmp.data())};
+    if (f.fd < 0) return std::string("cannot create a file beside it (") + std::strerror(errno) + ")";
+    bool ok = ::fchmod(f.fd, 0644) == 0 && writeAll(f.fd, bytes) && ::fsync(f.fd) == 0;
+    ok = ::close(f.fd) == 0 && ok;
+    f.fd = -1;
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        return "cannot write it";
     }
+    // Looked at again just before the rename; rename itself replaces a link, never its target.
+    if (::lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        ::unlink(tmp.c_str());
+        return "exists and is not a regular file";
+    }
+    if (::rename(tmp.c_str(), file.c_str()) != 0) {
+        int err = errno;
+        ::unlink(tmp.c_str());
+        return std::string("cannot replace it (") + std::strerror(err) + ")";
+    }
+    Fd dir{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (dir.fd >= 0) ::fsync(dir.fd);
     return "";
 }
 

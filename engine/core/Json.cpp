@@ -1,8 +1,6 @@
 // JSON helpers on nlohmann-json for outside text.
 #include "engine/core/Json.h"
 
-#include <fstream>
-
 #include "engine/core/Files.h"
 
 namespace engine::Json {
@@ -40,39 +38,15 @@ std::optional<nlohmann::json> parse(std::string_view text, std::string* error, i
 std::optional<nlohmann::json> readFile(const std::filesystem::path& file, std::string& error, std::size_t maxBytes,
                                        int maxDepth) {
     const std::string label = Files::utf8(file);
-    // Open first, then look at what was opened: a device, a pipe or a folder is refused before
-    // a byte is read, so /dev/zero cannot fill the memory.
-    // (Windows opens no folder at all: what is there is told either way.)
-    std::ifstream f(file, std::ios::binary);
-    std::error_code ec;
-    const std::filesystem::file_status status = std::filesystem::status(file, ec);
-    if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-        error = label + ": not a regular file";
+    // A device, a pipe or a folder is refused before a byte is read, so /dev/zero cannot fill
+    // the memory and a FIFO cannot hang the reader.
+    Files::ReadResult read = Files::readRegular(file, maxBytes);
+    if (!read.bytes) {
+        error = label + ": " + read.message;
         return std::nullopt;
     }
-    if (!f || ec) {
-        error = label + ": cannot read the file";
-        return std::nullopt;
-    }
-    const std::uintmax_t size = std::filesystem::file_size(file, ec);
-    if (ec) {
-        error = label + ": cannot read the file";
-        return std::nullopt;
-    }
-    if (size > maxBytes) {
-        error = label + ": larger than " + std::to_string(maxBytes) + " bytes";
-        return std::nullopt;
-    }
-    // One byte past its size shows a file that grew since it was looked at.
-    std::string text(static_cast<std::size_t>(size) + 1, '\0');
-    f.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (static_cast<std::uintmax_t>(f.gcount()) > size) {
-        error = label + ": changed while it was read";
-        return std::nullopt;
-    }
-    text.resize(static_cast<std::size_t>(f.gcount()));
     std::string why;
-    auto doc = parse(text, &why, maxDepth);
+    auto doc = parse(*read.bytes, &why, maxDepth);
     if (!doc) error = label + ": " + why;
     return doc;
 }

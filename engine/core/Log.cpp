@@ -4,11 +4,13 @@
 #include "engine/core/Files.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <deque>
 #include <fstream>
 #include <iostream>
 #include <mutex>
+#include <system_error>
 
 namespace engine {
 
@@ -16,6 +18,7 @@ namespace {
 struct LogState {
     std::mutex mutex;
     std::ofstream file;
+    std::string fileError; // why the last write to the file failed
     bool echoWarnings = true;
     bool echoVerbose = false;
     int errors = 0;
@@ -42,8 +45,13 @@ void logDeliver(LogLevel level, std::string_view text) {
     std::lock_guard lock(s.mutex);
     if (level == LogLevel::Error) ++s.errors;
     if (s.file.is_open()) {
+        errno = 0;
         s.file << prefix(level) << text << '\n';
         s.file.flush();
+        if (!s.file) {
+            s.fileError = errno ? std::generic_category().message(errno) : "write failed";
+            s.file.close();
+        }
     }
     if (s.echoVerbose || (s.echoWarnings && level != LogLevel::Debug)) {
         std::cerr << prefix(level) << text << '\n';
@@ -70,12 +78,20 @@ bool openFile(const std::string& path) {
     std::lock_guard lock(s.mutex);
     if (path.empty()) {
         s.file.close();
+        s.fileError.clear();
         return true;
     }
     std::ofstream f(Files::fromUtf8(path), std::ios::trunc);
     if (!f) return false;
     s.file = std::move(f);
+    s.fileError.clear();
     return true;
+}
+
+std::string fileError() {
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.fileError;
 }
 
 void setEcho(bool warnings, bool verbose) {

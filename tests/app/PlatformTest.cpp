@@ -1,11 +1,10 @@
-// The program's platform seam (app/Platform.h): what stops a run, and the folder it runs from.
+// The program's platform seam (app/Platform.h): what stops a run.
 #include "app/Platform.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
-#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -48,17 +47,6 @@ TEST(Platform, AStopIsNamedForWhatAskedForItAndForgottenAtTheNextInstall) {
 #endif
     platform::installStopHandlers();
     EXPECT_EQ(platform::stopRequested(), nullptr);
-}
-
-TEST(Platform, TheProgramFolderHoldsTheRunningProgram) {
-#if defined(_WIN32)
-    const char* self = "test_app.exe";
-#else
-    const char* self = "test_app";
-#endif
-    const std::filesystem::path folder = platform::programFolder();
-    ASSERT_FALSE(folder.empty());
-    EXPECT_TRUE(std::filesystem::is_regular_file(folder / self)) << folder;
 }
 
 } // namespace

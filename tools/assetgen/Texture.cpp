@@ -17,6 +17,7 @@ namespace assetgen {
 namespace {
 
 constexpr int kMaxTextureSide = 4096;
+constexpr int kMaxIconSide = 1024;
 constexpr int kMaxMacroDepth = 8;
 
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
@@ -205,6 +206,16 @@ private:
                 auto it = states_.find(sname);
                 if (it == states_.end()) s.fail("unknown state \"" + sname + "\" (declare it under /states)");
                 t.states.push_back(it->second);
+            }
+        }
+        if (auto icon = r.optional("icon")) {
+            if (t.width != t.height) size.fail("an icon is square");
+            if (!t.states.empty()) icon->fail("an icon has no states");
+            for (const Field& entry : icon->array(1)) {
+                int side = entry.integer(8, kMaxIconSide);
+                if (std::find(t.iconSizes.begin(), t.iconSizes.end(), side) != t.iconSizes.end())
+                    entry.fail("size " + std::to_string(side) + " is listed twice");
+                t.iconSizes.push_back(side);
             }
         }
         Field ops = r.required("ops");
@@ -748,6 +759,14 @@ Image renderTexture(const TextureRecipe& recipe, const StateStyle* state) {
     return canvas.toImage();
 }
 
+Image renderIcon(const TextureRecipe& recipe, int size) {
+    Canvas canvas(size, size);
+    const float scale = static_cast<float>(size) / static_cast<float>(recipe.width);
+    const Affine view{scale, 0, 0, scale, 0, 0};
+    for (const DrawOp& op : recipe.ops) canvas.draw(op, view);
+    return canvas.toImage();
+}
+
 std::vector<std::uint8_t> encodePng(const Image& image) {
     std::vector<std::uint8_t> bytes;
     auto sink = [](void* context, void* data, int size) {
@@ -758,6 +777,43 @@ std::vector<std::uint8_t> encodePng(const Image& image) {
     if (!stbi_write_png_to_func(sink, &bytes, image.width, image.height, 4, image.rgba.data(), image.width * 4))
         throw std::runtime_error("PNG encoding failed");
     return bytes;
+}
+
+std::vector<std::uint8_t> encodeIco(const std::vector<Image>& images) {
+    // ICONDIR (6 bytes), one ICONDIRENTRY (16 bytes) per picture, then the pictures; numbers are
+    // little-endian, and a side of 256 is written as 0.
+    std::vector<std::uint8_t> out;
+    auto put16 = [&out](std::size_t v) {
+        out.push_back(static_cast<std::uint8_t>(v & 0xff));
+        out.push_back(static_cast<std::uint8_t>((v >> 8) & 0xff));
+    };
+    auto put32 = [&](std::size_t v) {
+        put16(v & 0xffff);
+        put16(v >> 16);
+    };
+    std::vector<std::vector<std::uint8_t>> pngs;
+    for (const Image& image : images) {
+        if (image.width < 1 || image.width > 256 || image.height < 1 || image.height > 256)
+            throw std::runtime_error("an icon picture is 1 to 256 pixels a side");
+        pngs.push_back(encodePng(image));
+    }
+    put16(0);
+    put16(1);
+    put16(images.size());
+    std::size_t offset = 6 + 16 * images.size();
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        out.push_back(static_cast<std::uint8_t>(images[i].width & 0xff));
+        out.push_back(static_cast<std::uint8_t>(images[i].height & 0xff));
+        out.push_back(0); // no palette
+        out.push_back(0);
+        put16(1);  // colour planes
+        put16(32); // bits per pixel
+        put32(pngs[i].size());
+        put32(offset);
+        offset += pngs[i].size();
+    }
+    for (const auto& png : pngs) out.insert(out.end(), png.begin(), png.end());
+    return out;
 }
 
 } // namespace assetgen

@@ -1,6 +1,8 @@
 // JSON helpers: bounded parse of outside text, printing that survives bad UTF-8, text reading.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include "engine/core/Json.h"
@@ -49,7 +51,9 @@ TEST(Json, ReadFileRefusesWhatIsNotASmallRegularJsonFile) {
         std::string message;
     };
     const Case cases[] = {
-#if !defined(_WIN32) // Windows has no device that reads without end
+#if defined(_WIN32)
+        {"device", "-", "NUL", "NUL: not a regular file"},
+#else
         {"device", "-", "/dev/zero", "/dev/zero: not a regular file"},
 #endif
         {"folder", "-", dir.path().string(), "not a regular file"},
@@ -59,7 +63,13 @@ TEST(Json, ReadFileRefusesWhatIsNotASmallRegularJsonFile) {
         {"garbage", "{ nope", "", "not valid JSON (byte"},
         {"tooLarge", std::string(2000, ' ') + "1", "", "larger than 1000 bytes"},
         {"deep", std::string(65, '[') + std::string(65, ']'), "", "nested deeper than 64 levels"},
+#if !defined(_WIN32)                                                           // no FIFOs there
+        {"fifo", "-", dir.file("fifo.json"), "fifo.json: not a regular file"}, // no writer: must not block
+#endif
     };
+#if !defined(_WIN32)
+    ASSERT_EQ(::mkfifo(dir.file("fifo.json").c_str(), 0600), 0);
+#endif
     for (const Case& c : cases) {
         std::string path = c.path;
         if (path.empty()) {

@@ -234,6 +234,52 @@ TEST(ShippedAssets, ButtonStatesKeepTheSizeAndTheDisabledOneIsFaded) {
     EXPECT_NE(pressed.rgba, normal.rgba);
 }
 
+// The application icon comes at the sizes desktops and browsers ask for, square, drawn at each size
+// (not as a texture of the game): a rounded tile, opaque inside and clear in the corners.
+TEST(ShippedAssets, TheIconComesAtEverySizeAsARoundedTile) {
+    for (int side : {16, 22, 24, 32, 48, 64, 128, 192, 256, 512}) {
+        SCOPED_TRACE(side);
+        Decoded icon = decodePng(shippedFile("icons/gobbledorf_" + std::to_string(side) + ".png"));
+        ASSERT_EQ(icon.width, side);
+        ASSERT_EQ(icon.height, side);
+        EXPECT_EQ(icon.at(0, 0)[3], 0);
+        EXPECT_EQ(icon.at(side - 1, side - 1)[3], 0);
+        EXPECT_EQ(icon.at(side / 2, side / 2)[3], 255);
+        EXPECT_EQ(icon.at(side / 2, side / 10 + 1)[3], 255);
+    }
+    EXPECT_FALSE(shipped().count("textures/gobbledorf.png"));
+}
+
+// The Windows icon file holds the same pictures up to 256 pixels, each a PNG entry whose directory
+// entry gives its side (256 as 0), its size and where it starts.
+TEST(ShippedAssets, TheWindowsIconFileHoldsEverySizeUpTo256) {
+    const std::vector<std::uint8_t>& ico = shippedFile("icons/gobbledorf.ico");
+    auto u16 = [&ico](std::size_t at) { return ico.at(at) | ico.at(at + 1) << 8; };
+    auto u32 = [&](std::size_t at) {
+        return static_cast<std::size_t>(u16(at)) | static_cast<std::size_t>(u16(at + 2)) << 16;
+    };
+    ASSERT_GE(ico.size(), 6u);
+    EXPECT_EQ(u16(0), 0);
+    EXPECT_EQ(u16(2), 1); // an icon, not a cursor
+    const std::vector<int> sides{16, 22, 24, 32, 48, 64, 128, 192, 256};
+    ASSERT_EQ(u16(4), static_cast<int>(sides.size()));
+    std::size_t end = 6 + 16 * sides.size();
+    for (std::size_t i = 0; i < sides.size(); ++i) {
+        SCOPED_TRACE(sides[i]);
+        const std::size_t entry = 6 + 16 * i;
+        EXPECT_EQ(ico.at(entry), sides[i] & 0xff);
+        EXPECT_EQ(ico.at(entry + 1), sides[i] & 0xff);
+        const std::size_t size = u32(entry + 8), offset = u32(entry + 12);
+        ASSERT_EQ(offset, end);
+        ASSERT_LE(offset + size, ico.size());
+        const std::vector<std::uint8_t> png(ico.begin() + static_cast<std::ptrdiff_t>(offset),
+                                            ico.begin() + static_cast<std::ptrdiff_t>(offset + size));
+        EXPECT_EQ(png, shippedFile("icons/gobbledorf_" + std::to_string(sides[i]) + ".png"));
+        end = offset + size;
+    }
+    EXPECT_EQ(end, ico.size());
+}
+
 TEST(ShippedAssets, EverySoundIsMonoPcm16At44100AndNotSilent) {
     for (const auto& [path, bytes] : shipped()) {
         if (path.rfind("sounds/", 0) != 0) continue;
@@ -441,6 +487,16 @@ INSTANTIATE_TEST_SUITE_P(
                       "a_pressed": {"size": [8, 8], "ops": [{"op": "fill", "fill": "#FFFFFF"}]},
                       "a": {"size": [8, 8], "states": ["pressed"], "ops": [{"op": "fill", "fill": "#FFFFFF"}]}}})",
                   "/textures/a", "\"a_pressed\" is made twice"},
+        BadRecipe{"IconNotSquare", false,
+                  R"({"textures": {"a": {"size": [16, 8], "icon": [16], "ops": [{"op": "fill", "fill": "#FFFFFF"}]}}})",
+                  "/textures/a/size", "an icon is square"},
+        BadRecipe{
+            "IconSizeTwice", false,
+            R"({"textures": {"a": {"size": [8, 8], "icon": [16, 32, 16], "ops": [{"op": "fill", "fill": "#FFFFFF"}]}}})",
+            "/textures/a/icon/2", "listed twice"},
+        BadRecipe{"IconTooSmall", false,
+                  R"({"textures": {"a": {"size": [8, 8], "icon": [4], "ops": [{"op": "fill", "fill": "#FFFFFF"}]}}})",
+                  "/textures/a/icon/0", "integer"},
         BadRecipe{"MacroUnknownParameter", false,
                   R"({"macros": {"m": {"params": {"c": null}, "ops": [{"op": "fill", "fill": "$c"}]}},
                       "textures": {"a": {"size": [8, 8], "ops": [{"op": "use", "macro": "m", "c": "#FFFFFF", "k": 1}]}}})",
