@@ -2,6 +2,8 @@
 # Makes what players install, into dist/:
 #   deb   dist/gobbledorf_VERSION_ARCH.deb: the Debian package CPack makes from the project's
 #         install rules (packaging/), from the release build of the game
+#   windows  dist/gobbledorf-VERSION-windows-x86_64-setup.exe and .zip: the Windows installer and
+#         the game to unpack, from the Windows build (scripts/package-windows.sh)
 #
 #   ./scripts/package.sh [TARGET...]        (default: every target)
 #
@@ -10,7 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
 DIST=$ROOT/dist
-TARGETS=(deb)
+TARGETS=(deb windows)
 
 package_deb() {
   # dpkg-shlibdeps (dpkg-dev) and file find the libraries the program links.
@@ -24,6 +26,10 @@ package_deb() {
   rm -f "$DIST"/gobbledorf_*.deb
   mv "$work"/gobbledorf_*.deb "$DIST"/
   echo "package: $(ls "$DIST"/gobbledorf_*.deb)"
+}
+
+package_windows() {
+  bash scripts/package-windows.sh
 }
 
 targets=("$@")
