@@ -3,8 +3,9 @@
 # fresh prefix of its own, as a player would, and checks it: the game's files, the Start-menu
 # entry and the "Installed apps" entry are there; the installed game plays (autoplay, in a window
 # on a virtual display) from its own folder and writes its last frame; the uninstaller removes
-# the game and its entries and keeps the player's data (the game's first start made it). Leaves a picture of the desktop with the
-# game's window in build/windows/installer-test/desktop.png.
+# the game and its entries and keeps the player's data (the game's first start made it); the zip,
+# unpacked, runs from its own folder. Leaves a picture of the desktop with the game's window in
+# build/windows/installer-test/desktop.png.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
@@ -74,8 +75,22 @@ if run reg query "$key" >/dev/null 2>&1; then fail "the uninstall entry is still
 data=$(unix "$appdata\\Gobbledorf")
 [ -f "$data/prefs.db" ] && echo "  the player's data kept: $data" || fail "the player's data is gone from $data"
 
+zip=${setup%-setup.exe}.zip
+echo "installer-test: the zip, unpacked under a name outside any code page"
+unpacked="$work/Zoë Spiele"
+mkdir -p "$unpacked"
+unzip -q "$zip" -d "$unpacked"
+if (cd "$work" && "$OLDPWD/tests/windows/wine-run.sh" "$unpacked/Gobbledorf/gobbledorf.exe" --headless --autoplay \
+  --dt 0.0166667 --seconds 10 --log "$work/zip.log" --summary >"$work/zip-summary.txt" 2>&1); then
+  grep -q "data: content from .*Zoë Spiele.Gobbledorf.content" "$work/zip.log" &&
+    echo "  $(tr -d '\r' <"$work/zip-summary.txt" | tail -n 1)" ||
+    fail "the unpacked game did not take its content from its folder: $(grep 'data:' "$work/zip.log")"
+else
+  fail "the unpacked game did not run: $(cat "$work/zip-summary.txt")"
+fi
+
 if [ "$failures" -ne 0 ]; then
   echo "installer-test: $failures check(s) failed" >&2
   exit 1
 fi
-echo "installer-test: the installer installs, the game plays, the uninstaller removes it"
+echo "installer-test: the installer installs, the game plays, the uninstaller removes it; the zip runs unpacked"
