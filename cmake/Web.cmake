@@ -13,17 +13,10 @@ set(SDL2_ttf_DIR ${GD_WEB_PREFIX}/lib/cmake/SDL2_ttf CACHE PATH "" FORCE)
 set(ENV{PKG_CONFIG_LIBDIR} ${GD_WEB_PREFIX}/lib/pkgconfig)
 set(ENV{PKG_CONFIG_PATH} "")
 
+include(${CMAKE_CURRENT_LIST_DIR}/CrossLibraries.cmake)
 # nlohmann-json3-dev and libstb-dev (their headers only).
 set(GD_WEB_INCLUDE ${CMAKE_BINARY_DIR}/web-include)
-foreach(dir nlohmann stb)
-  if(NOT EXISTS /usr/include/${dir})
-    message(FATAL_ERROR "/usr/include/${dir} is missing: run scripts/setup.sh")
-  endif()
-  if(NOT EXISTS ${GD_WEB_INCLUDE}/${dir})
-    file(MAKE_DIRECTORY ${GD_WEB_INCLUDE})
-    file(CREATE_LINK /usr/include/${dir} ${GD_WEB_INCLUDE}/${dir} SYMBOLIC)
-  endif()
-endforeach()
+gd_header_links(${GD_WEB_INCLUDE} nlohmann stb)
 # Emscripten 3.1.6's libc++ has coroutines only as <experimental/coroutine>, no std::bit_cast
 # and no floating-point to_chars/from_chars: headers of the same names in web-compat add them.
 include_directories(SYSTEM ${CMAKE_CURRENT_LIST_DIR}/web-compat)
@@ -47,17 +40,7 @@ set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_
 add_library(gd_web_stb INTERFACE)
 target_include_directories(gd_web_stb SYSTEM INTERFACE ${GD_WEB_INCLUDE})
 
-# Static builds of SDL2 and SDL2_ttf name their targets -static.
-find_package(SDL2 REQUIRED CONFIG)
-if(NOT TARGET SDL2::SDL2)
-  add_library(SDL2::SDL2 INTERFACE IMPORTED)
-  set_target_properties(SDL2::SDL2 PROPERTIES INTERFACE_LINK_LIBRARIES SDL2::SDL2-static)
-endif()
-find_package(SDL2_ttf REQUIRED CONFIG)
-if(NOT TARGET SDL2_ttf::SDL2_ttf)
-  add_library(SDL2_ttf::SDL2_ttf INTERFACE IMPORTED)
-  set_target_properties(SDL2_ttf::SDL2_ttf PROPERTIES INTERFACE_LINK_LIBRARIES SDL2_ttf::SDL2_ttf-static)
-endif()
+gd_static_sdl_targets()
 
 # The code reports failures with exceptions: catch them in WebAssembly too. Routines hand over
 # to each other by symmetric transfer, which WebAssembly does with tail calls (Chrome 112,

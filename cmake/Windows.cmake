@@ -12,16 +12,9 @@ list(PREPEND CMAKE_PREFIX_PATH ${GD_WINDOWS_PREFIX})
 # nlohmann-json3-dev and libstb-dev (their headers only), and pkg-config files that name them for
 # the modules that ask pkg-config for stb (its decoder and writer are compiled into the render
 # module, engine/render/StbImplementation.c).
+include(${CMAKE_CURRENT_LIST_DIR}/CrossLibraries.cmake)
 set(GD_WINDOWS_INCLUDE ${CMAKE_BINARY_DIR}/windows-include)
-foreach(dir nlohmann stb)
-  if(NOT EXISTS /usr/include/${dir})
-    message(FATAL_ERROR "/usr/include/${dir} is missing: run scripts/setup.sh")
-  endif()
-  if(NOT EXISTS ${GD_WINDOWS_INCLUDE}/${dir})
-    file(MAKE_DIRECTORY ${GD_WINDOWS_INCLUDE})
-    file(CREATE_LINK /usr/include/${dir} ${GD_WINDOWS_INCLUDE}/${dir} SYMBOLIC)
-  endif()
-endforeach()
+gd_header_links(${GD_WINDOWS_INCLUDE} nlohmann stb)
 file(WRITE ${CMAKE_BINARY_DIR}/pkgconfig/stb.pc
      "Name: stb\nDescription: stb headers (libstb-dev)\nVersion: 0.0\nCflags: -I${GD_WINDOWS_INCLUDE}\n")
 set(ENV{PKG_CONFIG_LIBDIR} "${CMAKE_BINARY_DIR}/pkgconfig:${GD_WINDOWS_PREFIX}/lib/pkgconfig")
@@ -31,18 +24,8 @@ set(PKG_CONFIG_ARGN --static)
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${GD_WINDOWS_INCLUDE})
 
-# Static builds of SDL2 and SDL2_ttf name their targets -static. The program has its own main:
-# SDL's, which would take over the entry point, is left out.
-find_package(SDL2 REQUIRED CONFIG)
-if(NOT TARGET SDL2::SDL2)
-  add_library(SDL2::SDL2 INTERFACE IMPORTED)
-  set_target_properties(SDL2::SDL2 PROPERTIES INTERFACE_LINK_LIBRARIES SDL2::SDL2-static)
-endif()
-find_package(SDL2_ttf REQUIRED CONFIG)
-if(NOT TARGET SDL2_ttf::SDL2_ttf)
-  add_library(SDL2_ttf::SDL2_ttf INTERFACE IMPORTED)
-  set_target_properties(SDL2_ttf::SDL2_ttf PROPERTIES INTERFACE_LINK_LIBRARIES SDL2_ttf::SDL2_ttf-static)
-endif()
+# The program has its own main: SDL's, which would take over the entry point, is left out.
+gd_static_sdl_targets()
 add_compile_definitions(SDL_MAIN_HANDLED)
 # OpenAL Soft's own package file: the static library's definition (AL_LIBTYPE_STATIC) and links.
 # The audio module's find_package(OpenAL) then keeps this target.

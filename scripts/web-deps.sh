@@ -4,8 +4,7 @@
 # WebAssembly from Debian's source packages, into build/web-deps/prefix. Each library is built
 # once: a stamp per package keeps it until the folder is removed.
 #
-# apt-get source runs on this project's own sources list and state folder (build/web-deps/apt),
-# passed through apt's options, so the system's sources and package lists stay as they are.
+# The sources come through scripts/deps.sh, which leaves the system's own apt sources alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -14,82 +13,27 @@ PREFIX=$DEPS/prefix
 JOBS=${GD_JOBS:-6}
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
-mkdir -p "$DEPS"/{apt/lists/partial,apt/cache/archives/partial,apt/parts,src,build,stamps} "$PREFIX"
+DEPS_NAME=web-deps
+DEPS_STEPS=6
+DEPS_CMAKE=(emcmake cmake)
+# shellcheck source=scripts/deps.sh
+source scripts/deps.sh
 
-APT_OPTS=(
-  -o "Dir::Etc::SourceList=$DEPS/apt/sources.list"
-  -o "Dir::Etc::SourceParts=$DEPS/apt/parts"
-  -o "Dir::State::Lists=$DEPS/apt/lists"
-  -o "Dir::Cache=$DEPS/apt/cache"
-)
-KEYRING=/usr/share/keyrings/debian-archive-keyring.gpg
-cat >"$DEPS/apt/sources.list" <<EOF
-deb-src [signed-by=$KEYRING] http://deb.debian.org/debian bookworm main
-deb-src [signed-by=$KEYRING] http://deb.debian.org/debian bookworm-updates main
-deb-src [signed-by=$KEYRING] http://deb.debian.org/debian-security bookworm-security main
-EOF
-
-apt_updated=0
-# fetch PACKAGE: unpacks Debian's source of PACKAGE under build/web-deps/src/PACKAGE and prints
-# the source folder. When the newest version cannot be had (a mirror without it), the one of the
-# bookworm release is taken.
-fetch() {
-  local pkg=$1 dir=$DEPS/src/$1
-  if [ ! -f "$dir/.unpacked" ]; then
-    if [ $apt_updated -eq 0 ]; then
-      apt-get "${APT_OPTS[@]}" -q update >&2 || return 1
-      apt_updated=1
-    fi
-    rm -rf "$dir" && mkdir -p "$dir"
-    if ! (cd "$dir" && apt-get "${APT_OPTS[@]}" -q source "$pkg" >&2); then
-      echo "web-deps: the newest source of $pkg cannot be had; taking bookworm's" >&2
-      rm -rf "$dir" && mkdir -p "$dir"
-      (cd "$dir" && apt-get "${APT_OPTS[@]}" -q source "$pkg/bookworm" >&2) || return 1
-    fi
-    touch "$dir/.unpacked"
-  fi
-  local src
-  src=$(find "$dir" -mindepth 1 -maxdepth 1 -type d | head -n 1)
-  [ -n "$src" ] || { echo "web-deps: no source folder for $pkg in $dir" >&2; return 1; }
-  echo "$src"
-}
-
-# build PACKAGE [cmake options...]: configures, builds and installs one library into the prefix.
-build() {
-  local pkg=$1
-  shift
-  if [ -f "$DEPS/stamps/$pkg" ]; then return; fi
-  local src
-  src=$(fetch "$pkg") || { echo "web-deps: cannot get the source of $pkg" >&2; exit 1; }
-  echo "web-deps: building $pkg from $(basename "$src")"
-  rm -rf "$DEPS/build/$pkg"
-  emcmake cmake -S "$src" -B "$DEPS/build/$pkg" -G Ninja \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PREFIX" \
-    -DCMAKE_FIND_ROOT_PATH="$PREFIX" -DCMAKE_PREFIX_PATH="$PREFIX" \
-    -DBUILD_SHARED_LIBS=OFF -DCMAKE_POLICY_DEFAULT_CMP0077=NEW "$@" >"$DEPS/build/$pkg.log" 2>&1 ||
-    { tail -n 40 "$DEPS/build/$pkg.log"; exit 1; }
-  cmake --build "$DEPS/build/$pkg" -j "$JOBS" >>"$DEPS/build/$pkg.log" 2>&1 &&
-    cmake --install "$DEPS/build/$pkg" >>"$DEPS/build/$pkg.log" 2>&1 ||
-    { tail -n 40 "$DEPS/build/$pkg.log"; exit 1; }
-  touch "$DEPS/stamps/$pkg"
-}
-
-build libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
-build freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
+deps_cmake libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+deps_cmake freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
   -DFT_DISABLE_BROTLI=ON
-build libsdl2-ttf -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF
-build bullet -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_EXTRAS=OFF \
+deps_cmake libsdl2-ttf -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF
+deps_cmake bullet -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_EXTRAS=OFF \
   -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF -DUSE_GRAPHICAL_BENCHMARK=OFF -DINSTALL_LIBS=ON \
   -DBUILD_BULLET3=OFF -DUSE_GLUT=OFF -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF
-build libsndfile -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DENABLE_EXTERNAL_LIBS=OFF \
+deps_cmake libsndfile -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DENABLE_EXTERNAL_LIBS=OFF \
   -DENABLE_MPEG=OFF -DBUILD_REGTEST=OFF -DENABLE_CPACK=OFF -DINSTALL_PKGCONFIG_MODULE=ON -DINSTALL_MANPAGES=OFF
 # OpenSSL's libcrypto (the replay files' digest) has its own configure script, and is built in a
 # copy of its source tree.
 build_openssl() {
-  if [ -f "$DEPS/stamps/openssl" ]; then return; fi
+  deps_begin openssl || return 0
   local src dir=$DEPS/build/openssl
-  src=$(fetch openssl) || { echo "web-deps: cannot get the source of openssl" >&2; exit 1; }
-  echo "web-deps: building openssl (libcrypto) from $(basename "$src")"
+  src=$(deb_source openssl) || { echo "web-deps: cannot get the source of openssl" >&2; exit 1; }
   rm -rf "$dir" && cp -r "$src" "$dir"
   (cd "$dir" &&
     emconfigure ./Configure linux-generic32 no-asm no-shared no-threads no-dso no-engine no-async no-sock \

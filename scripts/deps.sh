@@ -1,4 +1,9 @@
-# Sourced by the scripts that build libraries from Debian's source packages (windows-deps.sh):
+# Sourced by the scripts that build libraries from Debian's source packages for another target
+# (web-deps.sh, windows-deps.sh), once each: the caller sets DEPS_NAME (its name in messages),
+# DEPS (its folder under build/: build/, stamps/ and the prefix), PREFIX, JOBS, DEPS_STEPS (how
+# many libraries it builds) and DEPS_CMAKE (the command that configures a CMake project for the
+# target), then calls deb_source, deps_begin and deps_cmake.
+#
 # deb_source PACKAGE unpacks Debian's source of PACKAGE once, under build/deb-sources/src, and
 # prints its folder.
 #
@@ -46,9 +51,9 @@ deb_source() {
   local pkg=$1 dir=$DEB_SOURCES/src/$1
   if [ ! -f "$dir/.unpacked" ]; then
     if ! deb_source_get apt "$pkg" "$dir"; then
-      echo "deb-source: the newest source of $pkg cannot be had; taking bookworm's" >&2
+      echo "$DEPS_NAME: the newest source of $pkg cannot be had; taking bookworm's" >&2
       if ! deb_source_get apt "$pkg/bookworm" "$dir"; then
-        echo "deb-source: bookworm's source of $pkg cannot be had either; taking trixie's" >&2
+        echo "$DEPS_NAME: bookworm's source of $pkg cannot be had either; taking trixie's" >&2
         deb_source_get next "$pkg" "$dir" || return 1
       fi
     fi
@@ -56,6 +61,42 @@ deb_source() {
   fi
   local src
   src=$(find "$dir" -mindepth 1 -maxdepth 1 -type d | head -n 1)
-  [ -n "$src" ] || { echo "deb-source: no source folder for $pkg in $dir" >&2; return 1; }
+  [ -n "$src" ] || { echo "$DEPS_NAME: no source folder for $pkg in $dir" >&2; return 1; }
   echo "$src"
+}
+
+mkdir -p "$DEPS"/{build,stamps} "$PREFIX"
+deps_step=0
+
+# deps_begin PACKAGE: true (and one line of progress) when PACKAGE is still to be built, false
+# when its stamp says it was built before.
+deps_begin() {
+  deps_step=$((deps_step + 1))
+  [ -f "$DEPS/stamps/$1" ] && return 1
+  echo "$DEPS_NAME: [$deps_step/$DEPS_STEPS] building $1"
+}
+
+# deps_cmake PACKAGE [--source DIR] [cmake options...]: configures (with DEPS_CMAKE), builds and
+# installs one CMake library into the prefix, from Debian's source of PACKAGE or from DIR, and
+# stamps it. Its output goes to build/PACKAGE.log, whose end is shown when a step fails.
+deps_cmake() {
+  local pkg=$1 src=""
+  shift
+  deps_begin "$pkg" || return 0
+  if [ "${1:-}" = --source ]; then
+    src=$2
+    shift 2
+  else
+    src=$(deb_source "$pkg") || { echo "$DEPS_NAME: cannot get the source of $pkg" >&2; exit 1; }
+  fi
+  local log=$DEPS/build/$pkg.log
+  rm -rf "$DEPS/build/$pkg"
+  "${DEPS_CMAKE[@]}" -S "$src" -B "$DEPS/build/$pkg" -G Ninja \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PREFIX" \
+    -DCMAKE_FIND_ROOT_PATH="$PREFIX" -DCMAKE_PREFIX_PATH="$PREFIX" \
+    -DBUILD_SHARED_LIBS=OFF -DCMAKE_POLICY_DEFAULT_CMP0077=NEW "$@" >"$log" 2>&1 ||
+    { tail -n 40 "$log"; exit 1; }
+  cmake --build "$DEPS/build/$pkg" -j "$JOBS" >>"$log" 2>&1 && cmake --install "$DEPS/build/$pkg" >>"$log" 2>&1 ||
+    { tail -n 40 "$log"; exit 1; }
+  touch "$DEPS/stamps/$pkg"
 }
