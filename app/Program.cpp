@@ -15,6 +15,7 @@
 #include "engine/audio/AudioTypes.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Json.h"
 #include "engine/core/Layout.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -138,7 +139,7 @@ std::unique_ptr<Program> Program::start(const Options& o, int& exitCode, bool de
 
     engine::Log::setEcho(true, o.verbose);
     if (!o.logPath.empty() && !engine::Log::openFile(o.logPath))
-        return fail(kExitBadInput, "cannot write the log file '" + o.logPath + "'");
+        return fail(kExitBadInput, "cannot write the log file '" + engine::Json::briefPath(o.logPath) + "'");
 
     engine::Assets::setContentRoot(GD_CONTENT_DIR);
     engine::Assets::setGeneratedRoot(GD_ASSETS_DIR);
@@ -152,7 +153,7 @@ std::unique_ptr<Program> Program::start(const Options& o, int& exitCode, bool de
     std::vector<AIGenerationTimeSets> levelRows;
     if (std::string levelErr = levelTableSetting(levelRows); !levelErr.empty()) return fail(kExitBadInput, levelErr);
     if (!o.statsPath.empty() && !p.report_.open(o.statsPath))
-        return fail(kExitBadInput, "cannot write the stats file '" + o.statsPath + "'");
+        return fail(kExitBadInput, "cannot write the stats file '" + engine::Json::briefPath(o.statsPath) + "'");
 
     // Unattended runs close the stand-in ad cards by themselves.
     if (autoplayEffects && engine::Settings::getFloat("adStandInAutoClose") <= 0)
@@ -326,14 +327,15 @@ int Program::finish() {
     // Lines lost to a write error (a full device) are not lost silently.
     auto lost = [&code](const char* what, const std::string& path, const std::string& why) {
         if (why.empty()) return;
-        std::cerr << "gobbledorf: could not write the " << what << " '" << path << "' (" << why
+        std::cerr << "gobbledorf: could not write the " << what << " '" << engine::Json::briefPath(path) << "' (" << why
                   << "); lines after that are missing\n";
         code = kExitFailure;
     };
     lost("stats file", o.statsPath, report_.writeError());
     lost("log file", o.logPath, engine::Log::fileError());
     if (!o.screenshotPath.empty() && !engine::ScreenCapture::writePng(o.screenshotPath)) {
-        std::cerr << "gobbledorf: could not write the screenshot '" << o.screenshotPath << "'\n";
+        std::cerr << "gobbledorf: could not write the screenshot '" << engine::Json::briefPath(o.screenshotPath)
+                  << "'\n";
         code = kExitFailure;
     }
     if (demo_ && code == kExitOk) std::cerr << "gobbledorf: the demo's last frame is in " << o.screenshotPath << "\n";

@@ -345,6 +345,34 @@ TEST(Program, AWrongTypedHugeValueIsCutInTheMessage) {
     std::filesystem::remove(s);
 }
 
+// A path quoted in a message is cut like any other quoted value, keeping its start and its file
+// name; the run fails or goes on as it would with a short path.
+TEST(Program, LongPathsAreCutInMessages) {
+    const std::string name(100000, 'a');
+    const std::string missing = "/nonexistent/" + name;
+    struct Case {
+        std::string args;
+        int code;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"--first-scene " + name, 2, ".json: cannot read the file"},
+        {"--settings " + missing, 2, ": cannot read the file"},
+        {"--log " + missing, 2, "cannot write the log file '/nonexistent/aaa"},
+        {"--stats " + missing, 2, "cannot write the stats file '/nonexistent/aaa"},
+        {"--screenshot " + missing, 1, "could not write the screenshot '/nonexistent/aaa"},
+        {"--prefs /proc/" + name, 0, "cannot keep preferences in /proc/aaa"},
+    };
+    for (const Case& c : cases) {
+        Outcome r = run("--headless --frames 2 --dt 0.02 " + c.args);
+        const std::string what = c.args.substr(0, c.args.find(' '));
+        EXPECT_EQ(r.code, c.code) << what << "\n" << r.out.substr(0, 400);
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << what << "\n" << r.out.substr(0, 400);
+        EXPECT_NE(r.out.find("..."), std::string::npos) << what;
+        EXPECT_LT(r.out.size(), 600u) << what;
+    }
+}
+
 TEST(Program, ManyUnknownSettingsAreSummarised) {
     std::string text = "{";
     for (int i = 0; i < 60000; ++i) text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":1";
