@@ -47,12 +47,13 @@ void PlayReport::observe() {
         g.eggs = eggs;
         g.lastTime = t;
         g.stock = engine::Preferences::getInt("SuperFlick", 0);
-        game_ = std::move(g);
         icons_ = {};
         engine::Engine::current().forEachObject([this](engine::GameObject& o) {
             if (!icons_)
                 if (auto* c = o.getComponent<PowerUpsCreationManager>()) icons_ = c;
         });
+        if (icons_) g.iconAtStart = icons_->_mLoadedIcon;
+        game_ = std::move(g);
     }
     Game& g = *game_;
     // Past the end of a short table the launcher keeps the last row's pauses.
@@ -75,7 +76,8 @@ void PlayReport::observe() {
     if (SuperFlickManager* sf = status->_superFlickManager.get(); sf && sf->isActive && !g.superFlick) g.superFlick = t;
     if (SlowMotionManager* sm = SlowMotionManager::instance.get(); sm && sm->mbActive && !g.slowMotion)
         g.slowMotion = t;
-    if (icons_ && icons_->_mLoadedIcon && !g.powerUpIcon) g.powerUpIcon = t;
+    if (icons_ && icons_->_mLoadedIcon && icons_->_mLoadedIcon.get() != g.iconAtStart.get() && !g.powerUpIcon)
+        g.powerUpIcon = t;
 
     if (PlayStats::games > g.gamesAtStart) {
         finish(g, true);

@@ -443,6 +443,22 @@ TEST(Program, AFullDeviceForStatsOrLogIsOneLineAndExitOne) {
     }
 }
 
+// The scene has one slow-motion icon, shown from 30 s into its first game on; the figures of a
+// later game in the same scene do not count that earlier icon as theirs.
+TEST(Program, AGamesIconFigureIsItsOwnIcon) {
+    gdtest::TempFolder dir;
+    Outcome r = run("--headless --autoplay-skill novice --games 2 --dt 0.05 --prefs " + dir.file("p.db") + " --stats " +
+                    dir.file("games.jsonl"));
+    ASSERT_EQ(r.code, 0) << r.out;
+    std::ifstream in(dir.file("games.jsonl"));
+    std::vector<nlohmann::json> games;
+    for (std::string line; std::getline(in, line);) games.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(games.size(), 2u);
+    ASSERT_GT(games[0]["seconds"].get<double>(), 31.0) << "long enough for the icon";
+    EXPECT_GE(games[0]["powerUpIcon"].get<double>(), 30.0);
+    EXPECT_TRUE(games[1]["powerUpIcon"].is_null()) << games[1].dump();
+}
+
 TEST(Program, UnknownSettingIsReportedButNotFatal) {
     auto s = tempFile("extra.json", R"({"colour": "blue"})");
     auto prefs = std::filesystem::temp_directory_path() / ("gd_program_prefs2_" + std::to_string(::getpid()) + ".db");
