@@ -5,12 +5,14 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
 #include "app/Options.h"
 #include "app/PlayReport.h"
-#include "app/Replay.h"
+#include "framework/replay/Replay.h"
 
 namespace engine {
 class Engine;
@@ -43,9 +45,10 @@ public:
     // quit): one more frame, drawn, when only the last frame was to be drawn for the screenshot.
     void drawMissedLastFrame(bool stopped);
     // Ends the run: the stats file, the application quit message, the screenshot, the recorded
-    // replay, the summary line and the replay's verification.
+    // replay, the summary line and the replay's verification. STOPPEDBY names the signal that
+    // ended the run early ("SIGTERM"), if one did: a verification then fails.
     // Returns the exit code. Call once.
-    int finish();
+    int finish(std::string_view stoppedBy = {});
 
     // The --summary object: frames, seconds, scene and the game's keys once they exist.
     nlohmann::json summary() const;
@@ -57,6 +60,8 @@ public:
 
 private:
     explicit Program(const Options& options);
+    // Why a --verify run does not verify, or "" when it does.
+    std::string unverified(std::string_view stoppedBy) const;
 
     Options options_;
     std::unique_ptr<engine::Engine> engine_;
@@ -66,12 +71,15 @@ private:
     Replay record_;                // the run being recorded (with --record)
     PlayReport report_;            // --stats
     std::optional<float> fixedStep_;
-    bool resizeWarned_ = false;
-    bool drawLastFrameOnly_ = false; // a headless screenshot run draws its last frame only
+    int recordedWidth_ = 0, recordedHeight_ = 0; // the screen size the recording has reached
+    std::size_t nextResize_ = 0;                 // the replay's next screen resize
+    bool drawLastFrameOnly_ = false;             // a headless screenshot run draws its last frame only
     bool lastFrameDrawn_ = false;
     bool paced_ = true;
     long long frames_ = 0;
-    double elapsed_ = 0; // seconds stepped, summed in double
+    int gamesEnded_ = 0;           // games that ended in this run
+    long long lastEndedScore_ = 0; // the score of the last of them, as it ended
+    double elapsed_ = 0;           // seconds stepped, summed in double
 };
 
 // Whether frames follow the clock, paced to the target frame rate, for someone playing at a
