@@ -424,6 +424,7 @@ TEST(Program, LongPathsAreCutInMessages) {
         {"--stats " + missing, 2, "cannot write the stats file '/nonexistent/aaa"},
         {"--screenshot " + missing, 1, "could not write the screenshot '/nonexistent/aaa"},
         {"--prefs /proc/" + name, 0, "cannot keep preferences in /proc/aaa"},
+        {"--record " + missing, 1, ": cannot write the replay file"},
     };
     for (const Case& c : cases) {
         Outcome r = run("--headless --frames 2 --dt 0.02 " + c.args);
@@ -433,6 +434,10 @@ TEST(Program, LongPathsAreCutInMessages) {
         EXPECT_NE(r.out.find("..."), std::string::npos) << what;
         EXPECT_LT(r.out.size(), 600u) << what;
     }
+    Outcome replay = run("--replay " + missing);
+    EXPECT_EQ(replay.code, 2) << replay.out.substr(0, 400);
+    EXPECT_NE(replay.out.find(": cannot read the replay file"), std::string::npos) << replay.out.substr(0, 400);
+    EXPECT_LT(replay.out.size(), 600u);
 }
 
 TEST(Program, ManyUnknownSettingsAreSummarised) {
