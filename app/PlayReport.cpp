@@ -9,7 +9,6 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/prefs/Preferences.h"
 #include "game/birds/AIGenerationFrequency.h"
 #include "game/birds/AIGenerationManager.h"
 #include "game/powerups/PowerUpsCreationManager.h"
@@ -46,7 +45,7 @@ void PlayReport::observe() {
         g.gamesAtStart = PlayStats::games;
         g.eggs = eggs;
         g.lastTime = t;
-        g.stock = engine::Preferences::getInt("SuperFlick", 0);
+        g.stock = SuperFlickManager::stock();
         icons_ = {};
         engine::Engine::current().forEachObject([this](engine::GameObject& o) {
             if (!icons_)
@@ -70,7 +69,7 @@ void PlayReport::observe() {
     g.score = score->GetScore();
     for (int m = 2; m <= 4; ++m)
         if (score->scoreMultiplier() >= m && !g.multiplier[m - 2]) g.multiplier[m - 2] = t;
-    const int stock = engine::Preferences::getInt("SuperFlick", 0);
+    const int stock = SuperFlickManager::stock();
     if (stock > g.stock && !g.superFlickEarned) g.superFlickEarned = t;
     g.stock = stock;
     if (SuperFlickManager* sf = status->_superFlickManager.get(); sf && sf->isActive && !g.superFlick) g.superFlick = t;

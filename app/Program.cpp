@@ -181,7 +181,7 @@ nlohmann::json Program::summary() const {
         if (auto* launcher = status->_aiGenerationManager.get()) s["eggsLeft"] = launcher->_targetList.size();
     }
     if (ScoreManager* score = ScoreManager::instance.get()) s["score"] = score->GetScore();
-    s["best"] = engine::Preferences::getInt("DB_BestScore", 0);
+    s["best"] = engine::Preferences::getInt(ScoreManager::kBestScoreKey, 0);
     s["birdsThrown"] = PlayStats::birdsThrown;
     s["flicks"] = PlayStats::flicks;
     s["games"] = PlayStats::games;

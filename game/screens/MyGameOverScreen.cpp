@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/prefs/Preferences.h"
 #include "framework/gui/GUIItem.h"
+#include "game/powerups/SuperFlickManager.h"
 #include "game/session/ScoreManager.h"
 
 namespace gd {
@@ -31,8 +31,7 @@ void MyGameOverScreen::start() {
     if (engine::Text* score = _CurrentScore.get())
         score->text = std::to_string(ScoreManager::instance ? ScoreManager::instance->GetScore() : 0);
     if (engine::GameObject* label = _mPowerUpText.get())
-        if (auto* text = label->getComponent<engine::Text>())
-            text->text = std::to_string(engine::Preferences::getInt(ScreenPrefs::kSuperFlick, 0));
+        if (auto* text = label->getComponent<engine::Text>()) text->text = std::to_string(SuperFlickManager::stock());
     invoke("DelayButtons", 1.0f);
 }
 

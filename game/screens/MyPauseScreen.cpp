@@ -7,6 +7,7 @@
 #include "engine/prefs/Preferences.h"
 #include "engine/ui/Text.h"
 #include "framework/gui/GUIItem.h"
+#include "game/powerups/SuperFlickManager.h"
 
 namespace gd {
 
@@ -26,8 +27,7 @@ void MyPauseScreen::describe(engine::Describe<MyPauseScreen>& d) {
 void MyPauseScreen::start() {
     Init();
     if (engine::GameObject* label = _mPowerUpText.get())
-        if (auto* text = label->getComponent<engine::Text>())
-            text->text = std::to_string(engine::Preferences::getInt(ScreenPrefs::kSuperFlick, 0));
+        if (auto* text = label->getComponent<engine::Text>()) text->text = std::to_string(SuperFlickManager::stock());
 }
 
 void MyPauseScreen::resumeStep() {
