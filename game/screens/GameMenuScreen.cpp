@@ -1,6 +1,7 @@
-// The steps the home, pause and game-over screens share.
+// The steps the home, pause and game-over screens share, and the buttons of the last two.
 #include "game/screens/GameMenuScreen.h"
 
+#include "engine/core/Log.h"
 #include "engine/prefs/Preferences.h"
 #include "game/session/StatusOfGame.h"
 
@@ -39,5 +40,22 @@ void GameMenuScreen::restartStep(bool markRestart) {
     }
     ScreenSteps::playClick(buttonPressClip);
 }
+
+void InGameMenuScreen::describe(engine::Describe<InGameMenuScreen>& d) {
+    d.inherit<GameMenuScreen>()
+        .method("helpBtn", &InGameMenuScreen::helpBtn)
+        .method("soundBtn", &InGameMenuScreen::soundBtn)
+        .method("goHomeBtn", &InGameMenuScreen::goHomeBtn)
+        .method("onHomeClick", &InGameMenuScreen::onHomeClick);
+}
+
+void InGameMenuScreen::helpBtn() {
+    engine::Log::debug("Help Button");
+    toggleHelp();
+}
+
+void InGameMenuScreen::soundBtn() { toggleSound(); }
+
+void InGameMenuScreen::goHomeBtn() { ScreenSteps::goHome(); }
 
 } // namespace gd

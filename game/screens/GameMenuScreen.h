@@ -1,8 +1,8 @@
 // GameMenuScreen: what the home, pause and game-over screens have in common: the click, the help
 // and sound switches with their pictures (shown when the screen is created, flipped by the
 // buttons), the mark that closing the screen manager on them leaves, and the restart step of
-// the pause and game-over screens (their home step is ScreenSteps::goHome). Each screen
-// registers these fields through d.inherit<GameMenuScreen>(). Main thread only.
+// the pause and game-over screens. InGameMenuScreen adds the buttons those two share. Each
+// screen registers these through d.inherit<...>(). Main thread only.
 #pragma once
 
 #include <memory>
@@ -39,6 +39,19 @@ protected:
     // screen; the game-over screen's GAMEOVER already leads the tutorial to a restart). Then the
     // click.
     void restartStep(bool markRestart);
+};
+
+// The pause and game-over screens: their help, sound and home buttons, bound by name in their
+// layouts (the home screen has help and sound buttons of its own).
+class InGameMenuScreen : public GameMenuScreen {
+public:
+    static void describe(engine::Describe<InGameMenuScreen>& d);
+
+    // Direct click handlers (no state condition).
+    void helpBtn();
+    void soundBtn();
+    void goHomeBtn();
+    void onHomeClick() { goHomeBtn(); }
 };
 
 } // namespace gd

@@ -11,7 +11,7 @@
 namespace gd {
 
 void MyGameOverScreen::describe(engine::Describe<MyGameOverScreen>& d) {
-    d.inherit<GameMenuScreen>()
+    d.inherit<InGameMenuScreen>()
         .field("_CurrentScore", &MyGameOverScreen::_CurrentScore)
         .field("GoHome", &MyGameOverScreen::GoHome)
         .field("_mPowerUpText", &MyGameOverScreen::_mPowerUpText)
@@ -19,10 +19,6 @@ void MyGameOverScreen::describe(engine::Describe<MyGameOverScreen>& d) {
         .method("DelayButtons", &MyGameOverScreen::DelayButtons)
         .method("restartBtn", &MyGameOverScreen::restartBtn)
         .method("onRestartClick", &MyGameOverScreen::onRestartClick)
-        .method("helpBtn", &MyGameOverScreen::helpBtn)
-        .method("soundBtn", &MyGameOverScreen::soundBtn)
-        .method("goHomeBtn", &MyGameOverScreen::goHomeBtn)
-        .method("onHomeClick", &MyGameOverScreen::onHomeClick)
         .method("statsBtn", &MyGameOverScreen::statsBtn);
 }
 
@@ -62,14 +58,5 @@ void MyGameOverScreen::restartBtn() {
     engine::Log::debug("restart button working");
     restartStep(false);
 }
-
-void MyGameOverScreen::helpBtn() {
-    engine::Log::debug("Help Button");
-    toggleHelp();
-}
-
-void MyGameOverScreen::soundBtn() { toggleSound(); }
-
-void MyGameOverScreen::goHomeBtn() { ScreenSteps::goHome(); }
 
 } // namespace gd

@@ -15,7 +15,7 @@ namespace gd {
 
 // buttonPressClip (GameMenuScreen) is the click of the play-again step; the others play the
 // game manager's click.
-class MyGameOverScreen : public GameMenuScreen {
+class MyGameOverScreen : public InGameMenuScreen {
 public:
     static void describe(engine::Describe<MyGameOverScreen>& d);
 
@@ -39,10 +39,6 @@ public:
     // Direct click handlers (no state condition).
     void restartBtn();
     void onRestartClick() { restartBtn(); }
-    void helpBtn();
-    void soundBtn();
-    void goHomeBtn();
-    void onHomeClick() { goHomeBtn(); }
     void statsBtn() {} // the leaderboard has no host here
 };
 

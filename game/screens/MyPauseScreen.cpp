@@ -12,15 +12,11 @@
 namespace gd {
 
 void MyPauseScreen::describe(engine::Describe<MyPauseScreen>& d) {
-    d.inherit<GameMenuScreen>()
+    d.inherit<InGameMenuScreen>()
         .field("_mPowerUpText", &MyPauseScreen::_mPowerUpText)
         .method("resumeBtn", &MyPauseScreen::resumeBtn)
         .method("restartBtn", &MyPauseScreen::restartBtn)
         .method("onRestartClick", &MyPauseScreen::onRestartClick)
-        .method("helpBtn", &MyPauseScreen::helpBtn)
-        .method("soundBtn", &MyPauseScreen::soundBtn)
-        .method("goHomeBtn", &MyPauseScreen::goHomeBtn)
-        .method("onHomeClick", &MyPauseScreen::onHomeClick)
         .method("statBtn", &MyPauseScreen::statBtn);
 }
 
@@ -71,14 +67,5 @@ void MyPauseScreen::OnBackButton() {
 void MyPauseScreen::resumeBtn() { ScreenSteps::requestScreen(*this, ScreenNames::kCounter3); }
 
 void MyPauseScreen::restartBtn() { restartStep(true); }
-
-void MyPauseScreen::helpBtn() {
-    engine::Log::debug("Help Button");
-    toggleHelp();
-}
-
-void MyPauseScreen::soundBtn() { toggleSound(); }
-
-void MyPauseScreen::goHomeBtn() { ScreenSteps::goHome(); }
 
 } // namespace gd

@@ -11,7 +11,7 @@
 
 namespace gd {
 
-class MyPauseScreen : public GameMenuScreen {
+class MyPauseScreen : public InGameMenuScreen {
 public:
     static void describe(engine::Describe<MyPauseScreen>& d);
 
@@ -33,10 +33,6 @@ public:
     void resumeBtn(); // the countdown, whatever "Help" holds; no click
     void restartBtn();
     void onRestartClick() { restartBtn(); }
-    void helpBtn();
-    void soundBtn();
-    void goHomeBtn();
-    void onHomeClick() { goHomeBtn(); }
     void statBtn() {} // the leaderboard has no host here
 
 private:
