@@ -3,6 +3,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/prefs/Preferences.h"
+#include "engine/ui/Text.h"
+#include "game/powerups/SuperFlickManager.h"
 #include "game/session/StatusOfGame.h"
 
 namespace gd {
@@ -43,6 +45,9 @@ void GameMenuScreen::restartStep(bool markRestart) {
 
 void InGameMenuScreen::describe(engine::Describe<InGameMenuScreen>& d) {
     d.inherit<GameMenuScreen>()
+        .field("_mPowerUpText", &InGameMenuScreen::_mPowerUpText)
+        .method("restartBtn", &InGameMenuScreen::restartBtn)
+        .method("onRestartClick", &InGameMenuScreen::onRestartClick)
         .method("helpBtn", &InGameMenuScreen::helpBtn)
         .method("soundBtn", &InGameMenuScreen::soundBtn)
         .method("goHomeBtn", &InGameMenuScreen::goHomeBtn)
@@ -57,5 +62,10 @@ void InGameMenuScreen::helpBtn() {
 void InGameMenuScreen::soundBtn() { toggleSound(); }
 
 void InGameMenuScreen::goHomeBtn() { ScreenSteps::goHome(); }
+
+void InGameMenuScreen::showStock() {
+    if (engine::GameObject* label = _mPowerUpText.get())
+        if (auto* text = label->getComponent<engine::Text>()) text->text = std::to_string(SuperFlickManager::stock());
+}
 
 } // namespace gd

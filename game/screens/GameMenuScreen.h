@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/ui/Image.h"
 #include "framework/gui/GUIItemsManager.h"
@@ -41,17 +42,27 @@ protected:
     void restartStep(bool markRestart);
 };
 
-// The pause and game-over screens: their help, sound and home buttons, bound by name in their
-// layouts (the home screen has help and sound buttons of its own).
+// The pause and game-over screens: the stored number of super flicks, and their restart, help,
+// sound and home buttons, bound by name in their layouts (the home screen has help and sound
+// buttons of its own).
 class InGameMenuScreen : public GameMenuScreen {
 public:
     static void describe(engine::Describe<InGameMenuScreen>& d);
 
-    // Direct click handlers (no state condition).
+    // Optional: an object whose Text shows the stored "SuperFlick".
+    engine::Ref<engine::GameObject> _mPowerUpText;
+
+    // Direct click handlers (no state condition). Each screen restarts in its own way.
+    virtual void restartBtn() = 0;
+    void onRestartClick() { restartBtn(); }
     void helpBtn();
     void soundBtn();
     void goHomeBtn();
     void onHomeClick() { goHomeBtn(); }
+
+protected:
+    // Shows the stored number of super flicks on _mPowerUpText.
+    void showStock();
 };
 
 } // namespace gd

@@ -5,7 +5,6 @@
 
 #include "engine/core/Log.h"
 #include "framework/gui/GUIItem.h"
-#include "game/powerups/SuperFlickManager.h"
 #include "game/session/ScoreManager.h"
 
 namespace gd {
@@ -14,11 +13,8 @@ void MyGameOverScreen::describe(engine::Describe<MyGameOverScreen>& d) {
     d.inherit<InGameMenuScreen>()
         .field("_CurrentScore", &MyGameOverScreen::_CurrentScore)
         .field("GoHome", &MyGameOverScreen::GoHome)
-        .field("_mPowerUpText", &MyGameOverScreen::_mPowerUpText)
         .field("PlayAgain", &MyGameOverScreen::PlayAgain)
         .method("DelayButtons", &MyGameOverScreen::DelayButtons)
-        .method("restartBtn", &MyGameOverScreen::restartBtn)
-        .method("onRestartClick", &MyGameOverScreen::onRestartClick)
         .method("statsBtn", &MyGameOverScreen::statsBtn);
 }
 
@@ -26,8 +22,7 @@ void MyGameOverScreen::start() {
     Init();
     if (engine::Text* score = _CurrentScore.get())
         score->text = std::to_string(ScoreManager::instance ? ScoreManager::instance->GetScore() : 0);
-    if (engine::GameObject* label = _mPowerUpText.get())
-        if (auto* text = label->getComponent<engine::Text>()) text->text = std::to_string(SuperFlickManager::stock());
+    showStock();
     invoke("DelayButtons", 1.0f);
 }
 

@@ -20,9 +20,8 @@ public:
     static void describe(engine::Describe<MyGameOverScreen>& d);
 
     engine::Ref<engine::Text> _CurrentScore;
-    engine::Ref<engine::GameObject> GoHome;        // the home button, activated by DelayButtons
-    engine::Ref<engine::GameObject> _mPowerUpText; // optional, its Text shows "SuperFlick"
-    engine::Ref<engine::GameObject> PlayAgain;     // the play-again button, activated by DelayButtons
+    engine::Ref<engine::GameObject> GoHome;    // the home button, activated by DelayButtons
+    engine::Ref<engine::GameObject> PlayAgain; // the play-again button, activated by DelayButtons
 
     // Init, the final score, the super-flick count; DelayButtons after 1 s of game time.
     void start() override;
@@ -37,8 +36,7 @@ public:
     void DelayButtons();
 
     // Direct click handlers (no state condition).
-    void restartBtn();
-    void onRestartClick() { restartBtn(); }
+    void restartBtn() override;
     void statsBtn() {} // the leaderboard has no host here
 };
 

@@ -5,25 +5,19 @@
 
 #include "engine/core/Log.h"
 #include "engine/prefs/Preferences.h"
-#include "engine/ui/Text.h"
 #include "framework/gui/GUIItem.h"
-#include "game/powerups/SuperFlickManager.h"
 
 namespace gd {
 
 void MyPauseScreen::describe(engine::Describe<MyPauseScreen>& d) {
     d.inherit<InGameMenuScreen>()
-        .field("_mPowerUpText", &MyPauseScreen::_mPowerUpText)
         .method("resumeBtn", &MyPauseScreen::resumeBtn)
-        .method("restartBtn", &MyPauseScreen::restartBtn)
-        .method("onRestartClick", &MyPauseScreen::onRestartClick)
         .method("statBtn", &MyPauseScreen::statBtn);
 }
 
 void MyPauseScreen::start() {
     Init();
-    if (engine::GameObject* label = _mPowerUpText.get())
-        if (auto* text = label->getComponent<engine::Text>()) text->text = std::to_string(SuperFlickManager::stock());
+    showStock();
 }
 
 void MyPauseScreen::resumeStep() {

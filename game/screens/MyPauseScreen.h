@@ -15,9 +15,6 @@ class MyPauseScreen : public InGameMenuScreen {
 public:
     static void describe(engine::Describe<MyPauseScreen>& d);
 
-    // Optional: an object whose Text shows the stored "SuperFlick".
-    engine::Ref<engine::GameObject> _mPowerUpText;
-
     // Init, then the super-flick count.
     void start() override;
 
@@ -31,8 +28,7 @@ public:
 
     // Direct click handlers (no state condition).
     void resumeBtn(); // the countdown, whatever "Help" holds; no click
-    void restartBtn();
-    void onRestartClick() { restartBtn(); }
+    void restartBtn() override;
     void statBtn() {} // the leaderboard has no host here
 
 private:
