@@ -63,6 +63,14 @@ void InGameMenuScreen::soundBtn() { toggleSound(); }
 
 void InGameMenuScreen::goHomeBtn() { ScreenSteps::goHome(); }
 
+void InGameMenuScreen::selectSharedItem(const std::string& name) {
+    if (name == "StatsButton") return;
+    if (name == "HelpButton")
+        helpBtn();
+    else if (name == "SoundButton")
+        soundBtn();
+}
+
 void InGameMenuScreen::showStock() {
     if (engine::GameObject* label = _mPowerUpText.get())
         if (auto* text = label->getComponent<engine::Text>()) text->text = std::to_string(SuperFlickManager::stock());

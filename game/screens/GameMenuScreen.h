@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/GameObject.h"
@@ -63,6 +64,9 @@ public:
 protected:
     // Shows the stored number of super flicks on _mPowerUpText.
     void showStock();
+    // The items both screens' dispatch ends with, first match: "StatsButton" (nothing),
+    // "HelpButton", "SoundButton".
+    void selectSharedItem(const std::string& name);
 };
 
 } // namespace gd

@@ -38,12 +38,8 @@ void MyGameOverScreen::OnSelectedEvent(GUIItem* item) {
     if (name == "PlayAgain") {
         // Until DelayButtons it is hidden and must not be pressable by any route.
         if (item->gameObject().activeInHierarchy()) restartStep(false);
-    } else if (name == "StatsButton") {
-        return;
-    } else if (name == "HelpButton") {
-        helpBtn();
-    } else if (name == "SoundButton") {
-        soundBtn();
+    } else {
+        selectSharedItem(name);
     }
 }
 

@@ -40,12 +40,8 @@ void MyPauseScreen::OnSelectedEvent(GUIItem* item) {
         resumeStep();
     } else if (name == "RestartButton") {
         restartStep(true);
-    } else if (name == "StatsButton") {
-        return;
-    } else if (name == "HelpButton") {
-        helpBtn();
-    } else if (name == "SoundButton") {
-        soundBtn();
+    } else {
+        selectSharedItem(name);
     }
 }
 
