@@ -473,6 +473,12 @@ void Store::finish(const std::string& worker, const Claim& claim, bool ranked, c
     });
 }
 
+void Store::renew(const std::string& worker, const Claim& claim, std::int64_t claimMs) {
+    db_.lease()->query(
+        "UPDATE submissions SET claim_expires_ms = ? WHERE run_id = ? AND state = 'verifying' AND claimed_by = ?",
+        {nowMs() + claimMs, claim.runId, worker});
+}
+
 void Store::release(const std::string& worker, const Claim& claim) {
     db_.transact(true, [&](Connection& c) {
         c.query("UPDATE submissions SET state = 'queued', claimed_by = NULL, claim_expires_ms = NULL, attempts = ? "

@@ -14,6 +14,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -70,7 +71,8 @@ const char* kUsage = "usage: gobbledorf-server serve|worker [options]\n"
                      "  --max-frames N           longest replay accepted, in frames (default 216000)\n"
                      "  --verify-cpu-seconds N   CPU-time limit of one verification (default 120)\n"
                      "  --verify-wall-seconds N  wall-clock limit of one verification (default 180)\n"
-                     "  --claim-seconds N        a worker's claim on a submission lasts this long (default 300)\n"
+                     "  --claim-seconds N        a claim its worker stops renewing goes to another after this\n"
+                     "                           long (default 300)\n"
                      "  --rate N                 requests a second per client address (default 50; 0: no limit)\n"
                      "  --threads N              HTTP threads (default 32)\n"
                      "  --quiet                  no line per request\n"
@@ -157,8 +159,6 @@ std::string parse(int argc, char** argv, Options& o) {
             o.rest.push_back(a);
         if (!ok) return a + ": a value is missing or out of range";
     }
-    if (o.worker.claimSeconds <= o.worker.wallSeconds)
-        return "--claim-seconds must be longer than --verify-wall-seconds (a claim outlives its verification)";
     return "";
 }
 
@@ -266,6 +266,8 @@ private:
     pid_t start() {
         pid_t pid = fork();
         if (pid == 0) {
+            // A worker stops (giving its claim back) when the server goes, however it goes.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
             std::vector<char*> argv;
             for (std::string& a : args_) argv.push_back(a.data());
             argv.push_back(nullptr);
