@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -330,7 +331,17 @@ int serve(int argc, char** argv, const Options& o) {
     const int threads = o.threads;
     server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
     server.set_keep_alive_max_count(100000);
+    // A reply is its headers and its body in two writes: without this, Nagle's algorithm holds
+    // the second back for the client's delayed acknowledgement (40 ms a request).
+    server.set_tcp_nodelay(true);
     installApi(server, store, ac);
+    // The library listens with a backlog of 5, so clients connecting at once would wait a second
+    // for their SYN to be sent again: the socket listens again with a longer queue.
+    int listenFd = -1;
+    server.set_socket_options([&listenFd](int fd) {
+        httplib::default_socket_options(fd);
+        listenFd = fd;
+    });
     int port = o.port;
     if (port == 0)
         port = server.bind_to_any_port(o.listen);
@@ -340,6 +351,7 @@ int serve(int argc, char** argv, const Options& o) {
         std::fprintf(stderr, "gobbledorf-server: cannot listen on %s:%d\n", o.listen.c_str(), o.port);
         return 1;
     }
+    if (listenFd >= 0) ::listen(listenFd, 1024);
     g_server = &server;
     installStopHandlers();
     std::unique_ptr<Workers> workers;
