@@ -29,7 +29,8 @@ const char* usageText() {
            "  --first-scene NAME    scene to open first (default: the setting firstScene)\n"
            "  --screenshot PATH     write a PNG of the last frame at exit\n"
            "  --log PATH            write the debug log to PATH, line by line\n"
-           "  --record PATH         write a replay of this run to PATH (fixed step, fresh preferences)\n"
+           "  --record PATH         write a replay of this run to PATH (fixed step, fresh preferences;\n"
+           "                        headless, it runs as fast as it can)\n"
            "  --replay PATH         play a replay back headless, with the seed, step, size and scene it\n"
            "                        holds (with --record, writes the same run again)\n"
            "  --verify PATH         replay headless; exit 0 if the replay ends in a game over with\n"
@@ -43,8 +44,8 @@ const char* usageText() {
            "  --summary             print one JSON line on exit\n"
            "  --verbose             echo the debug log to stderr\n"
            "  --help                show this text\n"
-           "Without a display the game runs headless; with no --frames or --seconds either, it\n"
-           "plays a 60 s autoplay demo, saves its last frame and prints the summary.\n"
+           "Without a display the game runs headless; with no --frames, --seconds or --games\n"
+           "either, it plays a 60 s autoplay demo, saves its last frame and prints the summary.\n"
            "Ctrl-C or SIGTERM ends a run cleanly (exit 0, summary and screenshot still written; a\n"
            "--verify stopped so does not verify: exit 3).\n";
 }

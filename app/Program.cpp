@@ -3,6 +3,8 @@
 #include "app/PlayReport.h"
 #include "framework/replay/Replay.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -85,6 +87,27 @@ void installStopHandlers() {
     sa.sa_flags = SA_RESETHAND;
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
+}
+
+// Points the asset roots at the game's data: beside the installed program (GD_DATA_FROM_PROGRAM,
+// relative to the program's folder) when the content is there, else the source and build trees
+// this program was built from. The browser build packs both at fixed places.
+void useGameData() {
+    std::filesystem::path content = GD_CONTENT_DIR, assets = GD_ASSETS_DIR;
+#ifdef GD_DATA_FROM_PROGRAM
+    if (char* base = SDL_GetBasePath()) {
+        const std::filesystem::path installed = std::filesystem::path(base) / GD_DATA_FROM_PROGRAM;
+        SDL_free(base);
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(installed / "content" / "settings.json", ec)) {
+            content = (installed / "content").lexically_normal();
+            assets = (installed / "assets").lexically_normal();
+        }
+    }
+#endif
+    engine::Assets::setContentRoot(content);
+    engine::Assets::setGeneratedRoot(assets);
+    engine::Log::debug("data: content from " + content.string() + ", generated assets from " + assets.string());
 }
 
 // The score of the game at the end of the run, if a game scene is loaded.
@@ -184,8 +207,7 @@ std::unique_ptr<Program> Program::start(const Options& o, int& exitCode, bool de
     if (!o.logPath.empty() && !engine::Log::openFile(o.logPath))
         return fail(kExitBadInput, "cannot write the log file '" + o.logPath + "'");
 
-    engine::Assets::setContentRoot(GD_CONTENT_DIR);
-    engine::Assets::setGeneratedRoot(GD_ASSETS_DIR);
+    useGameData();
 
     std::vector<std::string> warnings;
     std::string err = engine::Settings::load(engine::Assets::contentRoot() / "settings.json", o.settingsPath, warnings);
@@ -338,8 +360,11 @@ std::unique_ptr<Program> Program::start(const Options& o, int& exitCode, bool de
     // A recorded run advances by its fixed step, whatever the clock says.
     if (opts.dt) p.fixedStep_ = static_cast<float>(*opts.dt);
     if (recording) p.fixedStep_ = record.step;
+    p.paced_ = framesFollowTheClock(opts, headless);
     return program;
 }
+
+bool framesFollowTheClock(const Options& o, bool headless) { return !o.dt && !(headless && !o.recordPath.empty()); }
 
 engine::Window* Program::window() const { return renderSystem_->window(); }
 
@@ -400,6 +425,15 @@ int Program::finish(std::string_view stoppedBy) {
     // Closing the window has told the components already.
     if (!(renderSystem_->window() && renderSystem_->window()->quitSent())) engine_->sendApplicationQuit();
     int code = kExitOk;
+    // Lines lost to a write error (a full device) are not lost silently.
+    auto lost = [&code](const char* what, const std::string& path, const std::string& why) {
+        if (why.empty()) return;
+        std::cerr << "gobbledorf: could not write the " << what << " '" << path << "' (" << why
+                  << "); lines after that are missing\n";
+        code = kExitFailure;
+    };
+    lost("stats file", o.statsPath, report_.writeError());
+    lost("log file", o.logPath, engine::Log::fileError());
     if (!o.screenshotPath.empty() && !engine::ScreenCapture::writePng(o.screenshotPath)) {
         std::cerr << "gobbledorf: could not write the screenshot '" << o.screenshotPath << "'\n";
         code = kExitFailure;
@@ -479,7 +513,7 @@ int runProgram(const Options& given) {
     // autoplay demo instead and keep its last frame. Options given on the command line win.
     bool demo = false;
     if (!o.headless && o.render != RenderChoice::Null && !engine::Window::displayAvailable()) {
-        demo = !o.frames && !o.seconds;
+        demo = !o.frames && !o.seconds && !o.games;
         if (demo) {
             o.autoplay = true;
             o.summary = true;
@@ -494,7 +528,7 @@ int runProgram(const Options& given) {
             }
             std::cerr << "gobbledorf: no display found; playing a " << kDemoSeconds
                       << " s autoplay demo headless instead, then saving its last frame to " << o.screenshotPath
-                      << " (give --frames or --seconds to run otherwise)\n";
+                      << " (give --frames, --seconds or --games to run otherwise)\n";
         } else {
             std::cerr << "gobbledorf: no display found; running headless\n";
         }
@@ -503,15 +537,16 @@ int runProgram(const Options& given) {
     int code = kExitOk;
     std::unique_ptr<Program> program = Program::start(o, code, demo, std::move(replay));
     if (!program) return code;
-    // Simulated time: each frame advances by --dt, as fast as the machine goes. Real time:
-    // frames follow the clock, paced to the target frame rate; a recorded run is paced the same
-    // way but advances by its fixed step.
+    // Simulated time: each frame advances by --dt, as fast as the machine goes (so does a
+    // headless recording, by its fixed step). Real time: frames follow the clock, paced to the
+    // target frame rate; a recording at a window is paced the same way but advances by its
+    // fixed step.
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
     bool first = true;
     while (!g_stopSignal && program->running()) {
         float dt = 0;
-        if (!o.dt) {
+        if (program->pacedToClock()) {
             int fps = engine::Application::targetFrameRate();
             auto frameBudget = std::chrono::duration<double>(1.0 / (fps > 0 ? fps : 60));
             auto next = last + std::chrono::duration_cast<clock::duration>(frameBudget);

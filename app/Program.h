@@ -55,6 +55,8 @@ public:
     const Options& options() const { return options_; }
     // The window the program draws in, or nullptr when it draws none.
     engine::Window* window() const;
+    // Whether the desktop loop paces this run's frames to the clock (see framesFollowTheClock).
+    bool pacedToClock() const { return paced_; }
 
 private:
     explicit Program(const Options& options);
@@ -73,14 +75,20 @@ private:
     std::size_t nextResize_ = 0;                 // the replay's next screen resize
     bool drawLastFrameOnly_ = false;             // a headless screenshot run draws its last frame only
     bool lastFrameDrawn_ = false;
+    bool paced_ = true;
     long long frames_ = 0;
     int gamesEnded_ = 0;           // games that ended in this run
     long long lastEndedScore_ = 0; // the score of the last of them, as it ended
     double elapsed_ = 0;           // seconds stepped, summed in double
 };
 
-// The desktop loop: frames paced to the target frame rate (or as fast as the machine goes with
-// --dt). Returns the exit code.
+// Whether frames follow the clock, paced to the target frame rate, for someone playing at a
+// window: not when --dt fixes the step, nor for a headless recording, whose step is fixed anyway
+// and which no one plays by hand, so it runs as fast as the machine goes.
+bool framesFollowTheClock(const Options& options, bool headless);
+
+// The desktop loop: frames paced to the target frame rate, or as fast as the machine goes when
+// they do not follow the clock. Returns the exit code.
 int runProgram(const Options& options);
 
 } // namespace gd
