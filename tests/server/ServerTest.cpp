@@ -437,8 +437,9 @@ TEST_P(ServerTest, KilledServersAndWorkersLoseNoAcceptedSubmission) {
 
 // ---------------------------------------------------------------- the game pointed at the server
 
-// The game, pointed at the server by one settings file, reads the ad status and the attribution
-// settings from it and confirms its install there; the server's own log and records show it.
+// The game, pointed at the server by one settings file (its base address), reads the ad status
+// and the attribution settings from it and confirms its install there; the server's own log and
+// records show it.
 TEST(ServerAndGame, TheGameReadsItsDocumentsAndRegistersItsInstall) {
     gdtest::TempFolder dir;
     Server s(dir.path() / "data", dir.file("scores.db"), {"--workers", "0"});
@@ -457,12 +458,8 @@ TEST(ServerAndGame, TheGameReadsItsDocumentsAndRegistersItsInstall) {
     const std::string record = "/v1/docs/response/" + kDevice + "/gobbledorf.json";
     ASSERT_EQ(s.get(record).body["installed"], false);
 
-    const std::string base = s.url() + "/v1/docs/";
-    std::ofstream(dir.file("online.json")) << nlohmann::json{
-        {"adStatusUrl", base + "ads/status.json"},
-        {"deviceStatusBaseUrl", base + "response/"},
-        {"serverDataUrl",
-         base + "config/gobbledorf.json"}}.dump();
+    // The one setting that points the game at the server: the three documents' addresses follow.
+    std::ofstream(dir.file("online.json")) << nlohmann::json{{"serverBaseUrl", s.url()}}.dump();
     gdtest::Process game(GD_PROGRAM,
                          {"--headless", "--autoplay", "--dt", "0.0166667", "--seconds", "30", "--settings",
                           dir.file("online.json"), "--prefs", dir.file("prefs.db"), "--log", dir.file("game.log")},
