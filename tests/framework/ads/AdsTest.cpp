@@ -109,7 +109,8 @@ TEST_F(VideoTest, AClockBeyondTheStorableYearsResetsOnceNotEveryFrame) {
     engine::Preferences::setString("FirstTime1", "false");
     engine::Preferences::setString("VideoAdsTime", "not a time");
     engine::Preferences::setInt("PressCount", 2);
-    now = engine::Clock::TimePoint(std::chrono::hours(24 * 365 * 400)); // about 2370
+    // About 2260: past the years a reset time is stored for, still inside the clock's range.
+    now = engine::Clock::TimePoint(std::chrono::hours(24 * 365 * 290));
     engine::LogCapture cap;
     startVideoScript();
     EXPECT_EQ(engine::Preferences::getInt("PressCount"), 0);
