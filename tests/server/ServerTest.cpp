@@ -393,7 +393,7 @@ TEST_P(ServerTest, KilledServersAndWorkersLoseNoAcceptedSubmission) {
         // Played on past the game over, so verifying takes a while.
         auto longer = [](const std::string& replay) {
             const long long frames = std::stoll(replay.substr(replay.rfind("\nend ") + 5));
-            return gdtest::endingAt(replay, 3 * frames);
+            return gdtest::endingAt(replay, 5 * frames);
         };
         first = gdtest::recordRun(*server, ada, "normal");
         first.replay = longer(first.replay);
@@ -460,11 +460,16 @@ TEST(ServerAndGame, TheGameReadsItsDocumentsAndRegistersItsInstall) {
 
     // The one setting that points the game at the server: the three documents' addresses follow.
     std::ofstream(dir.file("online.json")) << nlohmann::json{{"serverBaseUrl", s.url()}}.dump();
+    // The game plays on its own clock, as for a player, until the server has seen its install
+    // confirmed (or a minute has passed); its requests run beside its frames.
     gdtest::Process game(GD_PROGRAM,
-                         {"--headless", "--autoplay", "--dt", "0.0166667", "--seconds", "30", "--settings",
-                          dir.file("online.json"), "--prefs", dir.file("prefs.db"), "--log", dir.file("game.log")},
+                         {"--headless", "--autoplay", "--settings", dir.file("online.json"), "--prefs",
+                          dir.file("prefs.db"), "--log", dir.file("game.log")},
                          dir.file("game.out"), {{"XDG_DATA_HOME", (dir.path() / "home").string()}});
-    ASSERT_EQ(game.wait(), 0);
+    const std::string confirmed = "POST /v1/docs/response/" + kDevice + "/gobbledorf.json 200";
+    for (int i = 0; i < 6000 && s.log().find(confirmed) == std::string::npos && game.running(); ++i)
+        poll(nullptr, 0, 10);
+    EXPECT_EQ(WEXITSTATUS(game.stop(SIGTERM)), 0);
     EXPECT_EQ(s.get(record).body, (nlohmann::json{{"clicked", false}, {"installed", true}}));
     const std::string log = s.log();
     EXPECT_NE(log.find("GET /v1/docs/ads/status.json 200"), std::string::npos) << log;
