@@ -97,6 +97,11 @@ std::string readText(const std::string& path) {
 
 long long lineCount(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
 
+// Records a short game to its game over (the novice misses often) at the standard step.
+Outcome recordShortGame(const std::string& path) {
+    return run("--headless --autoplay-skill novice --seed 3 --dt 0.016666668 --games 1 --summary --record " + path);
+}
+
 // Replay events of the mouse pressing Play, Next and Start on the menus, then sweeping the field.
 std::string menuClicksAndSweeps() {
     std::string events;
@@ -574,9 +579,7 @@ TEST(Program, ReviveScreenPlaysTheStandInVideoAndTheGameGoesOn) {
 TEST(Replay, AnAutoplayGameReplaysToTheSameSummaryAndVerifiesOnlyItsOwnScore) {
     gdtest::TempFolder dir;
     const std::string rec = dir.file("auto.replay");
-    // A short game to its game over (the novice misses often).
-    Outcome played =
-        run("--headless --autoplay-skill novice --seed 3 --dt 0.016666668 --games 1 --summary --record " + rec);
+    Outcome played = recordShortGame(rec);
     ASSERT_EQ(played.code, 0) << played.out;
     const nlohmann::json summary = lastSummary(played);
     ASSERT_GT(summary["flicks"].get<int>(), 0) << summary;
@@ -625,8 +628,7 @@ TEST(Replay, AnAutoplayGameReplaysToTheSameSummaryAndVerifiesOnlyItsOwnScore) {
 TEST(Replay, OnlyAWholeGameOfTheGamesOwnScenesVerifies) {
     gdtest::TempFolder dir;
     const std::string rec = dir.file("game.replay");
-    Outcome played =
-        run("--headless --autoplay-skill novice --seed 3 --dt 0.016666668 --games 1 --summary --record " + rec);
+    Outcome played = recordShortGame(rec);
     ASSERT_EQ(played.code, 0) << played.out;
     const std::string score = std::to_string(lastSummary(played)["score"].get<long long>());
     const std::string text = readText(rec);
