@@ -103,6 +103,12 @@ public:
         return raw;
     }
     void removeSystem(EngineSystem* system);
+    // Removes an owned system and hands it over (another engine may take it: the render system
+    // with its window, the audio system with its device). Nothing when this engine does not own it.
+    template <std::derived_from<EngineSystem> T>
+    std::unique_ptr<T> releaseSystem(T* system) {
+        return std::unique_ptr<T>(static_cast<T*>(release(system).release()));
+    }
     template <class T>
     T* system() const {
         const SystemSlot<T>* slot = context_.find<SystemSlot<T>>();
@@ -179,6 +185,8 @@ private:
         EngineSystem* system;
         void (*clear)(Context&);
     };
+
+    std::unique_ptr<EngineSystem> release(EngineSystem* system);
 
     friend class GameObject;
     friend class Scene;

@@ -628,6 +628,17 @@ void OnlineClient::stepPolls() {
     }
 }
 
+void OnlineClient::flush(std::chrono::milliseconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+        update();
+        std::optional<engine::HttpRequest>& waiting = submitRequest_ ? submitRequest_ : registerRequest_;
+        if (!waiting) return; // nothing left, or nothing due before the back-off ends
+        if (queue_.empty() && !submitRequest_) return;
+        waiting->waitFor(std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()));
+    }
+}
+
 // ------------------------------------------------------------------ boards
 
 BoardView OnlineClient::board(const std::string& name) {
