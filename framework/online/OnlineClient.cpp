@@ -142,19 +142,6 @@ bool validBoardName(const std::string& name) {
 
 const char* runKindName(RunKind kind) { return kind == RunKind::Daily ? "daily" : "normal"; }
 
-std::string GameStatus::text() const {
-    switch (state) {
-    case State::None: return "";
-    case State::Sent: return "sent";
-    case State::Checking: return "checking";
-    case State::Ranked: return "ranked #" + std::to_string(rank) + " today";
-    case State::Offline: return "offline: saved for later";
-    case State::Unsaved: return "offline: not saved";
-    case State::NotRanked: return "not ranked";
-    }
-    return "";
-}
-
 void OnlineClient::Backoff::failed(double now) {
     delay = delay <= 0 ? kFirstRetrySeconds : std::min(delay * 2, kMaxRetrySeconds);
     nextAt = now + delay;

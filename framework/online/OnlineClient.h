@@ -55,9 +55,7 @@ struct GameStatus {
     };
     State state = State::None;
     int rank = 0;
-    // "sent", "checking", "ranked #N today", "offline: saved for later", "offline: not saved",
-    // "not ranked"; "" for None.
-    std::string text() const;
+    bool operator==(const GameStatus&) const = default;
 };
 
 struct BoardEntry {

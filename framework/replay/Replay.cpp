@@ -96,22 +96,6 @@ bool isLowerHex(std::string_view s, std::size_t n) {
            std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
-// A calendar date "YYYY-MM-DD" (years 2000 to 2199).
-bool isDay(std::string_view s) {
-    if (s.size() != 10 || s[4] != '-' || s[7] != '-') return false;
-    int y = 0, m = 0, d = 0;
-    auto digits = [](std::string_view t) {
-        return std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
-    };
-    if (!digits(s.substr(0, 4)) || !digits(s.substr(5, 2)) || !digits(s.substr(8, 2)) || !number(s.substr(0, 4), y) ||
-        !number(s.substr(5, 2), m) || !number(s.substr(8, 2), d))
-        return false;
-    if (y < 2000 || y > 2199 || m < 1 || m > 12 || d < 1) return false;
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    return d <= days[m - 1] + (m == 2 && leap ? 1 : 0);
-}
-
 bool validSide(int v) { return v >= kMinSide && v <= kMaxSide; }
 
 // Splits into lines; the text must end with a newline (a missing one means a cut-off file).
@@ -375,6 +359,30 @@ ReplayRead readReplayFile(const std::filesystem::path& path, std::int64_t maxFra
 std::string writeReplayFile(const std::filesystem::path& path, const Replay& r) {
     std::string err = engine::Files::writeReplacing(path, writeReplay(r));
     return err.empty() ? "" : path.string() + ": cannot write the replay file: " + err;
+}
+
+bool isDay(std::string_view s) {
+    if (s.size() != 10 || s[4] != '-' || s[7] != '-') return false;
+    int y = 0, m = 0, d = 0;
+    auto digits = [](std::string_view t) {
+        return std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digits(s.substr(0, 4)) || !digits(s.substr(5, 2)) || !digits(s.substr(8, 2)) || !number(s.substr(0, 4), y) ||
+        !number(s.substr(5, 2), m) || !number(s.substr(8, 2), d))
+        return false;
+    if (y < 2000 || y > 2199 || m < 1 || m > 12 || d < 1) return false;
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return d <= days[m - 1] + (m == 2 && leap ? 1 : 0);
+}
+
+bool isContentScene(const std::filesystem::path& contentRoot, std::string_view name) {
+    if (name.empty() || name.size() > 64 || !std::all_of(name.begin(), name.end(), [](char c) {
+            return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+        }))
+        return false;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(contentRoot / "scenes" / (std::string(name) + ".json"), ec);
 }
 
 bool isNetworkSetting(std::string_view key) {

@@ -88,6 +88,14 @@ ReplayRead readReplayFile(const std::filesystem::path& path, std::int64_t maxFra
 // message naming the path, or "".
 std::string writeReplayFile(const std::filesystem::path& path, const Replay& r);
 
+// Whether `text` is a calendar day "YYYY-MM-DD" of the years 2000 to 2199 (a challenge's day).
+bool isDay(std::string_view text);
+
+// Whether `name` names a scene of the content under `contentRoot` (a name of
+// [A-Za-z0-9_-]{1,64} with a file scenes/NAME.json): a first scene a verifier may load, unlike a
+// path to a layout anywhere, which the content digest does not cover.
+bool isContentScene(const std::filesystem::path& contentRoot, std::string_view name);
+
 // Whether a setting only says where the network is or how long to wait for it (serverBaseUrl,
 // every *Url key, the http* settings): the content digest leaves those out.
 bool isNetworkSetting(std::string_view key);

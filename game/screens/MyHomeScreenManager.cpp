@@ -15,7 +15,7 @@
 #include "framework/gui/GUIItem.h"
 #include "framework/host/ExternalInterfaceHandler.h"
 #include "framework/online/RankedPlay.h"
-#include "game/screens/UiText.h"
+#include "framework/strings/Strings.h"
 #include "game/session/ScoreManager.h"
 #include "game/session/StatusOfGame.h"
 
@@ -66,7 +66,7 @@ void MyHomeScreenManager::update() {
 void MyHomeScreenManager::dailyStep() {
     if (RankedPlay::startInstead(RunKind::Daily)) return;
     engine::Log::debug("daily challenge: no run of it from the server");
-    if (_DailyNote) _DailyNote->text = UiText::kDailyNeedsServer;
+    if (_DailyNote) _DailyNote->text = Strings::text("home.daily_needs_server");
     dailyNoteLeft_ = _dailyNoteSeconds;
 }
 
