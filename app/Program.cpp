@@ -463,6 +463,7 @@ void Program::beginRun(RunKind kind) {
 #endif
     engine_.reset();
     engine_ = std::move(next);
+    engine::Application::setContinuesLaunch(true);
     engine_->setSceneSource(engine::Layout::sceneSource(buildList_));
     engine::Random::seed(seed);
 

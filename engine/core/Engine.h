@@ -155,6 +155,7 @@ public:
         int frameCount = 0;
         int targetFrameRate = -1;
         bool quitRequested = false;
+        bool continuesLaunch = false; // see Application::continuesLaunch
     };
     TimeState& timeState() { return time_; }
 
