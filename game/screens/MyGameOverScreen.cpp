@@ -5,7 +5,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/prefs/Preferences.h"
+#include "engine/ui/Overlay.h"
 #include "framework/gui/GUIItem.h"
+#include "framework/online/OnlineClient.h"
+#include "framework/social/NamePrompt.h"
+#include "framework/strings/Strings.h"
 #include "game/session/ScoreManager.h"
 
 namespace gd {
@@ -16,6 +20,7 @@ void MyGameOverScreen::describe(engine::Describe<MyGameOverScreen>& d) {
         .field("GoHome", &MyGameOverScreen::GoHome)
         .field("_mPowerUpText", &MyGameOverScreen::_mPowerUpText)
         .field("PlayAgain", &MyGameOverScreen::PlayAgain)
+        .field("_OnlineStatus", &MyGameOverScreen::_OnlineStatus)
         .method("DelayButtons", &MyGameOverScreen::DelayButtons)
         .method("restartBtn", &MyGameOverScreen::restartBtn)
         .method("onRestartClick", &MyGameOverScreen::onRestartClick)
@@ -34,6 +39,35 @@ void MyGameOverScreen::start() {
         if (auto* text = label->getComponent<engine::Text>())
             text->text = std::to_string(engine::Preferences::getInt(ScreenPrefs::kSuperFlick, 0));
     invoke("DelayButtons", 1.0f);
+}
+
+void MyGameOverScreen::update() {
+    GUIItemsManager::update();
+    OnlineClient* client = OnlineClient::instance();
+    if (!client) return;
+    const GameStatus status = client->lastGame();
+    if (engine::Text* line = _OnlineStatus.get()) {
+        using State = GameStatus::State;
+        switch (status.state) {
+        case State::None: line->text.clear(); break;
+        case State::Sent: line->text = Strings::text("online.status.sent"); break;
+        case State::Checking: line->text = Strings::text("online.status.checking"); break;
+        case State::Ranked:
+            line->text = Strings::format("online.status.ranked", {{"rank", std::to_string(status.rank)}});
+            break;
+        case State::Offline: line->text = Strings::text("online.status.offline"); break;
+        case State::Unsaved: line->text = Strings::text("online.status.unsaved"); break;
+        case State::NotRanked: line->text = Strings::text("online.status.not_ranked"); break;
+        }
+    }
+    // A score that went to the server: the first time, the player may name themselves.
+    const bool online = status.state == GameStatus::State::Sent || status.state == GameStatus::State::Checking ||
+                        status.state == GameStatus::State::Ranked || status.state == GameStatus::State::Offline;
+    const bool buttonsUp = PlayAgain && PlayAgain->activeSelf();
+    if (online && buttonsUp && client->registered() && !client->nameAsked() && !engine::Overlay::anyOpen()) {
+        client->markNameAsked();
+        NamePrompt::Instance()->Open();
+    }
 }
 
 void MyGameOverScreen::DelayButtons() {
