@@ -270,6 +270,9 @@ void handleSdlEvent(const SDL_Event& ev) {
         return;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
+        // Backspace edits typed text in the order it was typed, held down it repeats.
+        if (ev.type == SDL_KEYDOWN && ev.key.keysym.scancode == SDL_SCANCODE_BACKSPACE && s.textOn && !s.playing)
+            s.pendingText += '\b';
         if (ev.key.repeat) return;
         KeyCode key = keyFromSdl(ev.key.keysym);
         if (key == KeyCode::None) return;

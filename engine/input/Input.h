@@ -138,6 +138,7 @@ int pendingInjected();
 
 // --- Text: what the keyboard types (letters with their accents, dead keys and input methods
 // composed, as UTF-8), taken only while text input is on and latched once a frame like the rest.
+// Each press of Backspace (and each of its repeats) is a '\b' in the text, where it was typed.
 // It is never recorded or played back: a replay holds the game's input, not a name being typed.
 // The text typed since the previous frame; valid until the next frame starts.
 const std::string& typedText();

@@ -9,6 +9,7 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/GUI.h"
@@ -94,6 +95,7 @@ void LocalLeaderboard::recordScoreText(const std::string& text) {
 
 void LocalLeaderboard::Open() {
     open_ = true;
+    openedFrame_ = engine::Time::frameCount();
     engine::Overlay::open(*this, [this] { Close(); });
 }
 
@@ -139,7 +141,8 @@ void LocalLeaderboard::onGUI() {
     engine::GUI::label(at(60, 40, 520, 76), Strings::text("leaderboard.title"), static_cast<int>(44 * u),
                        engine::TextAnchor::MiddleCenter, {true, std::max(1, static_cast<int>(4 * u)), navy});
     OnlineClient* client = OnlineClient::instance();
-    const bool topmost = engine::Overlay::isTopmost(*this);
+    // The release that opened the card (its button may lie under the card's) is no press on it.
+    const bool topmost = engine::Overlay::isTopmost(*this) && engine::Time::frameCount() != openedFrame_;
     if (!client) {
         drawDevice(150, 50);
     } else {

@@ -78,6 +78,7 @@ private:
     void drawDevice(float top, float rowH);
     void drawBoard(const std::string& name, float top);
     bool open_ = false;
+    int openedFrame_ = -1;
     Tab tab_ = Tab::Device;
     std::shared_ptr<engine::Texture> white_, panel_, close_, closePressed_;
     static inline engine::ContextRef<LocalLeaderboard> instance_;

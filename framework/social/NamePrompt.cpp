@@ -60,6 +60,7 @@ void NamePrompt::Open() {
     text_ = client->name();
     problem_.clear();
     open_ = true;
+    openedFrame_ = engine::Time::frameCount();
     engine::Overlay::open(*this, [this] { Close(); });
     if (pageField().open)
         pageField().open(fieldRect(), text_);
@@ -92,15 +93,20 @@ void NamePrompt::setText(const std::string& text) {
 void NamePrompt::update() {
     if (!open_ || pageField().open || !engine::Overlay::isTopmost(*this)) return;
     caret_ += engine::Time::unscaledDeltaTime();
-    // Typed text joins the field up to the longest name; control characters never do.
+    // Typed text joins the field up to the longest name, Backspace ('\b') takes the last character
+    // away; other control characters never join.
+    bool full = false;
     for (char c : engine::Input::typedText()) {
         const unsigned char b = static_cast<unsigned char>(c);
-        const bool startsChar = (b >> 6) != 2;
+        if (c == '\b') {
+            text_ = DisplayName::withoutLastChar(text_);
+            full = false;
+            continue;
+        }
         if (b < 0x20 || b == 0x7f) continue;
-        if (startsChar && DisplayName::charCount(text_) >= DisplayName::kMaxChars) break;
-        text_ += c;
+        if ((b >> 6) != 2) full = DisplayName::charCount(text_) >= DisplayName::kMaxChars;
+        if (!full) text_ += c;
     }
-    if (engine::Input::getKeyDown(engine::KeyCode::Backspace)) text_ = DisplayName::withoutLastChar(text_);
     if (engine::Input::getKeyDown(engine::KeyCode::Return)) submit(text_);
 }
 
@@ -139,7 +145,8 @@ void NamePrompt::onGUI() {
     engine::GUI::label(inCard(60, 262, 520, 50), Strings::text("name.hint"), static_cast<int>(19 * u),
                        engine::TextAnchor::MiddleCenter);
     engine::GUI::setColor(saved);
-    const bool topmost = engine::Overlay::isTopmost(*this);
+    // The release that opened the card is no press on it.
+    const bool topmost = engine::Overlay::isTopmost(*this) && engine::Time::frameCount() != openedFrame_;
     const bool ok = engine::GUI::imageButton(okButtonRect(), ok_, okPressed_);
     engine::GUI::label(okButtonRect(), Strings::text("name.ok"), static_cast<int>(34 * u),
                        engine::TextAnchor::MiddleCenter, {true, std::max(1, static_cast<int>(3 * u)), navy});

@@ -59,6 +59,7 @@ private:
     bool open_ = false;
     std::string text_, problem_;
     float caret_ = 0;
+    int openedFrame_ = -1;
     std::shared_ptr<engine::Texture> white_, panel_, ok_, okPressed_, close_, closePressed_;
     static inline engine::ContextRef<NamePrompt> instance_;
 };
