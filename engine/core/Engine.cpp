@@ -88,6 +88,15 @@ void Engine::setProfiling(bool on) {
     profile_ = {};
 }
 
+std::unique_ptr<EngineSystem> Engine::release(EngineSystem* s) {
+    auto it = std::find_if(ownedSystems_.begin(), ownedSystems_.end(), [s](auto& p) { return p.get() == s; });
+    if (!s || it == ownedSystems_.end()) return nullptr;
+    std::unique_ptr<EngineSystem> owned = std::move(*it);
+    ownedSystems_.erase(it);
+    removeSystem(s);
+    return owned;
+}
+
 // ---------------------------------------------------------------- frame
 
 void Engine::step(float realFrameTime) {

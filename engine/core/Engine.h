@@ -116,6 +116,12 @@ public:
         return raw;
     }
     void removeSystem(EngineSystem* system);
+    // Removes an owned system and hands it over (another engine may take it: the render system
+    // with its window, the audio system with its device). Nothing when this engine does not own it.
+    template <std::derived_from<EngineSystem> T>
+    std::unique_ptr<T> releaseSystem(T* system) {
+        return std::unique_ptr<T>(static_cast<T*>(release(system).release()));
+    }
     template <class T>
     T* system() const {
         const SystemSlot<T>* slot = context_.find<SystemSlot<T>>();
@@ -156,6 +162,7 @@ public:
         int frameCount = 0;
         int targetFrameRate = -1;
         bool quitRequested = false;
+        bool continuesLaunch = false; // see Application::continuesLaunch
     };
     TimeState& timeState() { return time_; }
 
@@ -192,6 +199,8 @@ private:
         EngineSystem* system;
         void (*clear)(Context&);
     };
+
+    std::unique_ptr<EngineSystem> release(EngineSystem* system);
 
     friend class GameObject;
     friend class Scene;

@@ -51,7 +51,7 @@ RenderSystem::RenderSystem(RenderMode mode, std::unique_ptr<Window> window, std:
     : mode_(mode), window_(std::move(window)), backend_(std::move(backend)), width_(clampSide(width)),
       height_(clampSide(height)), defaultMaterial_(std::make_shared<Material>()) {
     defaultMaterial_->setName("Default");
-    updateSize();
+    publishSize();
 }
 
 RenderSystem::~RenderSystem() {
@@ -62,7 +62,7 @@ void RenderSystem::pumpEvents() {
     if (window_) window_->pumpEvents();
 }
 
-void RenderSystem::updateSize() {
+void RenderSystem::publishSize() {
     if (window_ && !window_->offscreen()) {
         width_ = clampSide(window_->drawableWidth());
         height_ = clampSide(window_->drawableHeight());
@@ -79,18 +79,18 @@ void RenderSystem::setFrameSize(int width, int height) {
     if (window_ && !window_->offscreen()) return;
     width_ = clampSide(width);
     height_ = clampSide(height);
-    updateSize();
+    publishSize();
 }
 
 void RenderSystem::beginFrame() {
     pumpEvents();
-    updateSize();
+    publishSize();
 }
 
 void RenderSystem::drawScreenQuad(const ScreenQuad& quad) { quads_.push_back(quad); }
 
 void RenderSystem::renderScene() {
-    updateSize();
+    publishSize();
     if (!drawing_) {
         stats_ = {};
         return;

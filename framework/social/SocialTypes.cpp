@@ -4,6 +4,7 @@
 #include "engine/core/Registry.h"
 #include "framework/remote/RemoteTypes.h"
 #include "framework/social/LocalLeaderboard.h"
+#include "framework/social/NamePrompt.h"
 #include "framework/social/Share.h"
 
 namespace gd {
@@ -11,6 +12,7 @@ namespace gd {
 void registerSocialTypes() {
     registerRemoteTypes();
     engine::Registry::add<LocalLeaderboard>("LocalLeaderboard");
+    engine::Registry::add<NamePrompt>("NamePrompt");
     engine::Registry::add<share>("share");
 }
 

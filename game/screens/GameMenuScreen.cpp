@@ -5,6 +5,7 @@
 #include "engine/prefs/Preferences.h"
 #include "engine/ui/Text.h"
 #include "game/powerups/SuperFlickManager.h"
+#include "framework/online/RankedPlay.h"
 #include "game/session/StatusOfGame.h"
 
 namespace gd {
@@ -32,6 +33,11 @@ void GameMenuScreen::toggleHelp() { ScreenSteps::toggleHelp(_HelpImage.get(), _I
 void GameMenuScreen::toggleSound() { ScreenSteps::toggleSound(_SoundImage.get(), _SoundImageArr); }
 
 void GameMenuScreen::restartStep(bool markRestart) {
+    // With online play the program starts the next game itself, on a fresh scene.
+    if (RankedPlay::againInstead()) {
+        ScreenSteps::playClick(buttonPressClip);
+        return;
+    }
     StatusOfGame* status = StatusOfGame::instance.get();
     if (engine::Preferences::getInt(ScreenPrefs::kHelp, 0) == 1) {
         ScreenSteps::requestScreen(*this, ScreenNames::kHud);

@@ -36,10 +36,10 @@ public:
 protected:
     void toggleHelp();
     void toggleSound();
-    // With "Help" 1: the HUD and a new game at once. Otherwise the tutorial first, whose last
-    // page restarts the game; `markRestart` has the session wait in RESTART for it (the pause
-    // screen; the game-over screen's GAMEOVER already leads the tutorial to a restart). Then the
-    // click.
+    // With online play the program starts the next game on a fresh scene (RankedPlay). Otherwise,
+    // with "Help" 1: the HUD and a new game at once; else the tutorial first, whose last page
+    // restarts the game; `markRestart` has the session wait in RESTART for it (the pause screen;
+    // the game-over screen's GAMEOVER already leads the tutorial to a restart). Then the click.
     void restartStep(bool markRestart);
 };
 

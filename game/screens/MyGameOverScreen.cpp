@@ -4,7 +4,12 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/prefs/Preferences.h"
+#include "engine/ui/Overlay.h"
 #include "framework/gui/GUIItem.h"
+#include "framework/online/OnlineClient.h"
+#include "framework/social/NamePrompt.h"
+#include "framework/strings/Strings.h"
 #include "game/session/ScoreManager.h"
 
 namespace gd {
@@ -14,6 +19,7 @@ void MyGameOverScreen::describe(engine::Describe<MyGameOverScreen>& d) {
         .field("_CurrentScore", &MyGameOverScreen::_CurrentScore)
         .field("GoHome", &MyGameOverScreen::GoHome)
         .field("PlayAgain", &MyGameOverScreen::PlayAgain)
+        .field("_OnlineStatus", &MyGameOverScreen::_OnlineStatus)
         .method("DelayButtons", &MyGameOverScreen::DelayButtons)
         .method("statsBtn", &MyGameOverScreen::statsBtn);
 }
@@ -24,6 +30,35 @@ void MyGameOverScreen::start() {
         score->text = std::to_string(ScoreManager::instance ? ScoreManager::instance->GetScore() : 0);
     showStock();
     invoke("DelayButtons", 1.0f);
+}
+
+void MyGameOverScreen::update() {
+    GUIItemsManager::update();
+    OnlineClient* client = OnlineClient::instance();
+    if (!client) return;
+    const GameStatus status = client->lastGame();
+    if (engine::Text* line = _OnlineStatus.get()) {
+        using State = GameStatus::State;
+        switch (status.state) {
+        case State::None: line->text.clear(); break;
+        case State::Sent: line->text = Strings::text("online.status.sent"); break;
+        case State::Checking: line->text = Strings::text("online.status.checking"); break;
+        case State::Ranked:
+            line->text = Strings::format("online.status.ranked", {{"rank", std::to_string(status.rank)}});
+            break;
+        case State::Offline: line->text = Strings::text("online.status.offline"); break;
+        case State::Unsaved: line->text = Strings::text("online.status.unsaved"); break;
+        case State::NotRanked: line->text = Strings::text("online.status.not_ranked"); break;
+        }
+    }
+    // A score that went to the server: the first time, the player may name themselves.
+    const bool online = status.state == GameStatus::State::Sent || status.state == GameStatus::State::Checking ||
+                        status.state == GameStatus::State::Ranked || status.state == GameStatus::State::Offline;
+    const bool buttonsUp = PlayAgain && PlayAgain->activeSelf();
+    if (online && buttonsUp && client->registered() && !client->nameAsked() && !engine::Overlay::anyOpen()) {
+        client->markNameAsked();
+        NamePrompt::Instance()->Open();
+    }
 }
 
 void MyGameOverScreen::DelayButtons() {
