@@ -28,6 +28,7 @@ DEV_PACKAGES=(
   xvfb xauth
   sqlite3
   lintian desktop-file-utils appstream
+  postgresql libpq-dev
 )
 
 PACKAGES=("${PLAYER_PACKAGES[@]}")
