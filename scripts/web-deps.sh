@@ -1,6 +1,5 @@
 #!/usr/bin/env bash
-# Builds the libraries of the web build (SDL2, FreeType, SDL2_ttf, Bullet, libsndfile, OpenSSL's
-# libcrypto) to
+# Builds the libraries of the web build (SDL2, FreeType, SDL2_ttf, Bullet, libsndfile) to
 # WebAssembly from Debian's source packages, into build/web-deps/prefix. Each library is built
 # once: a stamp per package keeps it until the folder is removed.
 #
@@ -117,8 +116,8 @@ build() {
   finish "$pkg"
 }
 
-# How many libraries this script builds (the build lines below and build_openssl).
-LIBRARIES=6
+# How many libraries this script builds (the build lines below).
+LIBRARIES=5
 echo "web-deps: $LIBRARIES libraries for the browser build in $PREFIX (built once; the first time takes minutes)"
 build libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
 build freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
@@ -129,28 +128,4 @@ build bullet -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEM
   -DBUILD_BULLET3=OFF -DUSE_GLUT=OFF -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF
 build libsndfile -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DENABLE_EXTERNAL_LIBS=OFF \
   -DENABLE_MPEG=OFF -DBUILD_REGTEST=OFF -DENABLE_CPACK=OFF -DINSTALL_PKGCONFIG_MODULE=ON -DINSTALL_MANPAGES=OFF
-# OpenSSL's libcrypto (the replay files' digest) has its own configure script, and is built in a
-# copy of its source tree.
-build_openssl() {
-  if [ -f "$DEPS/stamps/openssl" ]; then
-    step=$((step + 1))
-    return
-  fi
-  local src dir=$DEPS/build/openssl log=$DEPS/build/openssl.log
-  src=$(fetch openssl) || { echo "web-deps: cannot get the source of openssl" >&2; exit 1; }
-  begin "building openssl (libcrypto) from $(basename "$src")"
-  rm -rf "$dir" && cp -r "$src" "$dir" && : >"$log"
-  (cd "$dir" &&
-    emconfigure ./Configure linux-generic32 no-asm no-shared no-threads no-dso no-engine no-async no-sock \
-      no-afalgeng no-tests no-ui-console no-module --prefix="$PREFIX" --libdir=lib &&
-    # Configure reads "emcc" as a cross-compiler prefix "em" before "cc".
-    sed -i 's/^CROSS_COMPILE=.*/CROSS_COMPILE=/' Makefile &&
-    emmake make -j "$JOBS" build_generated &&
-    emmake make -j "$JOBS" libcrypto.a) 2>&1 | progress openssl "$log" ||
-    { tail -n 40 "$log"; exit 1; }
-  cp "$dir/libcrypto.a" "$PREFIX/lib/"
-  rm -rf "$PREFIX/include/openssl" && cp -r "$dir/include/openssl" "$PREFIX/include/openssl"
-  finish openssl
-}
-build_openssl
 echo "web-deps: libraries ready in $PREFIX"
