@@ -362,6 +362,38 @@ TEST_F(Rendering, LoopNoteHeldAcrossTheEndWrapsToTheStart) {
     EXPECT_LE(seam, 2 * std::max(std::abs(pcm[1] - pcm[0]), std::abs(pcm[n - 1] - pcm[n - 2])) + 64);
 }
 
+// A picture comes back from its PNG pixel for pixel, stored in the smallest colour type that holds
+// it: grey, grey and alpha, RGB, or RGBA.
+TEST(Png, KeepsEveryPixelInTheSmallestColourType) {
+    struct Case {
+        const char* label;
+        bool grey, opaque;
+        int colourType; // as PNG numbers them
+    };
+    for (const Case& c : {Case{"grey", true, true, 0}, Case{"grey and alpha", true, false, 4},
+                          Case{"rgb", false, true, 2}, Case{"rgba", false, false, 6}}) {
+        SCOPED_TRACE(c.label);
+        Image img;
+        img.width = 37; // odd sizes, so that rows and filters do not line up with anything
+        img.height = 23;
+        std::uint32_t seed = 7;
+        auto next = [&seed] { return static_cast<std::uint8_t>((seed = seed * 1103515245u + 12345u) >> 24); };
+        for (int i = 0; i < img.width * img.height; ++i) {
+            // Smooth areas (which the filters predict) beside noise (which they cannot).
+            const std::uint8_t base = i % 3 == 0 ? next() : static_cast<std::uint8_t>(i);
+            const std::uint8_t g = c.grey ? base : next(), b = c.grey ? base : static_cast<std::uint8_t>(base / 2);
+            img.rgba.insert(img.rgba.end(), {base, g, b, c.opaque ? std::uint8_t{255} : next()});
+        }
+        std::vector<std::uint8_t> png = encodePng(img);
+        ASSERT_GT(png.size(), 26u);
+        EXPECT_EQ(png[25], c.colourType);
+        Decoded back = decodePng(png);
+        EXPECT_EQ(back.width, img.width);
+        EXPECT_EQ(back.height, img.height);
+        EXPECT_TRUE(back.rgba == img.rgba);
+    }
+}
+
 // ---- validation ---------------------------------------------------------------------------------
 
 struct BadRecipe {
