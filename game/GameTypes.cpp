@@ -24,12 +24,14 @@
 #include "framework/social/SocialTypes.h"
 #include "framework/sound/SoundTypes.h"
 #include "framework/sprites/SpriteTypes.h"
+#include "framework/strings/StringsTypes.h"
 #include "game/autoplay/AutoPlayer.h"
 #include "game/birds/AIGenerationFrequency.h"
 #include "game/birds/AIGenerationManager.h"
 #include "game/birds/AIManager.h"
 #include "game/birds/CrackedEggs.h"
 #include "game/flick/FlickController.h"
+#include "game/session/FieldCamera.h"
 #include "game/session/GameManager.h"
 #include "game/session/ImpactFeedback.h"
 #include "game/session/LaunchScreen.h"
@@ -58,6 +60,7 @@ void registerGameTypes() {
     registerSpriteTypes();
     registerGUITypes();
     registerSoundTypes();
+    registerStringsTypes();
     registerHostTypes();
     registerAdsTypes();
     registerSocialTypes();
@@ -73,6 +76,7 @@ void registerGameTypes() {
     Registry::add<ScoreTextureMovement>("ScoreTextureMovement");
     Registry::add<MultiplierBadge>("MultiplierBadge");
     Registry::add<ImpactFeedback>("ImpactFeedback");
+    Registry::add<FieldCamera>("FieldCamera");
     Registry::add<FeatherBurst>("FeatherBurst");
     Registry::add<AIGenerationFrequency>("AIGenerationFrequency");
     Registry::add<AIGenerationManager>("AIGenerationManager");

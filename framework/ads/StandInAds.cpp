@@ -14,6 +14,7 @@
 #include "engine/ui/GUI.h"
 #include "engine/ui/Overlay.h"
 #include "framework/ads/PauseOnAdds.h"
+#include "framework/strings/Strings.h"
 
 namespace gd {
 
@@ -158,16 +159,16 @@ void StandInAds::onGUI() {
     if (card_ == Card::FullScreen) {
         engine::Color saved = engine::GUI::color();
         engine::GUI::setColor({0.1f, 0.12f, 0.22f, 1}); // dark text on the yellow card
-        engine::GUI::label(lower, "Flick the birds. Save the eggs!", big, engine::TextAnchor::MiddleCenter);
-        engine::GUI::label(lowest, "House ad - Gobbledorf", small, engine::TextAnchor::MiddleCenter);
+        engine::GUI::label(lower, Strings::text("ad.house_line"), big, engine::TextAnchor::MiddleCenter);
+        engine::GUI::label(lowest, Strings::text("ad.house_name"), small, engine::TextAnchor::MiddleCenter);
         engine::GUI::setColor(saved);
         if (closeButtonShown() && engine::GUI::button(closeButtonRect(), "X", big) && engine::Overlay::isTopmost(*this))
             CloseFullScreen();
     } else {
         float length = autoClose() > 0 ? autoClose() : videoLength;
         int left = static_cast<int>(std::ceil(std::max(0.0f, length - shownFor())));
-        engine::GUI::label(lower, "Rewarded video", big, engine::TextAnchor::MiddleCenter);
-        engine::GUI::label(lowest, "Your reward in " + std::to_string(left) + " s", small,
+        engine::GUI::label(lower, Strings::text("ad.video"), big, engine::TextAnchor::MiddleCenter);
+        engine::GUI::label(lowest, Strings::format("ad.reward_in", {{"seconds", std::to_string(left)}}), small,
                            engine::TextAnchor::MiddleCenter);
     }
 }

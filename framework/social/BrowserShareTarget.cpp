@@ -3,6 +3,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/host/Browser.h"
+#include "framework/strings/Strings.h"
 
 namespace gd {
 
@@ -16,7 +17,7 @@ public:
         return last_ != engine::Browser::ShareOutcome::Failed;
     }
     std::string sharedNotice() const override {
-        return last_ == engine::Browser::ShareOutcome::Shared ? "" : "Link copied to the clipboard";
+        return last_ == engine::Browser::ShareOutcome::Shared ? std::string() : Strings::text("share.copied");
     }
     bool openUrl(const std::string& url) override { return engine::Browser::openUrl(url); }
 

@@ -62,7 +62,7 @@ bool JniShareSheet::shareLink(const std::string& link) {
         if (failed(env, "the Intent constants")) return false;
         jstring text = env->NewStringUTF(link.c_str());
         jstring mime = env->NewStringUTF("text/plain");
-        jstring title = env->NewStringUTF("Share Via");
+        jstring title = env->NewStringUTF(config_.chooserTitle.c_str());
         if (failed(env, "the texts")) return false;
 
         jobject intent = env->NewObject(intentClass, ctor);

@@ -19,6 +19,9 @@ struct JniShareConfig {
     std::string playerClass; // slashes or dots; holds the activity field
     std::string activityField = "currentActivity";
     std::string activityClass = "android/app/Activity"; // the field's type
+    // The chooser's title; whoever makes the sheet gives it in the player's language
+    // (Strings::text("share.sheet_title")).
+    std::string chooserTitle = "Share Via";
 };
 
 class JniShareSheet final : public ShareTarget {

@@ -15,6 +15,7 @@
 #include "engine/ui/Overlay.h"
 #include "framework/host/ExternalRequest.h"
 #include "framework/remote/IsoTime.h"
+#include "framework/strings/Strings.h"
 
 namespace gd {
 
@@ -134,14 +135,14 @@ void LocalLeaderboard::onGUI() {
         engine::GUI::drawTexture(card, white_, {1, 0.97f, 0.91f, 1});
 
     const engine::Color saved = engine::GUI::color();
-    engine::GUI::label(at(60, 40, 520, 76), "BEST SCORES", static_cast<int>(44 * u), engine::TextAnchor::MiddleCenter,
-                       {true, std::max(1, static_cast<int>(4 * u)), navy});
+    engine::GUI::label(at(60, 40, 520, 76), Strings::text("leaderboard.title"), static_cast<int>(44 * u),
+                       engine::TextAnchor::MiddleCenter, {true, std::max(1, static_cast<int>(4 * u)), navy});
     const int rowFont = static_cast<int>(30 * u);
     const float rowH = 50, top = 150;
     std::vector<Entry> list = entries();
     engine::GUI::setColor(navy);
     if (list.empty())
-        engine::GUI::label(at(60, top + rowH * 3, 520, rowH), "No games yet: play one!", rowFont,
+        engine::GUI::label(at(60, top + rowH * 3, 520, rowH), Strings::text("leaderboard.empty"), rowFont,
                            engine::TextAnchor::MiddleCenter, {true});
     for (std::size_t i = 0; i < list.size(); ++i) {
         const float y = top + rowH * static_cast<float>(i);

@@ -9,6 +9,7 @@
 #include "engine/net/Http.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/GUI.h"
+#include "framework/strings/Strings.h"
 
 namespace gd {
 
@@ -22,7 +23,7 @@ public:
         engine::Log::debug("share: link copied to the clipboard: " + link);
         return true;
     }
-    std::string sharedNotice() const override { return "Link copied to the clipboard"; }
+    std::string sharedNotice() const override { return Strings::text("share.copied"); }
     bool openUrl(const std::string& url) override { return SDL_OpenURL(url.c_str()) == 0; }
 };
 
@@ -63,7 +64,7 @@ engine::Routine share::ShareAndroidText() {
         notice_ = ShareTargets::current().sharedNotice();
     } else {
         engine::Log::warning("share: the link could not be shared; it is " + link);
-        notice_ = "Share this link: " + link;
+        notice_ = Strings::format("share.link", {{"link", link}});
     }
     noticeUntil_ = engine::Time::realtimeSinceStartup() + 3.0f;
 }

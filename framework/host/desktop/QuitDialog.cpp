@@ -10,6 +10,7 @@
 #include "engine/render/Screen.h"
 #include "engine/ui/GUI.h"
 #include "engine/ui/Overlay.h"
+#include "framework/strings/Strings.h"
 
 namespace gd {
 
@@ -84,18 +85,19 @@ void QuitDialog::onGUI() {
 
     const engine::Color saved = engine::GUI::color();
     engine::GUI::setColor(kNavy);
-    engine::GUI::label(onCard(40, 90, 560, 90), "Quit Gobbledorf?", static_cast<int>(50 * u),
+    engine::GUI::label(onCard(40, 90, 560, 90), Strings::text("quit.title"), static_cast<int>(50 * u),
                        engine::TextAnchor::MiddleCenter, {true});
-    engine::GUI::label(onCard(40, 175, 560, 60), "The eggs will wait for you.", static_cast<int>(28 * u),
+    engine::GUI::label(onCard(40, 175, 560, 60), Strings::text("quit.body"), static_cast<int>(28 * u),
                        engine::TextAnchor::MiddleCenter);
     engine::GUI::setColor(saved);
     const engine::GUI::LabelStyle onButton{true, std::max(1, static_cast<int>(3 * u)), kNavy};
     const bool top = engine::Overlay::isTopmost(*this);
     const bool quit = engine::GUI::imageButton(quitButtonRect(), quit_, quitPressed_);
-    engine::GUI::label(quitButtonRect(), "Quit", static_cast<int>(34 * u), engine::TextAnchor::MiddleCenter, onButton);
+    engine::GUI::label(quitButtonRect(), Strings::text("quit.quit"), static_cast<int>(34 * u),
+                       engine::TextAnchor::MiddleCenter, onButton);
     const bool playOn = engine::GUI::imageButton(playOnButtonRect(), playOn_, playOnPressed_);
-    engine::GUI::label(playOnButtonRect(), "Play on", static_cast<int>(34 * u), engine::TextAnchor::MiddleCenter,
-                       onButton);
+    engine::GUI::label(playOnButtonRect(), Strings::text("quit.play_on"), static_cast<int>(34 * u),
+                       engine::TextAnchor::MiddleCenter, onButton);
     if (!top) return; // only the topmost overlay takes presses
     if (quit)
         Quit();

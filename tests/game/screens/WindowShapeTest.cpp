@@ -1,6 +1,8 @@
-// The game scene at every window shape: the camera keeps the design framing and draws the whole
-// window, the HUD sits in the screen's corners, and a bird in the part of the world that the
-// design frame does not see is still flicked and scored.
+// The game scene at every window shape: the camera frames the field for the shape (the egg row
+// low, the launch row high, every launch point in view, a bird there big enough to see), keeps
+// the design framing of its viewport and draws the whole window, the HUD sits in the screen's
+// corners, and a bird in the part of the world that the design frame does not see is still
+// flicked and scored.
 #include "tests/game/ScreenDriver.h"
 
 #include "engine/physics/Rigidbody.h"
@@ -14,6 +16,13 @@ namespace {
 
 struct Shape {
     int width, height;
+    // The least a bird's body spans where it is thrown, pixels: 12 on the desktop's and the
+    // phone's usual shapes; elsewhere a sixtieth of the shorter side (a short landscape window
+    // has few pixels for the whole approach).
+    float birdPixels() const {
+        if ((width == 1280 && height == 720) || (width == 390 && height == 844)) return 12.0f;
+        return static_cast<float>(std::min(width, height)) / 60.0f;
+    }
 };
 
 std::string shapeName(const ::testing::TestParamInfo<Shape>& info) {
@@ -99,9 +108,52 @@ TEST_P(WindowShapeTest, TheViewFillsTheWindowTheHudHoldsTheCornersAndABirdThereI
     EXPECT_GE(gd::ScoreManager::instance->GetScore(), 100) << "and scored";
 }
 
+TEST_P(WindowShapeTest, TheFieldFillsTheScreenAndABirdAtItsLaunchIsBigEnoughToSee) {
+    play();
+    ctx.step(1);
+    engine::Camera* camera = engine::Camera::main();
+    ASSERT_NE(nullptr, camera);
+    auto fractionOf = [&](const std::string& path) {
+        GameObject* o = GameObject::find(path);
+        EXPECT_NE(nullptr, o) << path;
+        const engine::Vector3 p = camera->worldToScreenPoint(o ? o->transform().position() : engine::Vector3{});
+        return Vector2{p.x / W(), p.y / H()};
+    };
+    // The egg row in the lower part, the launch row well above it, the birds' approach between.
+    const Vector2 eggs = fractionOf("EggsCentre"), launch = fractionOf("LaunchPoints/LaunchPoint3");
+    EXPECT_NEAR(0.5f, eggs.x, 0.01f);
+    EXPECT_GE(eggs.y, 0.17f);
+    EXPECT_LE(eggs.y, 0.28f);
+    EXPECT_GE(launch.y, 0.62f);
+    EXPECT_LE(launch.y, 0.76f);
+    // Both ends of the egg row stay on the screen with a margin.
+    for (const char* egg : {"Eggs/EggRed", "Eggs/EggPink"}) {
+        const Vector2 at = fractionOf(egg);
+        EXPECT_GT(at.x, 0.05f) << egg;
+        EXPECT_LT(at.x, 0.95f) << egg;
+    }
+
+    // A bird is first seen where it is thrown: every launch point is in view, and a bird's body
+    // there (its sphere, wings aside) is big enough to see.
+    GameObject* body = GameObject::find("Birds/Bird1/InnerBody");
+    ASSERT_NE(nullptr, body);
+    const float diameter = body->transform().lossyScale().x; // the unit sphere, scaled
+    for (int i = 1; i <= 5; ++i) {
+        const std::string point = "LaunchPoints/LaunchPoint" + std::to_string(i);
+        const Vector2 at = fractionOf(point);
+        EXPECT_GT(at.x, 0.0f) << point;
+        EXPECT_LT(at.x, 1.0f) << point;
+        EXPECT_LT(at.y, 1.0f) << point;
+        const engine::Vector3 centre = GameObject::find(point)->transform().position();
+        const engine::Vector3 side = camera->transform().right() * (diameter / 2);
+        const float across = camera->worldToScreenPoint(centre + side).x - camera->worldToScreenPoint(centre - side).x;
+        EXPECT_GE(across, GetParam().birdPixels()) << "a bird at " << point;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Shapes, WindowShapeTest,
-                         ::testing::Values(Shape{1280, 720}, Shape{2400, 1080}, Shape{800, 1280}, Shape{1024, 768},
-                                           Shape{640, 480}, Shape{500, 700}),
+                         ::testing::Values(Shape{1280, 720}, Shape{2400, 1080}, Shape{800, 1280}, Shape{390, 844},
+                                           Shape{844, 390}, Shape{1024, 768}, Shape{640, 480}, Shape{500, 700}),
                          shapeName);
 
 } // namespace
