@@ -5,34 +5,53 @@
 
 namespace engine::Json {
 
-std::optional<nlohmann::json> parse(std::string_view text, std::string* error, int maxDepth) {
-    bool tooDeep = false;
-    nlohmann::json::parser_callback_t limit = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
-        if ((event == nlohmann::json::parse_event_t::object_start ||
-             event == nlohmann::json::parse_event_t::array_start) &&
-            depth >= maxDepth)
-            tooDeep = true;
-        return !tooDeep;
-    };
-    // The parser itself does not recurse; discarding past the limit keeps the tree shallow.
-    nlohmann::json v;
-    try {
-        v = nlohmann::json::parse(text.begin(), text.end(), limit);
-    } catch (const nlohmann::json::parse_error& e) {
-        if (error)
-            *error = tooDeep ? "nested deeper than " + std::to_string(maxDepth) + " levels"
-                             : "not valid JSON (byte " + std::to_string(e.byte) + ")";
-        return std::nullopt;
-    } catch (const nlohmann::json::exception&) {
-        // Numbers such as 1e400 that do not fit a double.
-        if (error) *error = "a number out of range";
-        return std::nullopt;
+namespace {
+
+// Whether an array or object in `text` opens inside maxDepth others, counting brackets as the
+// parser does (not inside strings). A text that is not JSON may stop the parser earlier; it never
+// nests deeper than this finds.
+bool nestedDeeperThan(std::string_view text, int maxDepth) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (char ch : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (ch == '\\')
+                escaped = true;
+            else if (ch == '"')
+                inString = false;
+        } else if (ch == '"') {
+            inString = true;
+        } else if (ch == '[' || ch == '{') {
+            if (depth >= maxDepth) return true;
+            ++depth;
+        } else if ((ch == ']' || ch == '}') && depth > 0) {
+            --depth;
+        }
     }
-    if (tooDeep) {
+    return false;
+}
+
+} // namespace
+
+std::optional<nlohmann::json> parse(std::string_view text, std::string* error, int maxDepth) {
+    // Too deep a text is refused before it is parsed, so no tree is ever deeper than the limit.
+    // (nlohmann's parser with a callback, the other way to cut it, looks through a container's
+    // elements each time one ends: quadratic over a long array of objects.)
+    if (nestedDeeperThan(text, maxDepth)) {
         if (error) *error = "nested deeper than " + std::to_string(maxDepth) + " levels";
         return std::nullopt;
     }
-    return v;
+    try {
+        return nlohmann::json::parse(text.begin(), text.end());
+    } catch (const nlohmann::json::parse_error& e) {
+        if (error) *error = "not valid JSON (byte " + std::to_string(e.byte) + ")";
+    } catch (const nlohmann::json::exception&) {
+        // Numbers such as 1e400 that do not fit a double.
+        if (error) *error = "a number out of range";
+    }
+    return std::nullopt;
 }
 
 std::optional<nlohmann::json> readFile(const std::filesystem::path& file, std::string& error, std::size_t maxBytes,

@@ -98,6 +98,7 @@ void RenderSystem::renderScene() {
     backend_->beginFrame(width_, height_);
     frameOpen_ = true;
     stats_ = {};
+    if (!backend_->wantsDrawList()) return;
 
     // Everything that draws, gathered once for all cameras.
     std::vector<Candidate> opaque, transparent;
@@ -193,7 +194,7 @@ void RenderSystem::renderScene() {
 }
 
 void RenderSystem::flushQuads() {
-    if (!frameOpen_) quads_.clear(); // a frame not drawn
+    if (!frameOpen_ || !backend_->wantsDrawList()) quads_.clear(); // a frame not drawn
     if (quads_.empty()) return;
     stats_.screenQuads += static_cast<int>(quads_.size());
     backend_->drawScreenQuads(quads_);
