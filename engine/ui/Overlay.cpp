@@ -35,13 +35,16 @@ bool anyOpen() {
 }
 
 Rect card(float aspect, float heightShare, float widthShare) {
-    const float W = static_cast<float>(Screen::width()), H = static_cast<float>(Screen::height());
+    // The safe area: a card keeps clear of a notch and of rounded corners.
+    const ScreenInsets in = Screen::safeArea();
+    const float W = static_cast<float>(Screen::width()) - in.left - in.right;
+    const float H = static_cast<float>(Screen::height()) - in.top - in.bottom;
     float h = H * heightShare, w = h * aspect;
     if (w > W * widthShare) {
         w = W * widthShare;
         h = w / aspect;
     }
-    return {(W - w) / 2, (H - h) / 2, w, h};
+    return {in.left + (W - w) / 2, in.top + (H - h) / 2, w, h};
 }
 
 } // namespace engine::Overlay

@@ -27,9 +27,10 @@ bool isOpen(const Component& owner);
 bool isTopmost(const Component& owner);
 bool anyOpen();
 
-// The rectangle of an overlay's card: a picture of aspect `aspect` (width / height) centred on
-// the current screen, `heightShare` of the screen's height tall unless that makes it wider than
-// `widthShare` of its width, then that wide. Pixels; centred, so the same for either origin.
+// The rectangle of an overlay's card: a picture of aspect `aspect` (width / height) centred in
+// the current screen's safe area, `heightShare` of that area's height tall unless that makes it
+// wider than `widthShare` of its width, then that wide. Pixels, origin top-left (the immediate
+// GUI's).
 Rect card(float aspect, float heightShare, float widthShare);
 
 } // namespace engine::Overlay

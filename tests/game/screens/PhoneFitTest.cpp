@@ -1,0 +1,117 @@
+// Every screen of the game at the shapes players use, in every language, with a phone's safe-area
+// insets planted: each button and text keeps clear of the insets, each button is at least 44
+// points across and each text at least 12 points tall, and each text fits the screen (and the
+// panel it is written on).
+#include "tests/game/ScreenDriver.h"
+
+#include "engine/ui/Button.h"
+#include "framework/strings/Strings.h"
+
+namespace screentest {
+namespace {
+
+struct PhoneCase {
+    int width, height;
+    engine::ScreenInsets insets;
+    const char* language;
+};
+
+std::string caseName(const ::testing::TestParamInfo<PhoneCase>& info) {
+    std::string lang = info.param.language;
+    std::replace(lang.begin(), lang.end(), '-', '_');
+    return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
+           (info.param.insets == engine::ScreenInsets{} ? "" : "_inset") + "_" + lang;
+}
+
+class PhoneFitTest : public ScreensTest, public ::testing::WithParamInterface<PhoneCase> {
+protected:
+    PhoneFitTest() : ScreensTest(GetParam().width, GetParam().height) {}
+
+    float W() const { return static_cast<float>(GetParam().width); }
+    float H() const { return static_cast<float>(GetParam().height); }
+    // The safe area in canvas pixels (origin bottom-left).
+    engine::Rect safe() const {
+        const engine::ScreenInsets& in = GetParam().insets;
+        return {in.left, in.bottom, W() - in.left - in.right, H() - in.top - in.bottom};
+    }
+    static bool inside(const engine::Rect& r, const engine::Rect& area, float slack = 0.5f) {
+        return r.x >= area.x - slack && r.y >= area.y - slack && r.xMax() <= area.xMax() + slack &&
+               r.yMax() <= area.yMax() + slack;
+    }
+    static std::string text(const engine::Rect& r) {
+        return "(" + std::to_string(static_cast<int>(r.x)) + ", " + std::to_string(static_cast<int>(r.y)) + ", " +
+               std::to_string(static_cast<int>(r.width)) + " x " + std::to_string(static_cast<int>(r.height)) + ")";
+    }
+
+    // Checks every button and text under `root` (a screen, or the canvas's pause button).
+    void check(GameObject* root, const std::string& where, const engine::Rect* panel) {
+        const int w = GetParam().width, h = GetParam().height;
+        for (engine::Button* button : root->getComponentsInChildren<engine::Button>()) {
+            auto* image = button->gameObject().getComponent<engine::Image>();
+            if (!image || !button->gameObject().activeInHierarchy()) continue;
+            const engine::Rect r = image->screenRect(w, h);
+            const std::string name = where + "/" + button->gameObject().name();
+            EXPECT_GE(std::min(r.width, r.height), 44.0f - 0.5f) << name << " " << text(r);
+            EXPECT_TRUE(inside(r, safe())) << name << " " << text(r) << " leaves the safe area " << text(safe());
+        }
+        for (engine::Text* label : root->getComponentsInChildren<engine::Text>()) {
+            if (label->text.empty() || !label->gameObject().activeInHierarchy()) continue;
+            const engine::Rect r = label->screenRect(w, h);
+            const std::string name = where + "/" + label->gameObject().name() + " '" + label->text + "'";
+            EXPECT_GE(label->fontSize, 12) << name;
+            EXPECT_TRUE(inside(r, safe())) << name << " " << text(r) << " leaves the safe area " << text(safe());
+            // A text written on the panel stays on it (a banner above it may stand out).
+            if (panel && panel->contains(r.center())) {
+                EXPECT_TRUE(inside(r, *panel)) << name << " " << text(r) << " leaves its panel " << text(*panel);
+            }
+        }
+    }
+    void checkScreen(const std::string& name) {
+        show(name);
+        ctx.step(30); // past the entry animations' ends
+        GameObject* root = &screen()->gameObject();
+        engine::Rect panelRect;
+        const engine::Rect* panel = nullptr;
+        if (engine::Transform* p = root->transform().find("Panel"))
+            if (auto* image = p->gameObject().getComponent<engine::Image>()) {
+                panelRect = image->screenRect(GetParam().width, GetParam().height);
+                panel = &panelRect;
+            }
+        check(root, name, panel);
+    }
+};
+
+TEST_P(PhoneFitTest, EveryScreenKeepsClearOfTheInsetsWithFingerSizedButtonsAndTextThatFits) {
+    engine::Screen::setSafeArea(GetParam().insets);
+    gd::Strings::choose(GetParam().language);
+    loadGame();
+    checkScreen("MyMainPage");
+    for (const char* name :
+         {"TutorialPage1", "TutorialPage2", "PauseScreen", "GameOverScreen2", "PrivacyScreen", "Revive"})
+        checkScreen(name);
+    // The HUD, with its pause button moved onto the canvas, and the super flick's button.
+    checkScreen("PauseButton");
+    check(GameObject::find("Canvas/PauseButton"), "Canvas", nullptr);
+    check(GameObject::find("SuperFlick"), "SuperFlick", nullptr);
+}
+
+constexpr engine::ScreenInsets kNone{};
+constexpr engine::ScreenInsets kPortraitNotch{47, 0, 34, 0};
+constexpr engine::ScreenInsets kLandscapeNotch{0, 47, 21, 47};
+
+std::vector<PhoneCase> cases() {
+    std::vector<PhoneCase> out;
+    for (const char* language : {"en", "de", "fr", "es", "pt-BR"}) {
+        out.push_back({1280, 720, kNone, language});
+        out.push_back({2400, 1080, kNone, language});
+        out.push_back({800, 1280, kNone, language});
+        out.push_back({390, 844, kPortraitNotch, language});
+        out.push_back({844, 390, kLandscapeNotch, language});
+    }
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, PhoneFitTest, ::testing::ValuesIn(cases()), caseName);
+
+} // namespace
+} // namespace screentest
