@@ -162,7 +162,7 @@ void LocalLeaderboard::onGUI() {
     engine::GUI::setColor(saved);
     // Only the topmost overlay takes presses.
     const bool clicked = engine::GUI::imageButton(closeButtonRect(), close_, closePressed_);
-    if (clicked && engine::Overlay::isTopmost(*this)) Close();
+    if (clicked && engine::Overlay::takesPress(*this)) Close();
 }
 
 } // namespace gd

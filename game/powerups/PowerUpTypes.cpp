@@ -6,6 +6,7 @@
 #include "game/powerups/PowerUpsCreationManager.h"
 #include "game/powerups/ReviveScript.h"
 #include "game/powerups/SuperFlickManager.h"
+#include "game/powerups/SuperFlickTimerView.h"
 #include "game/powerups/TapForPowerUps.h"
 
 namespace gd {
@@ -15,6 +16,7 @@ void registerPowerUpTypes() {
     Registry::add<FlickOnPowerUp>("FlickOnPowerUp");
     Registry::add<SuperFlickManager>("SuperFlickManager");
     Registry::add<CircularProgressBar>("CircularProgressBar");
+    Registry::add<SuperFlickTimerView>("SuperFlickTimerView");
     Registry::add<PowerUpIconImanager>("PowerUpIconImanager");
     Registry::add<TapForPowerUps>("TapForPowerUps");
     Registry::add<PowerUpsHandler>("PowerUpsHandler");

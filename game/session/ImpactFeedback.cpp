@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Layout.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "game/session/StatusOfGame.h"
@@ -18,13 +19,29 @@ void ImpactFeedback::describe(engine::Describe<ImpactFeedback>& d) {
     d.field("_featherBurst", &ImpactFeedback::_featherBurst)
         .field("_hitStopTime", &ImpactFeedback::_hitStopTime)
         .field("_shakeTime", &ImpactFeedback::_shakeTime)
-        .field("_shakeStrength", &ImpactFeedback::_shakeStrength);
+        .field("_shakeStrength", &ImpactFeedback::_shakeStrength)
+        .field("_burstRadius", &ImpactFeedback::_burstRadius);
 }
 
 void ImpactFeedback::awake() { instance = engine::Ref<ImpactFeedback>(this); }
 
+engine::Rect ImpactFeedback::burstRect() const {
+    return burstFrame_ == engine::Time::frameCount() ? burst_ : engine::Rect{};
+}
+
 void ImpactFeedback::OnFlick(Vector3 birdPosition) {
-    if (_featherBurst) engine::instantiate(_featherBurst, birdPosition, engine::Quaternion::identity());
+    if (_featherBurst) {
+        engine::instantiate(_featherBurst, birdPosition, engine::Quaternion::identity());
+        if (const engine::Camera* cam = engine::Camera::main()) {
+            const Vector3 c = cam->worldToScreenPoint(birdPosition);
+            const Vector3 side = cam->worldToScreenPoint(birdPosition + cam->transform().right() * _burstRadius);
+            const float r = std::fabs(side.x - c.x);
+            if (c.z > 0 && r > 0) {
+                burst_ = {c.x - r, c.y - r, 2 * r, 2 * r};
+                burstFrame_ = engine::Time::frameCount();
+            }
+        }
+    }
     if (_hitStopTime <= 0.0f) return;
     if (!holding()) savedTimeScale_ = engine::Time::timeScale();
     hitStopLeft_ = _hitStopTime;

@@ -10,6 +10,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Template.h"
+#include "engine/ui/Rect.h"
 
 namespace gd {
 
@@ -23,6 +24,7 @@ public:
     float _hitStopTime = 0.05f;     // seconds of real time the game holds still after a flick
     float _shakeTime = 0.35f;       // seconds of real time an egg crack shakes the picture
     float _shakeStrength = 0.012f;  // the shake's first swing, as a share of the screen height
+    float _burstRadius = 1.0f;      // world units the feathers fly out to
 
     void awake() override;
     void update() override;
@@ -35,6 +37,9 @@ public:
     void OnEggCracked();
 
     bool holding() const { return hitStopLeft_ > 0.0f; }
+    // Where on the screen the burst made this frame spreads (pixels, origin bottom-left); empty
+    // when none was made this frame. A score pop-up keeps clear of it, so both show.
+    engine::Rect burstRect() const;
     // The picture's shift now, pixels.
     engine::Vector2 shake() const { return shake_; }
 
@@ -42,6 +47,8 @@ private:
     void release();
     float hitStopLeft_ = 0.0f;
     int heldFrom_ = -1; // the frame of the flick: the hold counts from the next one
+    int burstFrame_ = -1;
+    engine::Rect burst_;
     float savedTimeScale_ = 1.0f;
     float shakeLeft_ = 0.0f;
     float shakeClock_ = 0.0f;

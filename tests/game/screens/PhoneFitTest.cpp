@@ -5,6 +5,7 @@
 #include "tests/game/ScreenDriver.h"
 
 #include "engine/ui/Button.h"
+#include "engine/ui/Overlay.h"
 #include "framework/strings/Strings.h"
 
 namespace screentest {
@@ -93,6 +94,33 @@ TEST_P(PhoneFitTest, EveryScreenKeepsClearOfTheInsetsWithFingerSizedButtonsAndTe
     checkScreen("PauseButton");
     check(GameObject::find("Canvas/PauseButton"), "Canvas", nullptr);
     check(GameObject::find("SuperFlick"), "SuperFlick", nullptr);
+}
+
+// A notice (a link copied, the store opening, an achievement) shows near the top, clear of every
+// button of the screens it answers, inside the safe area.
+TEST_P(PhoneFitTest, ANoticeKeepsClearOfEveryButtonAndOfTheInsets) {
+    engine::Screen::setSafeArea(GetParam().insets);
+    gd::Strings::choose(GetParam().language);
+    loadGame();
+    for (const char* name : {"MyMainPage", "GameOverScreen2", "PauseScreen", "PauseButton"}) {
+        if (std::string(name) != "MyMainPage") show(name);
+        ctx.step(30);
+        for (const char* key : {"share.copied", "rate.opened"}) {
+            const engine::Rect top = engine::Overlay::toastRect(gd::Strings::text(key));
+            const engine::Rect r{top.x, H() - top.yMax(), top.width, top.height}; // origin bottom-left
+            EXPECT_TRUE(inside(r, safe())) << name << " " << key << " " << text(r);
+            std::vector<GameObject*> roots{&screen()->gameObject()};
+            if (GameObject* pause = GameObject::find("Canvas/PauseButton")) roots.push_back(pause);
+            for (GameObject* root : roots)
+                for (engine::Button* b : root->getComponentsInChildren<engine::Button>()) {
+                    auto* image = b->gameObject().getComponent<engine::Image>();
+                    if (!image) continue;
+                    const engine::Rect br = image->screenRect(GetParam().width, GetParam().height);
+                    EXPECT_FALSE(r.x < br.xMax() && br.x < r.xMax() && r.y < br.yMax() && br.y < r.yMax())
+                        << name << ": the notice " << text(r) << " over " << b->gameObject().name() << " " << text(br);
+                }
+        }
+    }
 }
 
 constexpr engine::ScreenInsets kNone{};
