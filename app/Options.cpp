@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "framework/replay/Replay.h"
 #include "game/autoplay/AutoPlayer.h"
 
 namespace gd {
@@ -32,18 +33,25 @@ const char* usageText() {
            "  --first-scene NAME    scene to open first (default: the setting firstScene)\n"
            "  --screenshot PATH     write a PNG of the last frame at exit\n"
            "  --log PATH            write the debug log to PATH, line by line\n"
-           "  --record PATH         write a replay of this run to PATH (fixed step, fresh preferences)\n"
+           "  --record PATH         write a replay of this run to PATH (fixed step, fresh preferences;\n"
+           "                        headless, it runs as fast as it can)\n"
            "  --replay PATH         play a replay back headless, with the seed, step, size and scene it\n"
            "                        holds (with --record, writes the same run again)\n"
-           "  --verify PATH         replay headless; exit 0 if the final score is --expect-score, else 3\n"
-           "  --expect-score N      the score a --verify run must end with\n"
+           "  --verify PATH         replay headless; exit 0 if the replay ends in a game over with\n"
+           "                        --expect-score, else 3 (a run stopped early never verifies)\n"
+           "  --expect-score N      the score the game that ended in a --verify run must have\n"
+           "  --max-frames N        refuse a --replay or --verify longer than N frames before it runs\n"
+           "                        (default for --verify: 216000, an hour at 60 frames a second)\n"
+           "  --run-ticket FILE     with --record: the ranked run (the server's JSON reply to POST\n"
+           "                        /v1/runs, plus playerId) whose seed, size and ids the replay takes\n"
            "  --stats PATH          append one JSON line of figures per ended game to PATH\n"
            "  --summary             print one JSON line on exit\n"
            "  --verbose             echo the debug log to stderr\n"
            "  --help                show this text\n"
-           "Without a display the game runs headless; with no --frames or --seconds either, it\n"
-           "plays a 60 s autoplay demo, saves its last frame and prints the summary.\n"
-           "Ctrl-C or SIGTERM ends a run cleanly (exit 0, summary and screenshot still written).\n";
+           "Without a display the game runs headless; with no --frames, --seconds or --games\n"
+           "either, it plays a 60 s autoplay demo, saves its last frame and prints the summary.\n"
+           "Ctrl-C or SIGTERM ends a run cleanly (exit 0, summary and screenshot still written; a\n"
+           "--verify stopped so does not verify: exit 3).\n";
 }
 
 namespace {
@@ -166,6 +174,13 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             if (!o.replayPath.empty()) return fail("--replay and --verify take one replay file between them");
             if (!value(o.replayPath) || o.replayPath.empty()) return fail(a + " needs a path");
             o.verify = a == "--verify";
+        } else if (a == "--max-frames") {
+            long long n = 0;
+            if (!value(v) || !parseInt(v, n) || n < 1 || n > kMaxReplayFrames)
+                return fail("--max-frames: expected a whole number from 1 to " + std::to_string(kMaxReplayFrames));
+            o.maxFrames = n;
+        } else if (a == "--run-ticket") {
+            if (!value(o.runTicketPath) || o.runTicketPath.empty()) return fail("--run-ticket needs a path");
         } else if (a == "--expect-score") {
             long long n = 0;
             if (!value(v) || !parseInt(v, n)) return fail("--expect-score: expected a whole number");
@@ -186,13 +201,20 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
                                    {o.frames.has_value(), "--frames"},
                                    {o.seconds.has_value(), "--seconds"},
                                    {o.games.has_value(), "--games"},
-                                   {!o.prefsPath.empty(), "--prefs"}})
+                                   {!o.prefsPath.empty(), "--prefs"},
+                                   {!o.runTicketPath.empty(), "--run-ticket"}})
             if (given)
                 return fail(std::string(name) +
                             " cannot be combined with --replay or --verify: the replay file decides it");
     }
     if (!o.recordPath.empty() && o.safeArea)
         return fail("--safe-area cannot be combined with --record: a replay holds no safe area");
+    if (o.maxFrames && o.replayPath.empty()) return fail("--max-frames goes with --replay or --verify");
+    if (!o.runTicketPath.empty()) {
+        if (o.recordPath.empty()) return fail("--run-ticket goes with --record");
+        for (auto [given, name] : {std::pair{o.seed.has_value(), "--seed"}, {o.sizeGiven, "--size"}})
+            if (given) return fail(std::string(name) + " cannot be combined with --run-ticket: the ticket decides it");
+    }
     if (!o.recordPath.empty() && !o.prefsPath.empty())
         return fail("--prefs cannot be combined with --record: a recorded run starts from fresh preferences");
     return r;

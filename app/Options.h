@@ -31,12 +31,20 @@ struct Options {
     std::string statsPath;  // --stats: one JSON line per ended game
     std::string recordPath; // --record: write a replay of this run
     std::string replayPath; // --replay or --verify: play a replay file back
-    bool verify = false;    // --verify: headless, and the final score must be expectScore
+    bool verify = false;    // --verify: headless, and the game that ended must have expectScore
     std::optional<long long> expectScore;
+    std::optional<long long> maxFrames; // --max-frames: longer replays are refused before they run
+    std::string runTicketPath;          // --run-ticket: the ranked run a --record belongs to
+    // The ids the ticket names, for the recorded replay (set by runProgram from the ticket).
+    std::string runPlayer, runId, runChallenge;
     bool summary = false;
     bool help = false;
     bool verbose = false;
 };
+
+// --verify refuses replays longer than this many frames unless --max-frames says otherwise: an
+// hour at the standard step, far above the longest real game.
+constexpr long long kDefaultVerifyMaxFrames = 216000;
 
 struct ParseResult {
     Options options;

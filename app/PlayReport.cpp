@@ -2,6 +2,8 @@
 #include "app/PlayReport.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <system_error>
 
 #include <nlohmann/json.hpp>
 
@@ -113,7 +115,9 @@ void PlayReport::finish(const Game& g, bool ended) {
     j["superFlick"] = when(g.superFlick);
     j["slowMotion"] = when(g.slowMotion);
     j["powerUpIcon"] = when(g.powerUpIcon);
+    errno = 0;
     out_ << j.dump() << std::endl;
+    if (!out_ && writeError_.empty()) writeError_ = errno ? std::generic_category().message(errno) : "write failed";
 }
 
 } // namespace gd

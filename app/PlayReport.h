@@ -22,6 +22,8 @@ public:
     void observe();
     // At the end of the run: a game still in play is written with "ended": false.
     void close();
+    // Why a line could not be written ("" while every line was); lines after it are lost.
+    const std::string& writeError() const { return writeError_; }
 
 private:
     struct Level {
@@ -42,6 +44,7 @@ private:
     void finish(const Game& g, bool ended);
 
     std::ofstream out_;
+    std::string writeError_;
     std::optional<Game> game_;
     engine::Ref<PowerUpsCreationManager> icons_;
     int gameNumber_ = 0;

@@ -1,8 +1,12 @@
 // Program start-up and the main loop.
 #include "app/Program.h"
 #include "app/PlayReport.h"
-#include "app/Replay.h"
+#include "framework/replay/Replay.h"
 
+#include <SDL.h>
+
+#include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -15,6 +19,7 @@
 #include "engine/audio/AudioTypes.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Json.h"
 #include "engine/core/Layout.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -39,6 +44,7 @@
 #include "game/autoplay/AutoPlayer.h"
 #include "game/birds/AIGenerationFrequency.h"
 #include "game/birds/AIGenerationManager.h"
+#include "game/session/GameStates.h"
 #include "game/session/PlayStats.h"
 #include "game/session/ScoreManager.h"
 #include "game/session/StatusOfGame.h"
@@ -84,6 +90,27 @@ void installStopHandlers() {
     sigaction(SIGTERM, &sa, nullptr);
 }
 
+// Points the asset roots at the game's data: beside the installed program (GD_DATA_FROM_PROGRAM,
+// relative to the program's folder) when the content is there, else the source and build trees
+// this program was built from. The browser build packs both at fixed places.
+void useGameData() {
+    std::filesystem::path content = GD_CONTENT_DIR, assets = GD_ASSETS_DIR;
+#ifdef GD_DATA_FROM_PROGRAM
+    if (char* base = SDL_GetBasePath()) {
+        const std::filesystem::path installed = std::filesystem::path(base) / GD_DATA_FROM_PROGRAM;
+        SDL_free(base);
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(installed / "content" / "settings.json", ec)) {
+            content = (installed / "content").lexically_normal();
+            assets = (installed / "assets").lexically_normal();
+        }
+    }
+#endif
+    engine::Assets::setContentRoot(content);
+    engine::Assets::setGeneratedRoot(assets);
+    engine::Log::debug("data: content from " + content.string() + ", generated assets from " + assets.string());
+}
+
 // The score of the game at the end of the run, if a game scene is loaded.
 std::optional<long long> currentScore() {
     if (ScoreManager* score = ScoreManager::instance.get()) return score->GetScore();
@@ -98,6 +125,46 @@ void useRecordedClock(std::int64_t startMs) {
         float t = engine::Engine::hasCurrent() ? engine::Time::realtimeSinceStartup() : 0.0f;
         return start + std::chrono::duration_cast<engine::Clock::TimePoint::duration>(std::chrono::duration<double>(t));
     });
+}
+
+// Takes the ranked run of --run-ticket (the server's reply to POST /v1/runs with the player's id
+// added): its seed and screen size for the run, its ids for the replay. The step stays the
+// recording's (the standard step unless --dt), which the server checks.
+std::string applyRunTicket(Options& o) {
+    std::string err;
+    std::optional<nlohmann::json> doc = engine::Json::readFile(o.runTicketPath, err, 64 * 1024);
+    if (!doc) return "--run-ticket: " + err;
+    const std::string label = "--run-ticket " + o.runTicketPath + ": ";
+    auto hex16 = [](const nlohmann::json& v) {
+        if (!v.is_string()) return false;
+        const std::string t = v.get<std::string>();
+        return t.size() == 16 &&
+               std::all_of(t.begin(), t.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    };
+    if (!doc->is_object()) return label + "not a JSON object";
+    const nlohmann::json& j = *doc;
+    if (!hex16(j.value("runId", nlohmann::json()))) return label + "\"runId\" is not 16 hex digits";
+    if (!hex16(j.value("playerId", nlohmann::json()))) return label + "\"playerId\" is not 16 hex digits";
+    unsigned long long seed = 0;
+    const nlohmann::json seedText = j.value("seed", nlohmann::json());
+    const std::string seedString = seedText.is_string() ? seedText.get<std::string>() : "";
+    auto [end, ec] = std::from_chars(seedString.data(), seedString.data() + seedString.size(), seed);
+    if (seedString.empty() || ec != std::errc() || end != seedString.data() + seedString.size())
+        return label + "\"seed\" is not a whole number in a string";
+    const nlohmann::json width = j.value("width", nlohmann::json()), height = j.value("height", nlohmann::json());
+    if (!width.is_number_integer() || !height.is_number_integer() || width.get<long long>() < 16 ||
+        height.get<long long>() < 16 || width.get<long long>() > 16384 || height.get<long long>() > 16384)
+        return label + "\"width\" and \"height\" must be whole numbers from 16 to 16384";
+    const nlohmann::json challenge = j.value("challenge", nlohmann::json());
+    if (!challenge.is_null() && !challenge.is_string()) return label + "\"challenge\" is not a day or null";
+    o.seed = seed;
+    o.width = width.get<int>();
+    o.height = height.get<int>();
+    o.sizeGiven = true;
+    o.runId = j["runId"].get<std::string>();
+    o.runPlayer = j["playerId"].get<std::string>();
+    o.runChallenge = challenge.is_string() ? challenge.get<std::string>() : "";
+    return "";
 }
 
 } // namespace
@@ -141,8 +208,7 @@ std::unique_ptr<Program> Program::start(const Options& o, int& exitCode, bool de
     if (!o.logPath.empty() && !engine::Log::openFile(o.logPath))
         return fail(kExitBadInput, "cannot write the log file '" + o.logPath + "'");
 
-    engine::Assets::setContentRoot(GD_CONTENT_DIR);
-    engine::Assets::setGeneratedRoot(GD_ASSETS_DIR);
+    useGameData();
 
     std::vector<std::string> warnings;
     std::string err = engine::Settings::load(engine::Assets::contentRoot() / "settings.json", o.settingsPath, warnings);
@@ -155,14 +221,23 @@ std::unique_ptr<Program> Program::start(const Options& o, int& exitCode, bool de
     if (!o.statsPath.empty() && !p.report_.open(o.statsPath))
         return fail(kExitBadInput, "cannot write the stats file '" + o.statsPath + "'");
 
+    // The digest covers the settings as loaded: what the program changes below follows from the
+    // replay's own lines (autoplay), so a replay's digest does not depend on them.
+    const std::string digest =
+        recording || p.replay_ ? contentDigest(engine::Assets::contentRoot(), engine::Settings::all()) : std::string();
     // Unattended runs close the stand-in ad cards by themselves.
     if (autoplayEffects && engine::Settings::getFloat("adStandInAutoClose") <= 0)
         engine::Settings::set("adStandInAutoClose", 0.5);
 
     // Recorded and replayed runs start from fresh preferences, so that a replay does not depend
-    // on what the recording machine had stored.
+    // on what the recording machine had stored; a replay that names preferences starts as an
+    // install opened before (its first super flick granted) holding just those.
     if (recording || p.replay_) {
         engine::Preferences::reset();
+        if (p.replay_ && !p.replay_->prefs.empty()) {
+            engine::Preferences::setInt("firstOpen", 1);
+            for (const ReplayPref& pref : p.replay_->prefs) engine::Preferences::setInt(pref.key, pref.value);
+        }
     } else if (demo && o.prefsPath.empty()) {
         // The demo's robot player keeps its scores to itself: the player's store is not touched.
         engine::Preferences::install(nullptr);
@@ -180,13 +255,17 @@ std::unique_ptr<Program> Program::start(const Options& o, int& exitCode, bool de
     Options& opts = p.options_; // the seed may be chosen here for a recording
     Replay& record = p.record_;
     if (recording || p.replay_) {
-        std::string digest = contentDigest(engine::Assets::contentRoot(), engine::Settings::all());
         if (p.replay_) {
             if (p.replay_->program != GD_VERSION)
                 return fail(kExitNotVerified, "replay does not verify: it was recorded by version " +
                                                   p.replay_->program + ", this is " + GD_VERSION);
             if (p.replay_->contentDigest != digest)
                 return fail(kExitNotVerified, "replay does not verify: it was recorded with other content or settings");
+            // A layout given by path is outside the digest: a verifier plays only the game's own scenes.
+            if (o.verify && !isContentScene(engine::Assets::contentRoot(), p.replay_->firstScene))
+                return fail(kExitNotVerified, "replay does not verify: its first scene '" +
+                                                  engine::Json::brief(std::string_view(p.replay_->firstScene)) +
+                                                  "' is not a scene of the game's content");
             useRecordedClock(p.replay_->clockStartMs);
         }
         // Recording a replay while playing one back writes what it applied: the same run again.
@@ -195,6 +274,16 @@ std::unique_ptr<Program> Program::start(const Options& o, int& exitCode, bool de
         record.seed = opts.seed ? *opts.seed : (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
         record.step = static_cast<float>(opts.dt.value_or(1.0 / 60.0));
         record.autoplay = autoplayEffects;
+        if (p.replay_) {
+            record.player = p.replay_->player;
+            record.run = p.replay_->run;
+            record.challenge = p.replay_->challenge;
+            record.prefs = p.replay_->prefs;
+        } else {
+            record.player = o.runPlayer;
+            record.run = o.runId;
+            record.challenge = o.runChallenge;
+        }
         record.clockStartMs = p.replay_ ? p.replay_->clockStartMs
                                         : std::chrono::duration_cast<std::chrono::milliseconds>(
                                               std::chrono::system_clock::now().time_since_epoch())
@@ -234,8 +323,8 @@ std::unique_ptr<Program> Program::start(const Options& o, int& exitCode, bool de
     p.drawLastFrameOnly_ = renderSystem->mode() == engine::RenderMode::Offscreen && o.render == RenderChoice::Auto;
     if (p.replay_) engine::Input::startPlayback(p.replay_->events);
     if (recording) {
-        record.width = renderSystem->width();
-        record.height = renderSystem->height();
+        record.width = p.recordedWidth_ = renderSystem->width();
+        record.height = p.recordedHeight_ = renderSystem->height();
         engine::Input::setRecorder([&record](const engine::InputEvent& e) { record.events.push_back(e); });
     }
 #ifdef GD_DEV_OVERLAY
@@ -273,8 +362,11 @@ std::unique_ptr<Program> Program::start(const Options& o, int& exitCode, bool de
     // A recorded run advances by its fixed step, whatever the clock says.
     if (opts.dt) p.fixedStep_ = static_cast<float>(*opts.dt);
     if (recording) p.fixedStep_ = record.step;
+    p.paced_ = framesFollowTheClock(opts, headless);
     return program;
 }
+
+bool framesFollowTheClock(const Options& o, bool headless) { return !o.dt && !(headless && !o.recordPath.empty()); }
 
 engine::Window* Program::window() const { return renderSystem_->window(); }
 
@@ -297,15 +389,28 @@ void Program::step(float dt) {
         lastFrameDrawn_ = (o.frames && frames_ + 1 >= *o.frames) || (o.seconds && timeAfter >= *o.seconds - 1e-9);
         renderSystem_->setDrawing(lastFrameDrawn_);
     }
+    if (replay_)
+        for (; nextResize_ < replay_->resizes.size() && replay_->resizes[nextResize_].frame <= frames_ + 1;
+             ++nextResize_)
+            renderSystem_->setFrameSize(replay_->resizes[nextResize_].width, replay_->resizes[nextResize_].height);
     engine_->step(dt);
     elapsed_ += dt;
     ++frames_;
+    // The score of each game as it ends, before anything can start the next one.
+    if (PlayStats::games > gamesEnded_) {
+        gamesEnded_ = PlayStats::games;
+        lastEndedScore_ = currentScore().value_or(0);
+    }
     if (!o.statsPath.empty()) report_.observe();
-    if (!o.recordPath.empty() && !resizeWarned_ &&
-        (renderSystem_->width() != record_.width || renderSystem_->height() != record_.height)) {
-        engine::Log::warning(
-            "the window was resized while recording: the replay plays at the first size and may differ");
-        resizeWarned_ = true;
+    // A resize takes effect when a frame begins (the window's events are taken then), so the
+    // replay applies it at the start of the frame that first saw it.
+    if (!o.recordPath.empty()) {
+        const int w = renderSystem_->width(), h = renderSystem_->height();
+        if (w != recordedWidth_ || h != recordedHeight_) {
+            record_.resizes.push_back({static_cast<int>(frames_), w, h});
+            recordedWidth_ = w;
+            recordedHeight_ = h;
+        }
     }
 }
 
@@ -316,12 +421,21 @@ void Program::drawMissedLastFrame(bool stopped) {
     lastFrameDrawn_ = true;
 }
 
-int Program::finish() {
+int Program::finish(std::string_view stoppedBy) {
     const Options& o = options_;
     report_.close();
     // Closing the window has told the components already.
     if (!(renderSystem_->window() && renderSystem_->window()->quitSent())) engine_->sendApplicationQuit();
     int code = kExitOk;
+    // Lines lost to a write error (a full device) are not lost silently.
+    auto lost = [&code](const char* what, const std::string& path, const std::string& why) {
+        if (why.empty()) return;
+        std::cerr << "gobbledorf: could not write the " << what << " '" << path << "' (" << why
+                  << "); lines after that are missing\n";
+        code = kExitFailure;
+    };
+    lost("stats file", o.statsPath, report_.writeError());
+    lost("log file", o.logPath, engine::Log::fileError());
     if (!o.screenshotPath.empty() && !engine::ScreenCapture::writePng(o.screenshotPath)) {
         std::cerr << "gobbledorf: could not write the screenshot '" << o.screenshotPath << "'\n";
         code = kExitFailure;
@@ -337,16 +451,31 @@ int Program::finish() {
     }
     if (o.summary) std::cout << summary().dump() << std::endl;
     if (o.verify) {
-        std::optional<long long> score = currentScore();
-        if (score != o.expectScore) {
-            std::cerr << "gobbledorf: replay does not verify: the final score is "
-                      << (score ? std::to_string(*score) : std::string("absent (no game)")) << ", not "
-                      << *o.expectScore << "\n";
+        if (std::string why = unverified(stoppedBy); !why.empty()) {
+            std::cerr << "gobbledorf: replay does not verify: " << why << "\n";
             return kExitNotVerified;
         }
-        std::cout << "gobbledorf: replay verified: final score " << *score << "\n";
+        std::cout << "gobbledorf: replay verified: game " << gamesEnded_ << " ended with score " << lastEndedScore_
+                  << "\n";
     }
     return code;
+}
+
+std::string Program::unverified(std::string_view stoppedBy) const {
+    const std::string at = "at frame " + std::to_string(frames_) + " of " + std::to_string(replay_->frames);
+    if (!stoppedBy.empty()) return "stopped by " + std::string(stoppedBy) + " " + at;
+    if (frames_ < replay_->frames) return "the run ended " + at;
+    if (gamesEnded_ == 0) return "no game ended in the replay";
+    // A game started after the last game over and still in play: the replay stops mid-game.
+    if (StatusOfGame* status = StatusOfGame::instance.get()) {
+        const _gameStates state = status->currentState();
+        if (state == RUNNING || state == PAUSED || state == RESTART)
+            return "it stops in the middle of game " + std::to_string(gamesEnded_ + 1);
+    }
+    if (lastEndedScore_ != *options_.expectScore)
+        return "game " + std::to_string(gamesEnded_) + " ended with score " + std::to_string(lastEndedScore_) +
+               ", not " + std::to_string(*options_.expectScore);
+    return "";
 }
 
 int runProgram(const Options& given) {
@@ -362,6 +491,13 @@ int runProgram(const Options& given) {
             return kExitBadInput;
         }
         replay = std::move(read.replay);
+        // Refused before a frame runs: a verifier's time is bounded by the file's length.
+        const long long limit = o.maxFrames.value_or(o.verify ? kDefaultVerifyMaxFrames : kMaxReplayFrames);
+        if (replay->frames > limit) {
+            std::cerr << "gobbledorf: " << (o.verify ? "replay does not verify" : "replay refused") << ": it lasts "
+                      << replay->frames << " frames, more than --max-frames " << limit << "\n";
+            return o.verify ? kExitNotVerified : kExitBadInput;
+        }
         o.headless = true;
         o.width = replay->width;
         o.height = replay->height;
@@ -370,11 +506,16 @@ int runProgram(const Options& given) {
         o.firstScene = replay->firstScene;
         o.frames = replay->frames;
     }
+    if (!o.runTicketPath.empty())
+        if (std::string err = applyRunTicket(o); !err.empty()) {
+            std::cerr << "gobbledorf: " << err << "\n";
+            return kExitBadInput;
+        }
     // Without a display and without a limit, a run would play unseen for ever: play a short
     // autoplay demo instead and keep its last frame. Options given on the command line win.
     bool demo = false;
     if (!o.headless && o.render != RenderChoice::Null && !engine::Window::displayAvailable()) {
-        demo = !o.frames && !o.seconds;
+        demo = !o.frames && !o.seconds && !o.games;
         if (demo) {
             o.autoplay = true;
             o.summary = true;
@@ -389,7 +530,7 @@ int runProgram(const Options& given) {
             }
             std::cerr << "gobbledorf: no display found; playing a " << kDemoSeconds
                       << " s autoplay demo headless instead, then saving its last frame to " << o.screenshotPath
-                      << " (give --frames or --seconds to run otherwise)\n";
+                      << " (give --frames, --seconds or --games to run otherwise)\n";
         } else {
             std::cerr << "gobbledorf: no display found; running headless\n";
         }
@@ -398,15 +539,16 @@ int runProgram(const Options& given) {
     int code = kExitOk;
     std::unique_ptr<Program> program = Program::start(o, code, demo, std::move(replay));
     if (!program) return code;
-    // Simulated time: each frame advances by --dt, as fast as the machine goes. Real time:
-    // frames follow the clock, paced to the target frame rate; a recorded run is paced the same
-    // way but advances by its fixed step.
+    // Simulated time: each frame advances by --dt, as fast as the machine goes (so does a
+    // headless recording, by its fixed step). Real time: frames follow the clock, paced to the
+    // target frame rate; a recording at a window is paced the same way but advances by its
+    // fixed step.
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
     bool first = true;
     while (!g_stopSignal && program->running()) {
         float dt = 0;
-        if (!o.dt) {
+        if (program->pacedToClock()) {
             int fps = engine::Application::targetFrameRate();
             auto frameBudget = std::chrono::duration<double>(1.0 / (fps > 0 ? fps : 60));
             auto next = last + std::chrono::duration_cast<clock::duration>(frameBudget);
@@ -418,9 +560,11 @@ int runProgram(const Options& given) {
         }
         program->step(dt);
     }
-    if (g_stopSignal) std::cerr << "gobbledorf: stopped by " << (g_stopSignal == SIGINT ? "SIGINT" : "SIGTERM") << "\n";
+    const char* stoppedBy = !g_stopSignal ? "" : g_stopSignal == SIGINT ? "SIGINT" : "SIGTERM";
+    // A verification says it in its one line.
+    if (g_stopSignal && !o.verify) std::cerr << "gobbledorf: stopped by " << stoppedBy << "\n";
     program->drawMissedLastFrame(g_stopSignal != 0);
-    return program->finish();
+    return program->finish(stoppedBy);
 }
 
 } // namespace gd

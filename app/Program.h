@@ -5,12 +5,14 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
 #include "app/Options.h"
 #include "app/PlayReport.h"
-#include "app/Replay.h"
+#include "framework/replay/Replay.h"
 
 namespace engine {
 class Engine;
@@ -43,18 +45,23 @@ public:
     // quit): one more frame, drawn, when only the last frame was to be drawn for the screenshot.
     void drawMissedLastFrame(bool stopped);
     // Ends the run: the stats file, the application quit message, the screenshot, the recorded
-    // replay, the summary line and the replay's verification.
+    // replay, the summary line and the replay's verification. STOPPEDBY names the signal that
+    // ended the run early ("SIGTERM"), if one did: a verification then fails.
     // Returns the exit code. Call once.
-    int finish();
+    int finish(std::string_view stoppedBy = {});
 
     // The --summary object: frames, seconds, scene and the game's keys once they exist.
     nlohmann::json summary() const;
     const Options& options() const { return options_; }
     // The window the program draws in, or nullptr when it draws none.
     engine::Window* window() const;
+    // Whether the desktop loop paces this run's frames to the clock (see framesFollowTheClock).
+    bool pacedToClock() const { return paced_; }
 
 private:
     explicit Program(const Options& options);
+    // Why a --verify run does not verify, or "" when it does.
+    std::string unverified(std::string_view stoppedBy) const;
 
     Options options_;
     std::unique_ptr<engine::Engine> engine_;
@@ -64,15 +71,24 @@ private:
     Replay record_;                // the run being recorded (with --record)
     PlayReport report_;            // --stats
     std::optional<float> fixedStep_;
-    bool resizeWarned_ = false;
-    bool drawLastFrameOnly_ = false; // a headless screenshot run draws its last frame only
+    int recordedWidth_ = 0, recordedHeight_ = 0; // the screen size the recording has reached
+    std::size_t nextResize_ = 0;                 // the replay's next screen resize
+    bool drawLastFrameOnly_ = false;             // a headless screenshot run draws its last frame only
     bool lastFrameDrawn_ = false;
+    bool paced_ = true;
     long long frames_ = 0;
-    double elapsed_ = 0; // seconds stepped, summed in double
+    int gamesEnded_ = 0;           // games that ended in this run
+    long long lastEndedScore_ = 0; // the score of the last of them, as it ended
+    double elapsed_ = 0;           // seconds stepped, summed in double
 };
 
-// The desktop loop: frames paced to the target frame rate (or as fast as the machine goes with
-// --dt). Returns the exit code.
+// Whether frames follow the clock, paced to the target frame rate, for someone playing at a
+// window: not when --dt fixes the step, nor for a headless recording, whose step is fixed anyway
+// and which no one plays by hand, so it runs as fast as the machine goes.
+bool framesFollowTheClock(const Options& options, bool headless);
+
+// The desktop loop: frames paced to the target frame rate, or as fast as the machine goes when
+// they do not follow the clock. Returns the exit code.
 int runProgram(const Options& options);
 
 } // namespace gd

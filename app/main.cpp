@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     gd::ParseResult parsed = gd::parseOptions(args);
     if (!parsed.error.empty()) {
-        std::cerr << "gobbledorf: " << parsed.error << "\n" << gd::usageText();
+        // The one line, and where the rest is: the whole usage text would scroll it away.
+        std::cerr << "gobbledorf: " << parsed.error << "\nTry 'gobbledorf --help'.\n";
         return 2;
     }
     if (parsed.options.help) {

@@ -39,7 +39,7 @@ SKILLS=(novice casual expert)
 MAX_SECONDS=1200
 STEP=0.0166667
 
-bash scripts/setup.sh
+bash scripts/setup.sh --dev
 cmake --preset release >/dev/null
 cmake --build --preset release --target gobbledorf
 PROGRAM=$PWD/build/release/gobbledorf

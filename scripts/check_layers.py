@@ -3,8 +3,8 @@
 
 Usage: scripts/check_layers.py [ROOT]   (ROOT defaults to the repository holding this script)
 
-A module is a folder: engine/<name>, framework/<name>, game/<name>, or one of game, app and tools
-as a whole (game/ holds its registration files at its top). A `module` line may also name a part
+A module is a folder: engine/<name>, framework/<name>, game/<name>, or one of game, app, server and
+tools as a whole (game/ holds its registration files at its top). A `module` line may also name a part
 of a folder that builds its own library (framework/actions/PlatformColorActions: the files whose
 path starts so). A file may include headers of its own module and of the modules its module's
 line names; a name may hold * as a wildcard (framework/* is every framework module). An include
@@ -19,7 +19,7 @@ import re
 import sys
 from pathlib import Path
 
-SOURCE_DIRS = ("engine", "framework", "game", "app", "tools")
+SOURCE_DIRS = ("engine", "framework", "game", "app", "server", "tools")
 SOURCE_SUFFIXES = {".h", ".hpp", ".cpp", ".cc", ".c", ".inl"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 

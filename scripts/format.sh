@@ -16,7 +16,7 @@ for c in clang-format-14 clang-format; do
   if command -v "$c" >/dev/null && "$c" --version | grep -q "version 14\."; then formatter="$c"; break; fi
 done
 if [ -z "$formatter" ]; then
-  echo "format: clang-format 14 not found (scripts/setup.sh installs clang-format-14)" >&2
+  echo "format: clang-format 14 not found (scripts/setup.sh --dev installs clang-format-14)" >&2
   exit 1
 fi
 # Tracked files and new ones not yet added, without what .gitignore leaves out (build trees).

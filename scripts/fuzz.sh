@@ -12,7 +12,7 @@ if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -lt 1 ]; then
   exit 2
 fi
 if ! command -v clang++ >/dev/null; then
-  echo "fuzz: clang++ not found (scripts/setup.sh installs it)" >&2
+  echo "fuzz: clang++ not found (scripts/setup.sh --dev installs it)" >&2
   exit 1
 fi
 

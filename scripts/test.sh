@@ -3,13 +3,15 @@
 #   1. the format check (scripts/format.sh --check),
 #   2. the release build, warnings as errors, and the whole test suite,
 #   3. the asan build (AddressSanitizer and UBSan, warnings as errors) and the same suite,
-#   4. each fuzz harness for GD_FUZZ_SECONDS seconds (default 20; 0 skips), when clang is present,
-#   5. the browser build's tests in headless Chromium, when that build exists (scripts/web.sh
+#   4. the Debian package (scripts/package.sh deb) installed into a scratch root and played from
+#      there (tests/package/deb-test.sh),
+#   5. each fuzz harness for GD_FUZZ_SECONDS seconds (default 20; 0 skips), when clang is present,
+#   6. the browser build's tests in headless Chromium, when that build exists (scripts/web.sh
 #      --no-serve makes it; a fresh clone has none, so CI skips them with one line).
 # Builds and tests use every core of the machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh --dev
 jobs="$(nproc)"
 fuzz_seconds="${GD_FUZZ_SECONDS:-20}"
 
@@ -29,6 +31,9 @@ for preset in release asan; do
   cmake --build --preset "$preset" -j "$jobs"
   run_suite "$preset"
 done
+
+bash scripts/package.sh deb
+bash tests/package/deb-test.sh
 
 if [ "$fuzz_seconds" != 0 ]; then
   if command -v clang++ >/dev/null; then

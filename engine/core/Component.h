@@ -2,6 +2,7 @@
 // the frame described in Engine.h; every hook is empty by default.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Context.h"
@@ -82,6 +83,10 @@ private:
     mutable const TypeInfo* typeInfo_ = nullptr;
     mutable bool typeLooked_ = false;
     unsigned long long order_ = 0; // creation order, for update order
+    // Its index in each of the engine's component lists (Engine::ComponentList), or kNoSlot.
+    static constexpr std::uint32_t kNoSlot = ~std::uint32_t{0};
+    static constexpr int kListCount = 6;
+    std::uint32_t slots_[kListCount] = {kNoSlot, kNoSlot, kNoSlot, kNoSlot, kNoSlot, kNoSlot};
 };
 
 } // namespace engine

@@ -73,6 +73,13 @@ void Engine::removeSystem(EngineSystem* s) {
     std::erase_if(published_, [s](const Published& p) { return p.system == s; });
     std::erase(systems_, s);
     std::erase_if(ownedSystems_, [s](auto& p) { return p.get() == s; });
+    systemNames_.clear();
+}
+
+void Engine::setProfiling(bool on) {
+    if (on == profiling_) return;
+    profiling_ = on;
+    profile_ = {};
 }
 
 // ---------------------------------------------------------------- frame
@@ -83,21 +90,38 @@ void Engine::step(float realFrameTime) {
     g_current = this;
 
     ++time_.frameCount;
-    // CPU time of the frame by system and by stage of the components (the developer overlay).
+    // CPU time of the frame by system and by stage of the components, while someone looks at it
+    // (the developer overlay, a benchmark): otherwise the clock is not read at all.
     using ProfileClock = std::chrono::steady_clock;
-    const auto frameStart = ProfileClock::now();
-    auto lapStart = frameStart;
-    std::vector<double> systemMs(systems_.size(), 0.0);
+    const bool profiling = profiling_;
+    ProfileClock::time_point frameStart, lapStart;
+    if (profiling) {
+        frameStart = lapStart = ProfileClock::now();
+        systemMs_.assign(systems_.size(), 0.0);
+    }
     double stageMs[FrameProfile::kStages] = {};
     auto lap = [&](double& into) {
+        if (!profiling) return;
         auto now = ProfileClock::now();
         into += std::chrono::duration<double, std::milli>(now - lapStart).count();
         lapStart = now;
     };
+    auto restartLap = [&] {
+        if (profiling) lapStart = ProfileClock::now();
+    };
     auto eachSystem = [&](auto&& hook) {
         for (std::size_t i = 0; i < systems_.size(); ++i) {
             hook(systems_[i]);
-            if (i < systemMs.size()) lap(systemMs[i]);
+            if (profiling && i < systemMs_.size()) lap(systemMs_[i]);
+        }
+    };
+    // Every started, active and enabled component of a list, in creation order; the list may
+    // grow while it is walked (components created by a hook are not started yet).
+    auto eachComponent = [this](ComponentList list, auto&& hook) {
+        const std::vector<Component*>& v = lists_[list];
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            Component* c = v[i];
+            if (c && c->started_ && c->enabled_ && c->gameObject_->activeInHierarchy()) hook(c);
         }
     };
     eachSystem([](EngineSystem* s) { s->beginFrame(); });
@@ -107,7 +131,7 @@ void Engine::step(float realFrameTime) {
     time_.deltaTime = std::min(realFrameTime * time_.timeScale, time_.maximumDeltaTime);
     time_.time += time_.deltaTime;
 
-    lapStart = ProfileClock::now();
+    restartLap();
     runStarts();
     lap(stageMs[0]);
 
@@ -115,36 +139,24 @@ void Engine::step(float realFrameTime) {
     // Small tolerance so 0.02 accumulated from float frame times still steps on time.
     while (time_.fixedDeltaTime > 0 && time_.fixedAccumulator >= time_.fixedDeltaTime * 0.9999f) {
         time_.fixedAccumulator -= time_.fixedDeltaTime;
-        for (std::size_t i = 0; i < components_.size(); ++i) {
-            Component* c = components_[i];
-            if (c && c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
-        }
+        eachComponent(kFixedUpdateList, [](Component* c) { c->fixedUpdate(); });
         eachSystem([this](EngineSystem* s) { s->fixedStep(time_.fixedDeltaTime); });
     }
     if (time_.fixedAccumulator < 0) time_.fixedAccumulator = 0;
 
-    lapStart = ProfileClock::now();
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && c->isActiveAndEnabled()) c->update();
-    }
+    restartLap();
+    eachComponent(kUpdateList, [](Component* c) { c->update(); });
     lap(stageMs[1]);
 
     runInvocations();
     runRoutines(false);
     lap(stageMs[2]);
 
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && c->isActiveAndEnabled()) c->lateUpdate();
-    }
+    eachComponent(kLateUpdateList, [](Component* c) { c->lateUpdate(); });
     lap(stageMs[3]);
 
     eachSystem([](EngineSystem* s) { s->renderScene(); });
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && c->isActiveAndEnabled()) c->onGUI();
-    }
+    eachComponent(kOnGUIList, [](Component* c) { c->onGUI(); });
     lap(stageMs[4]);
     eachSystem([](EngineSystem* s) { s->endGUI(); });
 
@@ -159,19 +171,29 @@ void Engine::step(float realFrameTime) {
         std::string err = loadSceneNow(name);
         if (!err.empty()) Log::error("scene load failed: " + err);
     }
-    std::erase(components_, nullptr);
+    closeListGaps();
     lap(stageMs[5]);
 
-    static const char* const kStageNames[FrameProfile::kStages] = {"start",      "update", "invoke, routines",
-                                                                   "lateUpdate", "onGUI",  "end of frame"};
-    profile_.entries.resize(std::min(systemMs.size(), systems_.size()) + FrameProfile::kStages);
-    std::size_t n = 0;
-    for (; n + FrameProfile::kStages < profile_.entries.size(); ++n)
-        profile_.entries[n] = {systems_[n]->name(), static_cast<float>(systemMs[n])};
-    for (int k = 0; k < FrameProfile::kStages; ++k)
-        profile_.entries[n + k] = {kStageNames[k], static_cast<float>(stageMs[k])};
-    profile_.totalMs =
-        static_cast<float>(std::chrono::duration<double, std::milli>(ProfileClock::now() - frameStart).count());
+    if (profiling) {
+        static const char* const kStageNames[FrameProfile::kStages] = {"start",      "update", "invoke, routines",
+                                                                       "lateUpdate", "onGUI",  "end of frame"};
+        if (systemNames_.size() != systems_.size()) {
+            systemNames_.clear();
+            for (EngineSystem* sys : systems_) systemNames_.push_back(sys->name());
+        }
+        profile_.entries.resize(std::min(systemMs_.size(), systems_.size()) + FrameProfile::kStages);
+        std::size_t n = 0;
+        for (; n + FrameProfile::kStages < profile_.entries.size(); ++n) {
+            profile_.entries[n].name = systemNames_[n];
+            profile_.entries[n].ms = static_cast<float>(systemMs_[n]);
+        }
+        for (int k = 0; k < FrameProfile::kStages; ++k) {
+            profile_.entries[n + k].name = kStageNames[k];
+            profile_.entries[n + k].ms = static_cast<float>(stageMs[k]);
+        }
+        profile_.totalMs =
+            static_cast<float>(std::chrono::duration<double, std::milli>(ProfileClock::now() - frameStart).count());
+    }
     g_current = saved;
 }
 
@@ -185,28 +207,65 @@ std::string EngineSystem::name() const {
 }
 
 void Engine::runStarts() {
-    std::vector<Component*> waiting;
-    while (!pendingStarts_.empty()) {
-        std::vector<Component*> batch;
-        batch.swap(pendingStarts_);
-        for (Component* c : batch) {
-            if (c->started_) continue;
-            if (c->isActiveAndEnabled()) {
-                c->started_ = true;
-                c->start();
-            } else {
-                waiting.push_back(c);
-            }
+    // In place: a component that cannot start yet (inactive, disabled) keeps its place at the
+    // front; those created by a start() are appended and started in the same pass.
+    std::vector<Component*>& pending = lists_[kStartList];
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        Component* c = pending[i];
+        if (!c) continue;
+        pending[i] = nullptr;
+        c->slots_[kStartList] = Component::kNoSlot;
+        if (c->started_) continue;
+        if (c->isActiveAndEnabled()) {
+            c->started_ = true;
+            c->start();
+        } else {
+            pending[kept] = c;
+            c->slots_[kStartList] = static_cast<std::uint32_t>(kept++);
         }
     }
-    pendingStarts_ = std::move(waiting);
+    pending.resize(kept);
+}
+
+void Engine::addToList(ComponentList list, Component* c) {
+    std::vector<Component*>& v = lists_[list];
+    c->slots_[list] = static_cast<std::uint32_t>(v.size());
+    v.push_back(c);
+}
+
+void Engine::forgetComponent(Component* c) {
+    for (int k = 0; k < kListCount; ++k) {
+        std::uint32_t& slot = c->slots_[k];
+        if (slot == Component::kNoSlot) continue;
+        lists_[static_cast<std::size_t>(k)][slot] = nullptr;
+        slot = Component::kNoSlot;
+        listGaps_ = true;
+    }
+    std::erase(componentDestroyQueue_, c);
+}
+
+void Engine::closeListGaps() {
+    if (!listGaps_) return;
+    listGaps_ = false;
+    for (int k = 0; k < kListCount; ++k) {
+        std::vector<Component*>& v = lists_[static_cast<std::size_t>(k)];
+        std::erase(v, nullptr);
+        for (std::size_t i = 0; i < v.size(); ++i) v[i]->slots_[k] = static_cast<std::uint32_t>(i);
+    }
 }
 
 void Engine::registerComponent(Component* c) {
     if (dynamic_cast<Transform*>(c)) return;
     c->order_ = nextOrder_++;
-    components_.push_back(c);
-    pendingStarts_.push_back(c);
+    const TypeInfo* type = c->typeInfo();
+    const unsigned hooks = type ? type->frameHooks : kAllFrameHooks;
+    addToList(kAllList, c);
+    if (hooks & kHookFixedUpdate) addToList(kFixedUpdateList, c);
+    if (hooks & kHookUpdate) addToList(kUpdateList, c);
+    if (hooks & kHookLateUpdate) addToList(kLateUpdateList, c);
+    if (hooks & kHookOnGUI) addToList(kOnGUIList, c);
+    addToList(kStartList, c);
     GameObject& g = c->gameObject();
     if (g.activeInHierarchy()) {
         c->awoken_ = true;
@@ -382,8 +441,7 @@ void Engine::flushDestroys() {
             }
             if (c->awoken_) c->onDestroy();
             stopRoutinesOf(c);
-            std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
-            std::erase(pendingStarts_, c);
+            forgetComponent(c);
             auto& list = g.components_;
             std::erase_if(list, [c](auto& p) { return p.get() == c; });
         }
@@ -420,14 +478,11 @@ void Engine::destroyNow(GameObject* root) {
         for (std::size_t i = 0; i < g->components_.size(); ++i) {
             Component* c = g->components_[i].get();
             stopRoutinesOf(c);
-            std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
-            std::erase(pendingStarts_, c);
-            std::erase(componentDestroyQueue_, c);
+            forgetComponent(c);
         }
     }
     if (Transform* p = root->transform().parent()) std::erase(p->children_, &root->transform());
     root->transform().parent_ = nullptr;
-    GameObject::hierarchyChanged();
     // Delete children before parents so no object outlives the links it points through.
     for (std::size_t i = tree.size(); i-- > 0;) {
         GameObject* g = tree[i];
@@ -449,6 +504,7 @@ void Engine::moveTree(GameObject* root, Scene& to) {
         auto owned = g->scene_->take(g);
         if (owned) to.adopt(std::move(owned));
     }
+    root->refreshActive(); // the scenes may differ in staging
 }
 
 void Engine::dontDestroyOnLoad(GameObject* obj) {
@@ -458,8 +514,8 @@ void Engine::dontDestroyOnLoad(GameObject* obj) {
 
 void Engine::forEachObject(const std::function<void(GameObject&)>& fn) const {
     // Merge the two scenes by creation order. Indexes, not iterators: fn may create objects.
-    const auto& a = active_->objects_;
-    const auto& b = persistent_->objects_;
+    const auto& a = active_->objects();
+    const auto& b = persistent_->objects();
     std::vector<GameObject*> all;
     all.reserve(a.size() + b.size());
     std::size_t i = 0, j = 0;
@@ -576,7 +632,6 @@ std::string Engine::loadSceneNow(const std::string& name) {
     if (sceneName.size() > 5 && sceneName.ends_with(".json")) sceneName.resize(sceneName.size() - 5);
     auto fresh = std::make_unique<Scene>(sceneName, index);
     fresh->staging_ = true; // its objects count as inactive: no hooks while it is built
-    GameObject::hierarchyChanged();
     std::unique_ptr<Scene> old = std::move(active_);
     active_ = std::move(fresh);
     std::string err;
@@ -602,8 +657,9 @@ std::string Engine::loadSceneNow(const std::string& name) {
     active_ = std::move(fresh2);
     ++sceneLoads_;
     active_->staging_ = false;
-    GameObject::hierarchyChanged();
-    for (GameObject* r : active_->rootObjects())
+    const std::vector<GameObject*> roots = active_->rootObjects();
+    for (GameObject* r : roots) r->refreshActive();
+    for (GameObject* r : roots)
         if (r->activeSelf_) r->propagateActivation(true);
     for (EngineSystem* s : systems_) s->sceneLoaded(*active_);
     g_current = saved;
@@ -613,7 +669,7 @@ std::string Engine::loadSceneNow(const std::string& name) {
 void Engine::unloadForSceneChange() {
     // onDestroy hooks may create objects in the scene being unloaded: those go as well.
     constexpr int kPasses = 4;
-    for (int pass = 0; pass < kPasses && !active_->objects_.empty(); ++pass)
+    for (int pass = 0; pass < kPasses && !active_->objects().empty(); ++pass)
         for (GameObject* root : active_->rootObjects()) destroyNow(root);
     // Invocations and routines of destroyed components are skipped by their dead refs.
     std::erase_if(invocations_, [](const Invocation& i) { return !i.target; });
@@ -622,13 +678,9 @@ void Engine::unloadForSceneChange() {
 void Engine::discardScene(std::unique_ptr<Scene> scene) {
     // Whatever is still in it (a half-built layout, objects that hooks kept making) is deleted
     // without hooks; no list may keep a pointer into it.
-    for (auto& o : scene->objects_) {
+    for (auto& o : scene->objects()) {
         std::erase(destroyQueue_, o.get());
-        for (auto& c : o->components_) {
-            std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
-            std::erase(pendingStarts_, c.get());
-            std::erase(componentDestroyQueue_, c.get());
-        }
+        for (auto& c : o->components_) forgetComponent(c.get());
     }
     scene.reset();
 }
@@ -636,13 +688,15 @@ void Engine::discardScene(std::unique_ptr<Scene> scene) {
 // ---------------------------------------------------------------- application events
 
 void Engine::sendApplicationPause(bool paused) {
-    for (std::size_t i = 0; i < components_.size(); ++i)
-        if (Component* c = components_[i]; c && c->isActiveAndEnabled()) c->onApplicationPause(paused);
+    const std::vector<Component*>& all = lists_[kAllList];
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (Component* c = all[i]; c && c->isActiveAndEnabled()) c->onApplicationPause(paused);
 }
 
 void Engine::sendApplicationQuit() {
-    for (std::size_t i = 0; i < components_.size(); ++i)
-        if (Component* c = components_[i]; c && c->isActiveAndEnabled()) c->onApplicationQuit();
+    const std::vector<Component*>& all = lists_[kAllList];
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (Component* c = all[i]; c && c->isActiveAndEnabled()) c->onApplicationQuit();
 }
 
 // ---------------------------------------------------------------- shorthands

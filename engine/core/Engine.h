@@ -16,6 +16,7 @@
 // 10. deferred destroys, then a requested scene load
 #pragma once
 
+#include <array>
 #include <concepts>
 #include <functional>
 #include <memory>
@@ -81,7 +82,11 @@ public:
     // --- Frame loop ---
     void step(float realFrameTime);
 
-    // The profile of the last frame step() finished.
+    // The profile of the last frame step() finished while profiling is on (off by default: the
+    // frame then reads no clock and the profile stays empty). Whoever shows or measures it
+    // turns it on.
+    void setProfiling(bool on);
+    bool profiling() const { return profiling_; }
     const FrameProfile& lastFrameProfile() const { return profile_; }
 
     // The services of this engine's run (see Context.h); destroyed after its objects and systems.
@@ -94,6 +99,7 @@ public:
     T* addSystem(T* system) {
         publish(system);
         systems_.push_back(system);
+        systemNames_.clear();
         return system;
     }
     template <std::derived_from<EngineSystem> T>
@@ -184,6 +190,22 @@ private:
     friend class Scene;
     friend class Transform;
     void moveTree(GameObject* root, Scene& to);
+    // The component lists: every registered component in creation order, those whose type
+    // has each per-frame hook, and those waiting for start(). A component knows its index in
+    // each (Component::slots_), so it leaves them in constant time; the gaps it leaves close at
+    // the end of the frame.
+    enum ComponentList : int {
+        kAllList,
+        kFixedUpdateList,
+        kUpdateList,
+        kLateUpdateList,
+        kOnGUIList,
+        kStartList,
+    };
+    static constexpr int kListCount = Component::kListCount;
+    void addToList(ComponentList list, Component* c);
+    void forgetComponent(Component* c);
+    void closeListGaps();
     void runStarts();
     void runInvocations();
     void runRoutines(bool endOfFrame);
@@ -200,10 +222,13 @@ private:
     std::vector<EngineSystem*> systems_;
     std::vector<std::unique_ptr<EngineSystem>> ownedSystems_;
     TimeState time_;
+    bool profiling_ = false;
     FrameProfile profile_;
+    std::vector<double> systemMs_;         // scratch of a profiled frame
+    std::vector<std::string> systemNames_; // for the profile, made when it first needs them
 
-    std::vector<Component*> components_;    // creation order; nullptr once gone
-    std::vector<Component*> pendingStarts_; // awaiting their start() call
+    std::array<std::vector<Component*>, kListCount> lists_;
+    bool listGaps_ = false;
     struct DelayedDestroy {
         Ref<GameObject> obj;
         float at;

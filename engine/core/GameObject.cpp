@@ -9,7 +9,7 @@
 
 namespace engine {
 
-GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene) {
+GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), activeInHierarchy_(!scene.staging_) {
     name_ = std::move(name);
     auto t = std::make_unique<Transform>();
     t->gameObject_ = this;
@@ -19,13 +19,12 @@ GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene) {
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-    if (activeEpoch_ != hierarchyEpoch_) {
-        const Transform* p = transform_->parent();
-        activeCached_ = !scene_->staging_ && activeSelf_ && (!p || p->gameObject().activeInHierarchy());
-        activeEpoch_ = hierarchyEpoch_;
-    }
-    return activeCached_;
+void GameObject::refreshActive() {
+    const Transform* p = transform_->parent();
+    const bool now = !scene_->staging_ && activeSelf_ && (!p || p->gameObject().activeInHierarchy_);
+    if (now == activeInHierarchy_) return; // nothing below changes either
+    activeInHierarchy_ = now;
+    for (Transform* child : transform_->children()) child->gameObject().refreshActive();
 }
 
 void GameObject::setActive(bool active) {

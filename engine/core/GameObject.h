@@ -32,8 +32,9 @@ public:
     void setLayer(int layer);
 
     bool activeSelf() const { return activeSelf_; }
-    // Cached: recomputed only after some object's active flag, parent or scene state changed.
-    bool activeInHierarchy() const;
+    // Kept up to date as flags, parents and scenes change (each change updates the subtree whose
+    // state it changes), so asking costs nothing.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     // Activation runs awake (first time), onEnable and onDisable of the affected components,
     // and stops their routines on deactivation.
     void setActive(bool active);
@@ -112,13 +113,15 @@ private:
     GameObject(Scene& scene, std::string name);
     void attach(std::unique_ptr<Component> c);
     void propagateActivation(bool becameActive);
-    // Every write of an active flag, a parent link or a scene's staging state goes through
-    // these, so the cached activeInHierarchy values are dropped.
+    // Every write of an active flag, a parent link, an object's scene or a scene's staging state
+    // is followed by one of these, so the kept activeInHierarchy values stay true.
     void setActiveFlag(bool active) {
         activeSelf_ = active;
-        hierarchyChanged();
+        refreshActive();
     }
-    static void hierarchyChanged() { ++hierarchyEpoch_; }
+    // Recomputes this object's activeInHierarchy from its flag, its parent and its scene, and
+    // its descendants' when it changed.
+    void refreshActive();
     template <class T>
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) return;
@@ -133,10 +136,9 @@ private:
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
     unsigned long long order_ = 0;
-    static inline unsigned long long hierarchyEpoch_ = 1;
-    mutable unsigned long long activeEpoch_ = 0; // hierarchyEpoch_ when activeCached_ was computed
-    mutable bool activeCached_ = false;
+    std::size_t sceneSlot_ = 0; // index in its scene's object list
 };
 
 } // namespace engine

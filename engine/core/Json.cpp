@@ -1,8 +1,7 @@
 // JSON helpers on nlohmann-json for outside text.
 #include "engine/core/Json.h"
 
-#include <fstream>
-#include <sys/stat.h>
+#include "engine/core/Files.h"
 
 namespace engine::Json {
 
@@ -39,32 +38,15 @@ std::optional<nlohmann::json> parse(std::string_view text, std::string* error, i
 std::optional<nlohmann::json> readFile(const std::filesystem::path& file, std::string& error, std::size_t maxBytes,
                                        int maxDepth) {
     const std::string label = file.string();
-    // Open first, then look at what was opened: a device, a pipe or a folder is refused before
-    // a byte is read, so /dev/zero cannot fill the memory.
-    std::ifstream f(file, std::ios::binary);
-    struct stat st {};
-    if (!f || ::stat(file.c_str(), &st) != 0) {
-        error = label + ": cannot read the file";
+    // A device, a pipe or a folder is refused before a byte is read, so /dev/zero cannot fill
+    // the memory and a FIFO cannot hang the reader.
+    Files::ReadResult read = Files::readRegular(file, maxBytes);
+    if (!read.bytes) {
+        error = label + ": " + read.message;
         return std::nullopt;
     }
-    if (!S_ISREG(st.st_mode)) {
-        error = label + ": not a regular file";
-        return std::nullopt;
-    }
-    if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
-        error = label + ": larger than " + std::to_string(maxBytes) + " bytes";
-        return std::nullopt;
-    }
-    // One byte past its size shows a file that grew since it was looked at.
-    std::string text(static_cast<std::size_t>(st.st_size) + 1, '\0');
-    f.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (f.gcount() > st.st_size) {
-        error = label + ": changed while it was read";
-        return std::nullopt;
-    }
-    text.resize(static_cast<std::size_t>(f.gcount()));
     std::string why;
-    auto doc = parse(text, &why, maxDepth);
+    auto doc = parse(*read.bytes, &why, maxDepth);
     if (!doc) error = label + ": " + why;
     return doc;
 }

@@ -189,7 +189,7 @@ private:
             if (parent) {
                 obj->transform().parent_ = parent;
                 parent->children_.push_back(&obj->transform());
-                GameObject::hierarchyChanged();
+                obj->refreshActive();
             }
         }
         if (j.contains("name")) {

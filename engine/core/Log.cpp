@@ -2,11 +2,13 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <deque>
 #include <fstream>
 #include <iostream>
 #include <mutex>
+#include <system_error>
 
 namespace engine {
 
@@ -14,6 +16,7 @@ namespace {
 struct LogState {
     std::mutex mutex;
     std::ofstream file;
+    std::string fileError; // why the last write to the file failed
     bool echoWarnings = true;
     bool echoVerbose = false;
     int errors = 0;
@@ -40,8 +43,13 @@ void logDeliver(LogLevel level, std::string_view text) {
     std::lock_guard lock(s.mutex);
     if (level == LogLevel::Error) ++s.errors;
     if (s.file.is_open()) {
+        errno = 0;
         s.file << prefix(level) << text << '\n';
         s.file.flush();
+        if (!s.file) {
+            s.fileError = errno ? std::generic_category().message(errno) : "write failed";
+            s.file.close();
+        }
     }
     if (s.echoVerbose || (s.echoWarnings && level != LogLevel::Debug)) {
         std::cerr << prefix(level) << text << '\n';
@@ -68,12 +76,20 @@ bool openFile(const std::string& path) {
     std::lock_guard lock(s.mutex);
     if (path.empty()) {
         s.file.close();
+        s.fileError.clear();
         return true;
     }
     std::ofstream f(path, std::ios::trunc);
     if (!f) return false;
     s.file = std::move(f);
+    s.fileError.clear();
     return true;
+}
+
+std::string fileError() {
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.fileError;
 }
 
 void setEcho(bool warnings, bool verbose) {

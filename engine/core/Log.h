@@ -31,6 +31,10 @@ std::vector<LogLine> recentLines();
 // Sends every following line to PATH (truncated first). Returns false and leaves the current
 // file in place if PATH cannot be opened. An empty path closes the file.
 bool openFile(const std::string& path);
+// Why a line could not be written to the file opened last ("" while every line was): after a
+// failed write (a full device) the file is closed, and the following lines go to the echo and
+// the captures only.
+std::string fileError();
 // Echo lines to stderr: warnings and errors by default, everything when verbose.
 void setEcho(bool warnings, bool verbose);
 

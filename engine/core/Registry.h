@@ -41,9 +41,20 @@ struct MethodInfo {
     std::function<bool(const Component*)> accepts;
 };
 
+// The per-frame hooks a component type overrides, as bits; the engine visits a component for a
+// hook only when its type has it. Types that are not registered count as having them all.
+enum FrameHook : unsigned {
+    kHookFixedUpdate = 1u << 0,
+    kHookUpdate = 1u << 1,
+    kHookLateUpdate = 1u << 2,
+    kHookOnGUI = 1u << 3,
+    kAllFrameHooks = (1u << 4) - 1,
+};
+
 struct TypeInfo {
     std::string name;
     std::type_index type = typeid(void);
+    unsigned frameHooks = kAllFrameHooks;
     std::function<std::unique_ptr<Component>()> create; // empty for abstract types
     std::vector<FieldInfo> fields;
     std::map<std::string, MethodInfo> methods;
@@ -136,12 +147,40 @@ concept HasDescribe = requires(Describe<T>& d) {
     T::describe(d);
 };
 
+namespace detail {
+// Whether T leaves a hook as Component has it: `&T::hook` then names Component's member. A name
+// T cannot show unambiguously (overloaded, private) counts as overridden.
+template <class T>
+concept KeepsFixedUpdate = requires {
+    requires std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>;
+};
+template <class T>
+concept KeepsUpdate = requires {
+    requires std::is_same_v<decltype(&T::update), void (Component::*)()>;
+};
+template <class T>
+concept KeepsLateUpdate = requires {
+    requires std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>;
+};
+template <class T>
+concept KeepsOnGUI = requires {
+    requires std::is_same_v<decltype(&T::onGUI), void (Component::*)()>;
+};
+} // namespace detail
+
+template <class T>
+constexpr unsigned frameHooksOf() {
+    return (detail::KeepsFixedUpdate<T> ? 0u : kHookFixedUpdate) | (detail::KeepsUpdate<T> ? 0u : kHookUpdate) |
+           (detail::KeepsLateUpdate<T> ? 0u : kHookLateUpdate) | (detail::KeepsOnGUI<T> ? 0u : kHookOnGUI);
+}
+
 template <class T>
 const TypeInfo& Registry::add(const std::string& name) {
     if (const TypeInfo* existing = find(std::type_index(typeid(T)))) return *existing;
     TypeInfo info;
     info.name = name;
     info.type = typeid(T);
+    info.frameHooks = frameHooksOf<T>();
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
         info.create = [] { return std::unique_ptr<Component>(new T()); };
     if constexpr (HasDescribe<T>) {

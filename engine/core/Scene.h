@@ -29,20 +29,27 @@ public:
 
     // Creates an empty object (just a Transform), active, at the origin, as a root.
     GameObject* createGameObject(const std::string& name);
-    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    // The objects in creation order.
+    const std::vector<std::unique_ptr<GameObject>>& objects() const;
     std::vector<GameObject*> rootObjects() const;
 
 private:
     friend class Engine;
     friend class GameObject;
+    // Takes an object out in constant time: its entry is left empty until the list is next
+    // read, which closes the gaps in one pass.
     std::unique_ptr<GameObject> take(GameObject* obj);
     void adopt(std::unique_ptr<GameObject> obj);
+    void closeGaps() const;
 
     std::string name_;
     int buildIndex_;
     bool staging_ = false; // being built by a scene load: every object counts as inactive
     nlohmann::json settings_ = nlohmann::json::object();
-    std::vector<std::unique_ptr<GameObject>> objects_;
+    // In creation order; an entry taken out is empty until closeGaps (each object knows its
+    // index, GameObject::sceneSlot_).
+    mutable std::vector<std::unique_ptr<GameObject>> objects_;
+    mutable std::size_t gaps_ = 0;
 };
 
 } // namespace engine

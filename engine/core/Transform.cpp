@@ -12,12 +12,11 @@ namespace {
 unsigned long long g_transformClock = 0;
 }
 
-void Transform::touched() { version_ = ++g_transformClock; }
+void Transform::touched() { stampSubtree(++g_transformClock); }
 
-unsigned long long Transform::version() const {
-    unsigned long long v = version_;
-    for (const Transform* p = parent_; p; p = p->parent_) v = std::max(v, p->version_);
-    return v;
+void Transform::stampSubtree(unsigned long long version) {
+    worldVersion_ = version;
+    for (Transform* c : children_) c->stampSubtree(version);
 }
 
 Vector3 Transform::position() const {
@@ -56,11 +55,10 @@ void Transform::setLocalScale(Vector3 s) {
 }
 
 Matrix4x4 Transform::localToWorldMatrix() const {
-    const unsigned long long v = version();
-    if (v != worldMatrixVersion_) {
+    if (worldVersion_ != worldMatrixVersion_) {
         Matrix4x4 local = Matrix4x4::trs(localPosition_, localRotation_, localScale_);
         worldMatrix_ = parent_ ? parent_->localToWorldMatrix() * local : local;
-        worldMatrixVersion_ = v;
+        worldMatrixVersion_ = worldVersion_;
     }
     return worldMatrix_;
 }
@@ -100,10 +98,10 @@ bool Transform::setParent(Transform* parent, bool keepWorld) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
-    GameObject::hierarchyChanged();
     // A tree lives in one scene: follow the new parent's.
     if (parent_ && &parent_->gameObject().scene() != &gameObject().scene())
         Engine::current().moveTree(&gameObject(), parent_->gameObject().scene());
+    gameObject().refreshActive();
     if (keepWorld) {
         setPosition(wp);
         setRotation(wr);

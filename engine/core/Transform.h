@@ -67,21 +67,22 @@ public:
     // Path from the root, "/Root/Child".
     std::string path() const;
 
-    // Bumped on every change of this transform or an ancestor's; physics uses it to notice
-    // placements set by game code.
-    unsigned long long version() const;
+    // Bumped on every change of this transform or an ancestor's (a change stamps the subtree
+    // below it); physics uses it to notice placements set by game code.
+    unsigned long long version() const { return worldVersion_; }
 
 private:
     friend class GameObject;
     friend class Engine;
     friend class LayoutBuilder;
     void touched();
+    void stampSubtree(unsigned long long version);
     Vector3 localPosition_{};
     Quaternion localRotation_{};
     Vector3 localScale_ = Vector3::one();
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
-    unsigned long long version_ = 0;
+    unsigned long long worldVersion_ = 0; // the newest change of this transform or an ancestor
     mutable Matrix4x4 worldMatrix_;
     mutable unsigned long long worldMatrixVersion_ = ~0ULL; // version() worldMatrix_ was made at
 };

@@ -51,7 +51,9 @@ HttpRequest startRequest(std::string url, std::string body, std::string contentT
     s.contentType = std::move(contentType);
     s.isPost = isPost;
     s.options = options;
-    if (std::string why = Http::checkUrl(s.url); !why.empty()) {
+    std::string why = Http::checkUrl(s.url);
+    if (why.empty()) why = Http::checkHeaders(s.options.headers);
+    if (!why.empty()) {
         s.result.error = why;
         s.done = true;
         return req;
@@ -82,6 +84,22 @@ std::string checkUrl(std::string_view url) {
     if (!(head.starts_with("http://") || head.starts_with("https://"))) return "not an http or https address";
     for (unsigned char c : url)
         if (c <= 0x20 || c == 0x7f) return "address holds a space or control character";
+    return "";
+}
+
+std::string checkHeaders(const std::vector<std::string>& headers) {
+    for (const std::string& h : headers) {
+        const std::size_t colon = h.find(':');
+        if (colon == 0 || colon == std::string::npos) return "a request header without a name";
+        for (std::size_t i = 0; i < colon; ++i) {
+            unsigned char c = static_cast<unsigned char>(h[i]);
+            bool token =
+                (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+            if (!token) return "a request header name holds a character other than A-Z a-z 0-9 - _";
+        }
+        for (unsigned char c : h)
+            if (c < 0x20 || c == 0x7f) return "request header '" + h.substr(0, colon) + "' holds a control character";
+    }
     return "";
 }
 

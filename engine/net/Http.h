@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Routine.h"
 
@@ -33,6 +34,9 @@ struct HttpOptions {
     float totalTimeoutSeconds = 5.0f;    // for the whole transfer, redirects included
     std::size_t maxBodyBytes = 1u << 20; // a longer reply body is a failure
     int maxRedirects = 3;
+    // Extra request headers, each "Name: value" (an authorisation, say). Never logged. A header
+    // holding a line break or another control character fails the request before it is sent.
+    std::vector<std::string> headers;
 
     // The settings "httpConnectTimeoutSeconds", "httpTotalTimeoutSeconds", "httpMaxBodyBytes"
     // and "httpMaxRedirects", each falling back to the default above when absent or not positive.
@@ -80,6 +84,9 @@ HttpRequest post(const std::string& url, std::string body, const std::string& co
 
 // "" when the address may be fetched, else why not (empty address, not http or https).
 std::string checkUrl(std::string_view url);
+// "" when every header is "Name: value" with a name of token characters and no control
+// character, else why not (without the header's value, which may be a secret).
+std::string checkHeaders(const std::vector<std::string>& headers);
 // Percent-encodes every byte outside A-Z a-z 0-9 - _ ~ for use as one path segment; '.' is
 // encoded too, so a segment can never read as "." or "..".
 std::string urlEncode(std::string_view text);

@@ -13,12 +13,13 @@
 #include "engine/core/Log.h"
 #include "engine/net/detail/HttpTransfer.h"
 
-// Starts request ID. Ends by calling _gd_http_fetch_done(id, status, body, bodyLength, error), where
-// body and error are malloc'ed (the callee frees them) and error is null on success.
+// Starts request ID. HEADERS is the extra request headers, one "Name: value" a line. Ends by calling
+// _gd_http_fetch_done(id, status, body, bodyLength, error), where body and error are malloc'ed (the callee frees them)
+// and error is null on success.
 // clang-format off
 EM_JS(void, gd_http_fetch_start,
       (int id, int isPost, const char* url, const char* body, int bodyLength, const char* contentType,
-       double totalMs, double maxBytes, int followRedirects),
+       const char* headers, double totalMs, double maxBytes, int followRedirects),
       {
           const controller = new AbortController();
           let why = null;
@@ -33,9 +34,14 @@ EM_JS(void, gd_http_fetch_start,
               credentials : "omit",
               cache : "no-store",
           };
+          init.headers = {};
+          for (const line of UTF8ToString(headers).split("\n")) {
+              const colon = line.indexOf(":");
+              if (colon > 0) init.headers[line.slice(0, colon)] = line.slice(colon + 1).trim();
+          }
           if (isPost) {
               init.body = HEAPU8.slice(body, body + bodyLength);
-              init.headers = {"Content-Type" : UTF8ToString(contentType)};
+              init.headers["Content-Type"] = UTF8ToString(contentType);
           }
           const copy = (bytes) => {
               const ptr = _malloc(Math.max(1, bytes.length));
@@ -102,9 +108,11 @@ void launchTransfer(std::shared_ptr<HttpState> s) {
     double totalSeconds = s->options.totalTimeoutSeconds;
     if (!(totalSeconds >= HttpOptions::kMinTimeoutSeconds)) totalSeconds = HttpOptions::kMinTimeoutSeconds; // NaN too
     if (totalSeconds > HttpOptions::kMaxTimeoutSeconds) totalSeconds = HttpOptions::kMaxTimeoutSeconds;
+    std::string headers;
+    for (const std::string& h : s->options.headers) headers += h + "\n";
     gd_http_fetch_start(id, s->isPost ? 1 : 0, s->url.c_str(), s->body.data(), static_cast<int>(s->body.size()),
-                        s->contentType.c_str(), totalSeconds * 1000.0, static_cast<double>(s->options.maxBodyBytes),
-                        s->options.maxRedirects > 0 ? 1 : 0);
+                        s->contentType.c_str(), headers.c_str(), totalSeconds * 1000.0,
+                        static_cast<double>(s->options.maxBodyBytes), s->options.maxRedirects > 0 ? 1 : 0);
 }
 
 int transfersInFlight() { return static_cast<int>(inFlight().size()); }

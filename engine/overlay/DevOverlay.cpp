@@ -85,8 +85,10 @@ void DevOverlay::recordProfile() {
 }
 
 void DevOverlay::endGUI() {
-    recordProfile();
+    // The engine profiles its frames only while the overlay shows them.
+    if (Engine::hasCurrent()) Engine::current().setProfiling(open_);
     if (!open_) return;
+    recordProfile();
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();

@@ -77,6 +77,13 @@ void RenderSystem::updateSize() {
     Screen::setSize(width_, height_);
 }
 
+void RenderSystem::setFrameSize(int width, int height) {
+    if (window_ && !window_->offscreen()) return;
+    width_ = clampSide(width);
+    height_ = clampSide(height);
+    updateSize();
+}
+
 void RenderSystem::beginFrame() {
     pumpEvents();
     updateSize();

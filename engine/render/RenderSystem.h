@@ -62,6 +62,10 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
 
+    // Sets the headless frame size from the next frame on (what a replay's screen resize does); a
+    // visible window follows its drawable size instead and ignores this. Sides are 1 to 16384.
+    void setFrameSize(int width, int height);
+
     // Takes pending window events now (beginFrame does it too).
     void pumpEvents();
 

@@ -2,10 +2,10 @@
 #include "framework/ads/LoadingSceneTest.h"
 
 #include "engine/core/Engine.h"
-#include "engine/core/Settings.h"
 #include "engine/prefs/Preferences.h"
 #include "framework/ads/GameAdsHandler.h"
 #include "framework/host/ExternalInterfaceHandler.h"
+#include "framework/remote/ServerAddress.h"
 
 namespace gd {
 
@@ -16,7 +16,7 @@ void LoadingSceneTest::describe(engine::Describe<LoadingSceneTest>& d) {
 }
 
 void LoadingSceneTest::awake() {
-    if (_GameLink.empty()) _GameLink = engine::Settings::getString("adStatusUrl");
+    if (_GameLink.empty()) _GameLink = ServerAddress::adStatus();
 }
 
 void LoadingSceneTest::start() {

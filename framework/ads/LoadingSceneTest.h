@@ -14,7 +14,8 @@ class LoadingSceneTest : public engine::Component {
 public:
     static void describe(engine::Describe<LoadingSceneTest>& d);
 
-    // The setting "adStatusUrl" when the layout leaves _GameLink empty.
+    // ServerAddress::adStatus() (the setting "adStatusUrl", else the game's server) when the layout
+    // leaves _GameLink empty.
     void awake() override;
     // Hides the banner, then runs LoadGamePlayIos once when _RunOnStart is set.
     void start() override;

@@ -39,6 +39,7 @@ void VideoAddsScript::update() {
     std::string stored = GetVideoAdTime();
     auto resetAt = parseIso8601(stored);
     if (!resetAt) {
+        if (stored == unreadableHandled_) return;
         // A value that does not read back (older form, edited store) is taken as due now.
         engine::Log::warning("VideoAdsTime '" + engine::Json::brief(std::string_view(stored)) +
                              "' is not an ISO 8601 time; resetting the free video now");
@@ -55,6 +56,7 @@ void VideoAddsScript::update() {
     engine::Preferences::setInt("PressCount", 0);
     Timer = "00:00:00";
     ScheduleNextReset();
+    unreadableHandled_ = GetVideoAdTime();
     if (engine::GameObject::find("Revive(Clone)")) {
         engine::GameObject* button = engine::GameObject::find("Revive(Clone)/FreeVideo");
         if (auto* b = button ? button->getComponent<GUIItemButton>() : nullptr) b->setDisabled(false);

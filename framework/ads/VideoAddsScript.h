@@ -39,6 +39,10 @@ public:
 
 private:
     void ScheduleNextReset();
+    // The unreadable reset time this instance has reset for and stored: a clock outside the
+    // years a reset time can hold writes one that does not read back either, and it is not
+    // warned about and reset again every frame.
+    std::string unreadableHandled_;
 };
 
 } // namespace gd

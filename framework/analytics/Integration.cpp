@@ -91,20 +91,32 @@ void Integration::Initialized() {
     InitSDK();
 }
 
-void Integration::StartAdjust() { AnalyticsServices::adjust().start(apiData->AdjustId, apiData->Sandbox != 0); }
+void Integration::StartAdjust() {
+    AnalyticsServices::adjust().start(apiData->AdjustId, apiData->Sandbox != 0);
+    adjustStarted_ = true;
+}
 
+// A service starts once per device: at the first call that finds the closed-ads count at or
+// past its threshold while the device is registered and the service not yet started (a device
+// registered after the count passed the threshold starts at its next launch or ad close). Its
+// one-time events go with that start only. A negative threshold keeps the service off.
 void Integration::InitSDK() {
     if (!apiData) return;
     std::int32_t n = P::getInt("AdClose", 0);
-    if (n == apiData->SingularAdCount && P::getString(SingularKey, FirstTime) == Registered) {
+    auto due = [&](std::int32_t threshold, const std::string& key, const std::string& regInit) {
+        return threshold >= 0 && n >= threshold && P::getInt(regInit, 0) == 0 &&
+               P::getString(key, FirstTime) == Registered;
+    };
+    if (due(apiData->SingularAdCount, SingularKey, SingularRegInit)) {
         engine::Log::debug("Singular Initialization");
         P::setInt(SingularRegInit, 1);
         AnalyticsServices::singular().initialize();
+        singularStarted_ = true;
         AnalyticsServices::singular().sendEvent("GreenEye");
         engine::Log::debug("GREENEYE");
         AnalyticsServices::firebase().logEvent("Blackeye");
     }
-    if (n == apiData->AdjustAdCount && P::getString(AdjustKey, FirstTime) == Registered) {
+    if (due(apiData->AdjustAdCount, AdjustKey, AdjustRegInit)) {
         StartAdjust();
         engine::Log::debug("Adjust Init");
         AnalyticsServices::adjust().trackEvent("kvr362");
@@ -114,10 +126,14 @@ void Integration::InitSDK() {
     }
 }
 
+// A service the trigger has just started in this run is not started twice.
 void Integration::StartSDK() {
     if (!apiData) return;
-    if (P::getInt(SingularRegInit, 0) == 1) AnalyticsServices::singular().initialize();
-    if (P::getInt(AdjustRegInit, 0) == 1) StartAdjust();
+    if (P::getInt(SingularRegInit, 0) == 1 && !singularStarted_) {
+        AnalyticsServices::singular().initialize();
+        singularStarted_ = true;
+    }
+    if (P::getInt(AdjustRegInit, 0) == 1 && !adjustStarted_) StartAdjust();
 }
 
 void Integration::AdcountImpression(std::int32_t addcount) {

@@ -26,7 +26,7 @@ public:
     void Initialized();
     // Starts the services already unlocked on this device.
     void StartSDK();
-    // The ad-count trigger.
+    // The ad-count trigger: starts a registered service once its closed-ads threshold is reached.
     void InitSDK();
     void AdcountImpression(std::int32_t addcount);
     void OnLevelReached(std::int32_t level);
@@ -42,6 +42,10 @@ public:
 
 private:
     void StartAdjust();
+
+    // Started in this run, by the trigger or by StartSDK.
+    bool singularStarted_ = false;
+    bool adjustStarted_ = false;
 };
 
 } // namespace gd

@@ -4,11 +4,11 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Settings.h"
 #include "engine/net/Http.h"
 #include "framework/analytics/Integration.h"
 #include "framework/analytics/SingleInstance.h"
 #include "framework/remote/RemoteText.h"
+#include "framework/remote/ServerAddress.h"
 
 namespace gd {
 
@@ -20,7 +20,7 @@ void ServerReqData::describe(engine::Describe<ServerReqData>& d) {
 
 void ServerReqData::awake() {
     if (!keepSingleInstance(*this, instance)) return;
-    if (url.empty()) url = engine::Settings::getString("serverDataUrl");
+    if (url.empty()) url = ServerAddress::serverData();
 }
 
 void ServerReqData::onDestroy() {

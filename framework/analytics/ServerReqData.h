@@ -16,8 +16,8 @@ class ServerReqData : public engine::Component {
 public:
     static void describe(engine::Describe<ServerReqData>& d);
 
-    // Single instance: a later one destroys its object. An empty url takes the setting
-    // "serverDataUrl".
+    // Single instance: a later one destroys its object. An empty url takes
+    // ServerAddress::serverData() (the setting "serverDataUrl", else the game's server).
     void awake() override;
     void start() override;
     void onDestroy() override;

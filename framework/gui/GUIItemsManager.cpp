@@ -1,7 +1,6 @@
 // GUIItemsManager: item collection, the entry/settle/exit counting and the back key.
 #include "framework/gui/GUIItemsManager.h"
 
-#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "framework/gui/GUIItem.h"
@@ -31,63 +30,51 @@ void GUIItemsManager::State(eGUI_ITEMS_MANAGER_STATE value) {
 
 void GUIItemsManager::Init() {
     numberOfActiveItems = 0;
+    miExpectedEntryReports = 0;
     miPendingExitReports = 0;
     _menuItems.clear();
     for (engine::Transform* child : transform().children()) _menuItems.emplace_back(&child->gameObject());
-    // A screen settles only when every item has reported its entry; say which ones never will.
-    if (_menuItems.empty())
-        engine::Log::warning("GUIItemsManager '" + gameObject().name() +
-                             "': the screen has no items and will never settle");
-    for (const auto& item : _menuItems) {
-        const engine::GameObject* obj = item.get();
-        if (!HasEntryAnimation(*obj))
-            engine::Log::warning("GUIItemsManager '" + gameObject().name() + "': item '" + obj->name() +
-                                 "' has no entry animation; the screen will never settle");
-    }
     State(eGUI_ITEMS_MANAGER_STATE::Enter);
-}
-
-bool GUIItemsManager::HasEntryAnimation(const engine::GameObject& item) {
-    return item.getComponent<MenuItemEntryAnim>() || item.getComponent<MenuItemAnim>();
-}
-
-bool GUIItemsManager::MovesOutOfTheScreen(const engine::GameObject&) const { return false; }
-
-std::string GUIItemsManager::WhyScreenCannotSettle() const {
-    bool anyItem = false;
-    for (const engine::Transform* child : transform().children()) {
-        const engine::GameObject& item = child->gameObject();
-        if (MovesOutOfTheScreen(item)) continue;
-        anyItem = true;
-        if (!HasEntryAnimation(item))
-            return "item '" + item.name() +
-                   "' has no entry animation (MenuItemEntryAnim or MenuItemAnim); the screen would never settle";
-    }
-    return anyItem ? "" : "the screen has no items and would never settle";
 }
 
 void GUIItemsManager::UpdateState() {
     switch (meState) {
-    case eGUI_ITEMS_MANAGER_STATE::Enter: {
-        auto onEnter = [self = engine::Ref<GUIItemsManager>(this)](engine::GameObject* item) {
-            if (GUIItemsManager* m = self.get()) m->OnEnterCallBack(item);
-        };
-        // A copy: an animation that ends at once may lead to handlers that change the list.
-        const std::vector<engine::Ref<engine::GameObject>> items = _menuItems;
-        for (const auto& ref : items) {
-            engine::GameObject* item = ref.get();
-            if (!item) continue;
-            if (auto* entry = item->getComponent<MenuItemEntryAnim>())
-                entry->beginAnimationWithCallBack(onEnter);
-            else if (auto* anim = item->getComponent<MenuItemAnim>())
-                anim->beginAnimationWithCallBack(onEnter);
-        }
-        break;
-    }
+    case eGUI_ITEMS_MANAGER_STATE::Enter: startEntry(); break;
     case eGUI_ITEMS_MANAGER_STATE::Exiting: startExit(); break;
     case eGUI_ITEMS_MANAGER_STATE::Settled:
     case eGUI_ITEMS_MANAGER_STATE::ExitComplete: break;
     }
+}
+
+void GUIItemsManager::startEntry() {
+    auto onEnter = [self = engine::Ref<GUIItemsManager>(this)](engine::GameObject* item) {
+        if (GUIItemsManager* m = self.get()) m->OnEnterCallBack(item);
+    };
+    // A copy: an animation that ends at once may lead to handlers that change the list.
+    const std::vector<engine::Ref<engine::GameObject>> items = _menuItems;
+    // Only the items whose entry is started report, so only they are waited for; counted
+    // before any is started, since an entry that ends at once reports inside the loop.
+    miExpectedEntryReports = 0;
+    for (const auto& ref : items)
+        if (const engine::GameObject* item = ref.get(); item && HasEntryAnimation(*item)) ++miExpectedEntryReports;
+    // Nothing to wait for: the screen is settled now.
+    if (miExpectedEntryReports == 0) {
+        settle();
+        return;
+    }
+    for (const auto& ref : items) {
+        engine::GameObject* item = ref.get();
+        if (!item) continue;
+        if (auto* entry = item->getComponent<MenuItemEntryAnim>())
+            entry->beginAnimationWithCallBack(onEnter);
+        else if (auto* anim = item->getComponent<MenuItemAnim>())
+            anim->beginAnimationWithCallBack(onEnter);
+        if (meState != eGUI_ITEMS_MANAGER_STATE::Enter) return; // settled (or changed) meanwhile
+    }
+}
+
+bool GUIItemsManager::HasEntryAnimation(const engine::GameObject& item) {
+    return item.getComponent<MenuItemEntryAnim>() || item.getComponent<MenuItemAnim>();
 }
 
 void GUIItemsManager::startExit() {
@@ -119,13 +106,15 @@ void GUIItemsManager::startExit() {
 void GUIItemsManager::OnEnterCallBack(engine::GameObject*) {
     ++numberOfActiveItems;
     if (meState != eGUI_ITEMS_MANAGER_STATE::Enter) return;
-    if (numberOfActiveItems >= static_cast<std::int32_t>(_menuItems.size())) {
-        State(eGUI_ITEMS_MANAGER_STATE::Settled);
-        OnEntryAnimationComplete();
-        if (onEnterCompleteCallBack) {
-            actionComplete raise = onEnterCompleteCallBack;
-            raise();
-        }
+    if (numberOfActiveItems >= miExpectedEntryReports) settle();
+}
+
+void GUIItemsManager::settle() {
+    State(eGUI_ITEMS_MANAGER_STATE::Settled);
+    OnEntryAnimationComplete();
+    if (onEnterCompleteCallBack) {
+        actionComplete raise = onEnterCompleteCallBack;
+        raise();
     }
 }
 

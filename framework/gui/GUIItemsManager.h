@@ -33,10 +33,10 @@
 //     ]
 //   }
 // Rules:
-//   - The screen settles only when every item has reported the end of its entry animation, so
-//     every direct child needs a MenuItemEntryAnim or a MenuItemAnim: a screen template without
-//     items or with a child that has neither fails to load (a screen built in code gets a log
-//     line from Init). Objects that are not items go below an item, not beside it.
+//   - The screen settles when every item whose entry animation (MenuItemEntryAnim or
+//     MenuItemAnim) was started has reported its end; a child without one shows as it is laid
+//     out and does not hold the screen back, and a screen with no animated item settles as soon
+//     as it starts.
 //   - The animations set the item's scale: _StartScale/_EndScale are the item's size (its
 //     layout "scale" x, y), not factors; leaving them at (1, 1) makes it full-screen.
 //   - A text item's colour is its material's: give texts a material (content/materials) and
@@ -49,10 +49,10 @@
 //     Colour fades take a fixed number of frames (50 × duration), e.g. 15 frames at 0.3 s.
 //
 // ---- Lifecycle ----
-//   Enter (Init starts every entry) -> Settled (last entry report; OnEntryAnimationComplete,
-//   then onEnterCompleteCallBack) -> Exiting (State set by ScreenManager::closeScreenManager;
-//   exits start) -> ExitComplete (OnExitAnimationComplete, then onExitCompleteCallBack).
-//   Entry and exit reports share one count (numberOfActiveItems). An ordinary screen change
+//   Enter (Init starts every entry) -> Settled (the report of the last entry started, or at once
+//   when no item has an entry animation; OnEntryAnimationComplete, then onEnterCompleteCallBack) -> Exiting (State set
+//   by ScreenManager::closeScreenManager; exits start) -> ExitComplete (OnExitAnimationComplete, then
+//   onExitCompleteCallBack). Entry and exit reports share one count (numberOfActiveItems). An ordinary screen change
 //   destroys the screen in whatever state it is in, without exit.
 // A derived screen overrides the four virtual operations, registers its own type with
 // d.inherit<GUIItemsManager>(), and calls Init() when it starts (the base start() does exactly
@@ -106,12 +106,6 @@ public:
     void Init();
     // Whether `item` has an entry animation (MenuItemEntryAnim or MenuItemAnim) to report with.
     static bool HasEntryAnimation(const engine::GameObject& item);
-    // "" when this screen can settle: it has items and each has an entry animation (children
-    // that MovesOutOfTheScreen are not items); otherwise what stops it. Screen templates are
-    // checked with it when they load, before anything of theirs has run.
-    std::string WhyScreenCannotSettle() const;
-    // A child that this screen's awake() moves elsewhere, so it is no item; none by default.
-    virtual bool MovesOutOfTheScreen(const engine::GameObject& child) const;
 
     // Completion call-backs handed to the menu item animations, each with the item's object.
     // An entry report settles the screen only while it is entering, an exit report completes it
@@ -139,9 +133,12 @@ protected:
     void UpdateState();
 
 private:
+    void startEntry();
+    void settle();
     void startExit();
     void completeExit();
-    std::int32_t miPendingExitReports = 0; // exit animations started and not yet reported
+    std::int32_t miExpectedEntryReports = 0; // entry animations started by the last Enter
+    std::int32_t miPendingExitReports = 0;   // exit animations started and not yet reported
 };
 
 } // namespace gd

@@ -1,7 +1,6 @@
 // One place that lists the GUI framework's component types and enum names.
 #include "framework/gui/GUITypes.h"
 
-#include "engine/core/Layout.h"
 #include "engine/core/Registry.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/UITypes.h"
@@ -45,12 +44,6 @@ void registerGUITypes() {
     Registry::add<ResizingGUIText>("ResizingGUIText");
     Registry::add<ResizingGUITexture>("ResizingGUITexture");
     Registry::add<GUIEditMode>("GUIEditMode");
-    // A broken screen fails when its template loads, not by freezing when it is shown.
-    engine::Layout::declareTemplateCheck("screens",
-                                         [](const engine::GameObject& root, const std::string&) -> std::string {
-                                             const GUIItemsManager* screen = root.getComponent<GUIItemsManager>();
-                                             return screen ? screen->WhyScreenCannotSettle() : "";
-                                         });
 }
 
 } // namespace gd

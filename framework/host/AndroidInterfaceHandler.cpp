@@ -50,9 +50,11 @@ bool AndroidInterfaceHandler::SendRequest(eEXTERNAL_REQ_TYPE t, const std::strin
     RememberCallBack(t, text, callback);
     switch (t) {
     case T::Initialize:
+        // The host is initialised first: the banner and the launch's full-screen ad that
+        // Initialise() asks for would be lost on a host not yet ready for them.
         if (!isInitialized()) {
-            Initialise();
             call("initialize");
+            Initialise();
         }
         return false;
     case T::Show_Banner_Top_Ads:

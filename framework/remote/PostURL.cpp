@@ -4,11 +4,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
-#include "engine/core/Settings.h"
 #include "engine/net/Http.h"
 #include "engine/prefs/Preferences.h"
 #include "framework/remote/DeviceIdentifier.h"
 #include "framework/remote/RemoteText.h"
+#include "framework/remote/ServerAddress.h"
 
 namespace gd {
 
@@ -37,12 +37,12 @@ void PostURL::start() {
 }
 
 std::string PostURL::RecordAddress(const std::string& suffix) const {
-    return engine::Settings::getString("deviceStatusBaseUrl") + engine::Http::urlEncode(mDeviceId) + "/" +
+    return ServerAddress::deviceStatusBase() + engine::Http::urlEncode(mDeviceId) + "/" +
            engine::Http::urlEncode(_GameId) + suffix;
 }
 
 engine::Routine PostURL::GetValue() {
-    if (engine::Settings::getString("deviceStatusBaseUrl").empty()) {
+    if (ServerAddress::deviceStatusBase().empty()) {
         engine::Log::debug("device status not read (no address set)");
         co_return;
     }

@@ -36,7 +36,7 @@ public:
 private:
     engine::Routine GetValue();
     engine::Routine SendDeviceStatus();
-    // The base address (setting "deviceStatusBaseUrl"), the encoded identifiers and `suffix`.
+    // The base address (ServerAddress::deviceStatusBase), the encoded identifiers and `suffix`.
     std::string RecordAddress(const std::string& suffix) const;
 };
 

@@ -164,19 +164,18 @@ void AIManager::LoadCrackedEgg(GameObject* _mNormalEgg) {
 
 bool AIManager::AddForceOnFlick(Vector3 hitPoint) {
     if (_myAnimation) _myAnimation->play();
-    if (!isCollided && !inPool()) {
-        if (engine::Rigidbody* rb = body()) {
-            rb->setKinematic(false);
-            Vector3 d = hitPoint - transform().position();
-            Vector3 direction = d.magnitude() > 0.00001f ? d.normalized() : Vector3::zero();
-            rb->setVelocity(direction * (rb->velocity().magnitude() * 2.0f));
-            rb->setAngularVelocity(transform().right() * 10.0f);
-            rb->setUseGravity(true);
-        }
-        _isFlicked = true;
-        ++PlayStats::flicks;
+    if (isCollided || inPool()) return false;
+    if (engine::Rigidbody* rb = body()) {
+        rb->setKinematic(false);
+        Vector3 d = hitPoint - transform().position();
+        Vector3 direction = d.magnitude() > 0.00001f ? d.normalized() : Vector3::zero();
+        rb->setVelocity(direction * (rb->velocity().magnitude() * 2.0f));
+        rb->setAngularVelocity(transform().right() * 10.0f);
+        rb->setUseGravity(true);
     }
-    return isCollided;
+    _isFlicked = true;
+    ++PlayStats::flicks;
+    return true;
 }
 
 void AIManager::OnPauseStopAI() {

@@ -50,6 +50,8 @@ public:
     void onCollisionEnter(const engine::Collision& collision) override;
     void onTriggerEnter(engine::Collider& other) override;
 
+    // Flings a bird in flight toward `hitPoint` (world) at twice its speed, spinning, with
+    // gravity. True when it was flung: a parked bird or one that has just cracked an egg is not.
     bool AddForceOnFlick(engine::Vector3 hitPoint);
     void OnPauseStopAI();
     void OnResumeMoveAI();

@@ -49,8 +49,9 @@ void FlickController::flickBird(const SwipeTracker::Flick& f) {
     if (!ai) return;
     ai->counter += 1;
     if (ai->isCollided) return;
-    const bool collided = ai->AddForceOnFlick(f.worldPoint);
-    if (!collided && ai->counter <= 1 && FlickRule::scoresAt(ai->transform().position().z))
+    // Only a bird that was in flight and is flung now scores.
+    const bool flung = ai->AddForceOnFlick(f.worldPoint);
+    if (flung && ai->counter <= 1 && FlickRule::scoresAt(ai->transform().position().z))
         FlickRule::award(*ai, _scoreManager.get(), f.touchScreen, _onFlickBirdSound, _blackBirdSound);
 }
 

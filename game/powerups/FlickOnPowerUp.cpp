@@ -47,7 +47,8 @@ void FlickOnPowerUp::flickBird(const SwipeTracker::Flick& f) {
     _mAiManager = engine::Ref<AIManager>(f.target ? f.target->getComponent<AIManager>() : nullptr);
     AIManager* ai = _mAiManager.get();
     if (!ai || ai->_isFlicked || ai->counter > 1 || !FlickRule::scoresAt(ai->transform().position().z)) return;
-    ai->AddForceOnFlick(f.worldPoint);
+    // A parked bird, or one that has just cracked an egg, is not flung and scores nothing.
+    if (!ai->AddForceOnFlick(f.worldPoint)) return;
     // The pop-up appears where the finger is at the flick.
     FlickRule::award(*ai, _scoreManager.get(), f.pointer, flickClip, _blackBirdSound);
 }

@@ -48,7 +48,7 @@ void SuperFlickManager::setStock(std::int32_t attempts) { engine::Preferences::s
 
 void SuperFlickManager::start() {
     sessionAttempt = 0;
-    if (stock() == 0) DisableIcons();
+    if (stock() <= 0) DisableIcons();
 }
 
 void SuperFlickManager::EnableIcons() {

@@ -37,10 +37,6 @@ void MyInGameElements::awake() {
     button->setParent(&canvas->transform(), false);
 }
 
-bool MyInGameElements::MovesOutOfTheScreen(const engine::GameObject& child) const {
-    return child.name() == "PauseButton";
-}
-
 void MyInGameElements::start() {
     Init();
     if (ScoreManager* score = ScoreManager::instance.get()) UpdateText(score->GetScore());

@@ -26,8 +26,6 @@ public:
 
     // Publishes itself and moves its pause button onto the canvas.
     void awake() override;
-    // The "PauseButton" child, which awake() moves onto the canvas.
-    bool MovesOutOfTheScreen(const engine::GameObject& child) const override;
     // Init, then the current score.
     void start() override;
     // The moved pause button is not part of the HUD's tree: it is removed here with the HUD.

@@ -8,12 +8,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
+#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
 #include "app/Options.h"
+#include "app/Program.h"
 #include "engine/prefs/SqlitePreferenceStore.h"
 #include "tests/support/TempFolder.h"
 
@@ -24,9 +27,9 @@ struct Outcome {
     std::string out; // stdout and stderr together
 };
 
-// Runs the program with `args`; `env` (like "env -u DISPLAY") goes in front of it.
-Outcome run(const std::string& args, const std::string& env = "") {
-    std::string cmd = env + " " + std::string(GD_PROGRAM) + " " + args + " 2>&1";
+// Runs `program` with `args` from the shell; `env` (like "env -u DISPLAY") goes in front of it.
+Outcome runAt(const std::string& program, const std::string& args, const std::string& env = "") {
+    std::string cmd = env + " " + program + " " + args + " 2>&1";
     Outcome r{-1, {}};
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -36,6 +39,9 @@ Outcome run(const std::string& args, const std::string& env = "") {
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
 }
+
+// Runs the built program with `args`.
+Outcome run(const std::string& args, const std::string& env = "") { return runAt(GD_PROGRAM, args, env); }
 
 // Starts the program with `args` (its stdout and stderr into one pipe); once a line containing
 // `marker` has come out, sends it `sig`, then reads the rest and waits for the exit.
@@ -91,6 +97,27 @@ std::string readText(const std::string& path) {
 
 long long lineCount(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
 
+// Replay events of the mouse pressing Play, Next and Start on the menus, then sweeping the field.
+std::string menuClicksAndSweeps() {
+    std::string events;
+    auto click = [&](int frame, const char* xy) {
+        events += "p " + std::to_string(frame) + " m d " + xy + "\n";
+        events += "p " + std::to_string(frame + 1) + " m u " + xy + "\n";
+    };
+    click(33, "640 251.35");
+    click(69, "640 126.65");
+    click(106, "640 126.65");
+    for (int k = 0; k < 60; ++k) {
+        int f = 200 + 20 * k;
+        std::string y = std::to_string(540 + 40 * (k % 3));
+        events += "p " + std::to_string(f) + " m d 300 " + y + "\n";
+        events += "p " + std::to_string(f + 1) + " m m 700 " + y + "\n";
+        events += "p " + std::to_string(f + 2) + " m m 1000 " + y + "\n";
+        events += "p " + std::to_string(f + 3) + " m u 1000 " + y + "\n";
+    }
+    return events;
+}
+
 } // namespace
 
 TEST(Options, BadValuesAreRefused) {
@@ -124,6 +151,12 @@ TEST(Options, BadValuesAreRefused) {
         {{"--verify", "x", "--expect-score", "1e3"}, "--expect-score: expected a whole number"},
         {{"--replay", "x", "--verify", "y", "--expect-score", "1"}, "take one replay file between them"},
         {{"--replay", "x", "--seed", "3"}, "--seed cannot be combined with --replay"},
+        {{"--verify", "x", "--expect-score", "1", "--max-frames", "0"}, "--max-frames: expected a whole number from 1"},
+        {{"--verify", "x", "--expect-score", "1", "--max-frames", "5184001"}, "--max-frames: expected a whole number"},
+        {{"--max-frames", "10"}, "--max-frames goes with --replay or --verify"},
+        {{"--run-ticket", "t.json"}, "--run-ticket goes with --record"},
+        {{"--record", "x", "--run-ticket", "t.json", "--seed", "4"}, "--seed cannot be combined with --run-ticket"},
+        {{"--replay", "x", "--record", "y", "--run-ticket", "t"}, "--run-ticket cannot be combined with --replay"},
         {{"--replay", "x", "--autoplay"}, "--autoplay cannot be combined with --replay"},
         {{"--replay", "x", "--size", "800x600"}, "--size cannot be combined with --replay"},
         {{"--record", "x", "--prefs", "p.db"}, "--prefs cannot be combined with --record"},
@@ -148,6 +181,30 @@ TEST(Options, BadValuesAreRefused) {
     EXPECT_EQ(gd::parseOptions({"--render", "null"}).options.render, gd::RenderChoice::Null);
 }
 
+// A player at a window plays in real time; a fixed step, or a headless recording (its step is
+// fixed anyway and no one plays it by hand), runs as fast as the machine goes.
+TEST(Program, FramesFollowTheClockOnlyForAPlayerAtAWindow) {
+    struct Case {
+        std::vector<std::string> args;
+        bool headless;
+        bool paced;
+    };
+    const Case cases[] = {
+        {{}, false, true},
+        {{}, true, true},
+        {{"--dt", "0.02"}, false, false},
+        {{"--record", "r.replay"}, false, true},
+        {{"--record", "r.replay"}, true, false},
+        {{"--record", "r.replay", "--dt", "0.02"}, true, false},
+    };
+    for (const Case& c : cases) {
+        gd::ParseResult r = gd::parseOptions(c.args);
+        ASSERT_EQ(r.error, "");
+        EXPECT_EQ(gd::framesFollowTheClock(r.options, c.headless), c.paced)
+            << testing::PrintToString(c.args) << (c.headless ? " headless" : " at a window");
+    }
+}
+
 TEST(Program, HeadlessRunPrintsOneSummaryLine) {
     auto prefs = std::filesystem::temp_directory_path() / ("gd_program_prefs_" + std::to_string(::getpid()) + ".db");
     Outcome r = run("--headless --frames 120 --dt 0.0166667 --summary --prefs " + prefs.string());
@@ -158,6 +215,36 @@ TEST(Program, HeadlessRunPrintsOneSummaryLine) {
     EXPECT_NEAR(j["seconds"].get<double>(), 2.0, 1e-3);
     EXPECT_EQ(j["scene"], "Gobbledorf"); // the launch scene moved on after 0.3 s
     std::filesystem::remove(prefs);
+}
+
+// Installed, the program takes its content and assets from the data folder beside its own
+// (../share/games/gobbledorf), whatever the working folder; a copy with no data folder there
+// uses the trees it was built from.
+TEST(Program, InstalledItReadsTheDataFolderBesideItself) {
+    namespace fs = std::filesystem;
+    gdtest::TempFolder root;
+    fs::create_directories(root.path() / "games");
+    fs::copy_file(GD_PROGRAM, root.path() / "games" / "gobbledorf");
+    const std::string program = (root.path() / "games" / "gobbledorf").string();
+    const std::string args = " --headless --render null --frames 2 --summary --prefs " + root.file("prefs.db");
+    auto sceneOf = [](const Outcome& r) { return nlohmann::json::parse(r.out.substr(r.out.rfind('{')))["scene"]; };
+
+    Outcome built = runAt(program, args, "cd / &&");
+    ASSERT_EQ(built.code, 0) << built.out;
+    EXPECT_EQ(sceneOf(built), "Gobbledorf");
+
+    const fs::path data = root.path() / "share" / "games" / "gobbledorf";
+    fs::create_directories(data);
+    fs::copy(GD_CONTENT_DIR, data / "content", fs::copy_options::recursive);
+    fs::create_directory_symlink(GD_ASSETS_DIR, data / "assets");
+    auto settings = nlohmann::json::parse(std::ifstream(data / "content" / "settings.json"));
+    settings["firstScene"] = "WorldDemo";
+    std::ofstream(data / "content" / "settings.json") << settings.dump();
+    Outcome installed = runAt(program, args + " --verbose", "cd / &&");
+    ASSERT_EQ(installed.code, 0) << installed.out;
+    EXPECT_EQ(sceneOf(installed), "WorldDemo");
+    EXPECT_NE(installed.out.find("data: content from " + (data / "content").string()), std::string::npos)
+        << installed.out;
 }
 
 TEST(Program, ASeedPlaysTheSameUnderEitherBackend) {
@@ -223,6 +310,17 @@ TEST(Program, WithoutADisplayOrALimitItPlaysADemoAndEnds) {
     ASSERT_EQ(limited.code, 0) << limited.out;
     EXPECT_NE(limited.out.find("no display found; running headless"), std::string::npos) << limited.out;
     EXPECT_EQ(nlohmann::json::parse(limited.out.substr(limited.out.rfind('{')))["frames"], 30);
+
+    // So does a number of games: the run ends with the first game, past the demo's 60 s.
+    Outcome games = run("--autoplay-skill novice --games 1 --dt 0.05 --summary --stats " + home.file("games.jsonl") +
+                            " --prefs " + home.file("g.db"),
+                        noDisplay);
+    ASSERT_EQ(games.code, 0) << games.out;
+    EXPECT_NE(games.out.find("no display found; running headless"), std::string::npos) << games.out;
+    nlohmann::json g = lastSummary(games);
+    EXPECT_EQ(g["games"], 1) << games.out;
+    EXPECT_GT(g["seconds"].get<double>(), 60.5) << "not the demo's length";
+    EXPECT_EQ(lineCount(readText(home.file("games.jsonl"))), 1);
 }
 
 TEST(Program, ASignalEndsTheRunCleanly) {
@@ -267,6 +365,9 @@ TEST(Program, BadInputExitsWithTwoAndOneLine) {
         EXPECT_NE(r.out.find(c.message), std::string::npos) << c.args << "\n" << r.out;
     }
     for (auto& p : {badLayout, badJson, badSettings}) std::filesystem::remove(p);
+    // A bad command line: its line, and where the usage is, not the usage itself.
+    Outcome bad = run("--frames x");
+    EXPECT_EQ(bad.out, "gobbledorf: --frames: expected a whole number >= 0\nTry 'gobbledorf --help'.\n");
 }
 
 // Hostile settings files: each is refused with exit 2 and one short line naming the file, and
@@ -364,6 +465,29 @@ TEST(Program, HostileLayoutsAreRefusedWithExitTwo) {
     }
 }
 
+// A stats or log file that cannot take the lines (a full device): one line each on stderr and
+// exit 1 at the end, the rest of the run as usual.
+TEST(Program, AFullDeviceForStatsOrLogIsOneLineAndExitOne) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    gdtest::TempFolder dir;
+    struct Case {
+        std::string option, message;
+    };
+    const Case cases[] = {
+        {"--stats /dev/full", "gobbledorf: could not write the stats file '/dev/full' (No space left on device)"},
+        {"--log /dev/full", "gobbledorf: could not write the log file '/dev/full' (No space left on device)"},
+    };
+    for (const Case& c : cases) {
+        // 20 s: the built-in player has started a game, whose line is written at the end.
+        Outcome r =
+            run("--headless --autoplay --frames 400 --dt 0.05 --summary --prefs " + dir.file("p.db") + " " + c.option);
+        EXPECT_EQ(r.code, 1) << c.option << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.option << "\n" << r.out;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2) << "that line and the summary\n" << r.out;
+        EXPECT_EQ(lastSummary(r)["frames"], 400) << r.out;
+    }
+}
+
 TEST(Program, UnknownSettingIsReportedButNotFatal) {
     auto s = tempFile("extra.json", R"({"colour": "blue"})");
     auto prefs = std::filesystem::temp_directory_path() / ("gd_program_prefs2_" + std::to_string(::getpid()) + ".db");
@@ -412,10 +536,13 @@ TEST(Program, ReviveScreenPlaysTheStandInVideoAndTheGameGoesOn) {
 TEST(Replay, AnAutoplayGameReplaysToTheSameSummaryAndVerifiesOnlyItsOwnScore) {
     gdtest::TempFolder dir;
     const std::string rec = dir.file("auto.replay");
-    Outcome played = run("--headless --autoplay --seed 11 --dt 0.0166667 --seconds 30 --summary --record " + rec);
+    // A short game to its game over (the novice misses often).
+    Outcome played =
+        run("--headless --autoplay-skill novice --seed 3 --dt 0.016666668 --games 1 --summary --record " + rec);
     ASSERT_EQ(played.code, 0) << played.out;
     const nlohmann::json summary = lastSummary(played);
     ASSERT_GT(summary["flicks"].get<int>(), 0) << summary;
+    ASSERT_EQ(summary["games"], 1) << summary;
     const long long score = summary["score"].get<long long>();
     ASSERT_GT(score, 0) << summary;
 
@@ -425,11 +552,11 @@ TEST(Replay, AnAutoplayGameReplaysToTheSameSummaryAndVerifiesOnlyItsOwnScore) {
 
     Outcome verified = run("--verify " + rec + " --expect-score " + std::to_string(score));
     EXPECT_EQ(verified.code, 0) << verified.out;
-    EXPECT_NE(verified.out.find("replay verified: final score " + std::to_string(score)), std::string::npos);
+    EXPECT_EQ(verified.out, "gobbledorf: replay verified: game 1 ended with score " + std::to_string(score) + "\n");
 
     Outcome tampered = run("--verify " + rec + " --expect-score " + std::to_string(score + 100));
     EXPECT_EQ(tampered.code, 3) << tampered.out;
-    EXPECT_EQ(tampered.out, "gobbledorf: replay does not verify: the final score is " + std::to_string(score) +
+    EXPECT_EQ(tampered.out, "gobbledorf: replay does not verify: game 1 ended with score " + std::to_string(score) +
                                 ", not " + std::to_string(score + 100) + "\n");
 
     // The same input against another level of content: refused before it runs.
@@ -455,6 +582,97 @@ TEST(Replay, AnAutoplayGameReplaysToTheSameSummaryAndVerifiesOnlyItsOwnScore) {
         << cut.out;
 }
 
+// What a server needs of --verify: a run that does not end in a game over, ends early, is too
+// long or starts from a layout outside the content never verifies, each with one line.
+TEST(Replay, OnlyAWholeGameOfTheGamesOwnScenesVerifies) {
+    gdtest::TempFolder dir;
+    const std::string rec = dir.file("game.replay");
+    Outcome played =
+        run("--headless --autoplay-skill novice --seed 3 --dt 0.016666668 --games 1 --summary --record " + rec);
+    ASSERT_EQ(played.code, 0) << played.out;
+    const std::string score = std::to_string(lastSummary(played)["score"].get<long long>());
+    const std::string text = readText(rec);
+    auto edited = [&](const std::string& name, std::string body) {
+        std::ofstream(dir.file(name)) << body;
+        return dir.file(name);
+    };
+    // The same run, ending at `frames` (its later events dropped).
+    auto endingAt = [&](long long frames) {
+        std::string out = text.substr(0, text.find("\np ") + 1);
+        std::istringstream lines(text.substr(out.size()));
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("end ", 0) != 0 && std::stoll(line.substr(2)) <= frames) out += line + "\n";
+        return out + "end " + std::to_string(frames) + "\n";
+    };
+    const long long gameOver = std::stoll(text.substr(text.rfind("end ") + 4));
+    struct Case {
+        const char* what;
+        std::string path;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"no game over yet", edited("early.replay", endingAt(gameOver / 2)), "no game ended in the replay"},
+        {"longer than --max-frames", edited("long.replay", endingAt(216001)),
+         "it lasts 216001 frames, more than --max-frames 216000"},
+        {"a layout by path",
+         edited("path.replay", std::regex_replace(text, std::regex("\nscene Loading\n"),
+                                                  "\nscene " GD_CONTENT_DIR "/scenes/Loading.json\n")),
+         "its first scene '" GD_CONTENT_DIR "/scenes/Loading.json' is not a scene of the game's content"},
+    };
+    for (const Case& c : cases) {
+        Outcome r = run("--verify " + c.path + " --expect-score " + score);
+        EXPECT_EQ(r.code, 3) << c.what << ": " << r.out;
+        EXPECT_EQ(r.out, "gobbledorf: replay does not verify: " + c.line + "\n") << c.what;
+    }
+    // A whole day of frames is refused by the format itself; --max-frames lowers the verifier's limit.
+    Outcome huge = run("--verify " + edited("huge.replay", endingAt(100000000)) + " --expect-score " + score);
+    EXPECT_EQ(huge.code, 2) << huge.out;
+    EXPECT_NE(huge.out.find("more than the limit of 5184000"), std::string::npos) << huge.out;
+    Outcome lowered = run("--verify " + rec + " --expect-score " + score + " --max-frames 1000");
+    EXPECT_EQ(lowered.code, 3) << lowered.out;
+
+    // The game over followed by idle frames verifies; a signal stops it part way.
+    const std::string padded = edited("padded.replay", endingAt(40000));
+    EXPECT_EQ(run("--verify " + padded + " --expect-score " + score).code, 0);
+    for (int sig : {SIGTERM, SIGINT}) {
+        Outcome r = runAndSignal({"--verify", padded, "--expect-score", score, "--verbose"}, "Game over: ", sig);
+        EXPECT_EQ(r.code, 3) << r.out;
+        const std::string name = sig == SIGTERM ? "SIGTERM" : "SIGINT";
+        EXPECT_NE(r.out.find("gobbledorf: replay does not verify: stopped by " + name + " at frame "),
+                  std::string::npos)
+            << r.out;
+        EXPECT_NE(r.out.find(" of 40000\n"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("replay verified"), std::string::npos) << r.out;
+    }
+
+    // A new game started after the game over and cut off: the replay stops mid-game.
+    const std::string two = dir.file("two.replay");
+    ASSERT_EQ(run("--headless --autoplay-skill novice --seed 3 --dt 0.016666668 --seconds 90 --record " + two).code, 0);
+    Outcome midGame = run("--verify " + two + " --expect-score " + score);
+    EXPECT_EQ(midGame.code, 3) << midGame.out;
+    EXPECT_EQ(midGame.out, "gobbledorf: replay does not verify: it stops in the middle of game 2\n");
+}
+
+// A run issued by a server: the ticket's seed and size play, its ids go in the replay.
+TEST(Replay, ARunTicketBindsTheRecordingToTheIssuedRun) {
+    gdtest::TempFolder dir;
+    const std::string ticket = dir.file("ticket.json"), rec = dir.file("ranked.replay");
+    std::ofstream(ticket)
+        << R"({"runId": "00000000000000aa", "playerId": "0123456789abcdef", "seed": "18446744073709551615",
+        "step": 0.016666668, "width": 800, "height": 600, "challenge": "2027-01-03", "day": "2027-01-03"})";
+    Outcome r = run("--headless --frames 10 --dt 0.016666668 --record " + rec + " --run-ticket " + ticket);
+    ASSERT_EQ(r.code, 0) << r.out;
+    const std::string text = readText(rec);
+    for (const char* line : {"\nseed 18446744073709551615\n", "\nstep 0.016666668\n", "\nsize 800 600\n",
+                             "\nautoplay 0\nplayer 0123456789abcdef\nrun 00000000000000aa\nchallenge 2027-01-03\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+    std::ofstream(ticket)
+        << R"({"runId": "00000000000000aa", "playerId": "nope", "seed": "1", "width": 800, "height": 600})";
+    Outcome bad = run("--headless --frames 10 --record " + rec + " --run-ticket " + ticket);
+    EXPECT_EQ(bad.code, 2) << bad.out;
+    EXPECT_NE(bad.out.find("\"playerId\" is not 16 hex digits"), std::string::npos) << bad.out;
+}
+
 TEST(Replay, HandWrittenInputPlaysBackAndRecordsAgainUnchanged) {
     gdtest::TempFolder dir;
     // A run with no input gives the header this program writes for the shipped content.
@@ -463,23 +681,7 @@ TEST(Replay, HandWrittenInputPlaysBackAndRecordsAgainUnchanged) {
     std::string header = readText(blank);
     header = header.substr(0, header.find("end "));
 
-    // The mouse presses Play, Next and Start on the menus, then sweeps the field.
-    std::string events;
-    auto click = [&](int frame, const char* xy) {
-        events += "p " + std::to_string(frame) + " m d " + xy + "\n";
-        events += "p " + std::to_string(frame + 1) + " m u " + xy + "\n";
-    };
-    click(33, "640 251.35");
-    click(69, "640 126.65");
-    click(106, "640 126.65");
-    for (int k = 0; k < 60; ++k) {
-        int f = 200 + 20 * k;
-        std::string y = std::to_string(540 + 40 * (k % 3));
-        events += "p " + std::to_string(f) + " m d 300 " + y + "\n";
-        events += "p " + std::to_string(f + 1) + " m m 700 " + y + "\n";
-        events += "p " + std::to_string(f + 2) + " m m 1000 " + y + "\n";
-        events += "p " + std::to_string(f + 3) + " m u 1000 " + y + "\n";
-    }
+    const std::string events = menuClicksAndSweeps();
     const std::string hand = dir.file("hand.replay");
     std::ofstream(hand) << header << events << "end 1500\n";
 
@@ -496,6 +698,46 @@ TEST(Replay, HandWrittenInputPlaysBackAndRecordsAgainUnchanged) {
     EXPECT_EQ(lastSummary(second), summary);
     std::string rerecorded = readText(again);
     EXPECT_EQ(rerecorded.substr(rerecorded.find("\np ") + 1), events + "end 1500\n");
+}
+
+// A screen resize and the preferences a run starts with are part of the run: played back where
+// the file says, and written again by a recording of the playback.
+TEST(Replay, ScreenResizesAndStartingPreferencesPlayBackAndRecordAgain) {
+    gdtest::TempFolder dir;
+    const std::string blank = dir.file("blank.replay");
+    ASSERT_EQ(run("--headless --frames 1 --seed 21 --dt 0.0166667 --record " + blank).code, 0);
+    std::string header = readText(blank);
+    header = header.substr(0, header.find("end "));
+    ASSERT_EQ(header.rfind("gobbledorf-replay 2\n", 0), 0u) << header;
+    const std::string events = menuClicksAndSweeps();
+    struct Played {
+        nlohmann::json summary;
+        std::string replay, log;
+    };
+    auto play = [&](const std::string& name, const std::string& extraHeader, const std::string& body) {
+        const std::string path = dir.file(name + ".replay"), again = dir.file(name + ".again.replay");
+        const std::string log = dir.file(name + ".log");
+        std::ofstream(path) << header << extraHeader << body << "end 1500\n";
+        Outcome first = run("--replay " + path + " --summary --log " + log + " --record " + again);
+        EXPECT_EQ(first.code, 0) << name << ": " << first.out;
+        Outcome second = run("--replay " + again + " --summary");
+        EXPECT_EQ(lastSummary(second), lastSummary(first)) << name;
+        return Played{lastSummary(first), readText(again), readText(log)};
+    };
+    const Played plain = play("plain", "", events);
+    // Half the size from frame 150 on: the same pixels now sweep another part of the field.
+    const std::string resized =
+        events.substr(0, events.find("p 200 ")) + "s 150 640 360\n" + events.substr(events.find("p 200 "));
+    const Played small = play("resized", "", resized);
+    EXPECT_NE(small.summary, plain.summary);
+    EXPECT_EQ(small.replay.substr(small.replay.find("\np ") + 1), resized + "end 1500\n");
+    // With the tutorial seen, Play starts the game at once: the clicks that turn the tutorial's
+    // pages in the plain run land in the game instead.
+    const Played seen = play("prefs", "pref SuperFlick 3\npref Help 1\n", events);
+    const std::string tutorialClick = "click: /Canvas/TutorialPage1(Clone)/NextPage";
+    EXPECT_NE(plain.log.find(tutorialClick), std::string::npos) << plain.log;
+    EXPECT_EQ(seen.log.find(tutorialClick), std::string::npos) << seen.log;
+    EXPECT_NE(seen.replay.find("autoplay 0\npref SuperFlick 3\npref Help 1\np "), std::string::npos) << seen.replay;
 }
 
 // A level table from the settings replaces the scene's, and the per-game figures follow it.

@@ -88,14 +88,28 @@ const char* kUsage = "usage: gd_assetgen RECIPES_DIR OUTPUT_DIR\n"
 std::vector<GeneratedFile> generateAssets(const fs::path& recipesDir) {
     auto textures = loadTextureRecipes((recipesDir / kTextureRecipeFile).string());
     auto sounds = loadSoundRecipes((recipesDir / kSoundRecipeFile).string());
-    auto jobs = textureJobs(textures);
+    // Pictures: every texture and state, and each size of every icon.
+    std::vector<std::function<GeneratedFile()>> pictures;
+    for (const TextureJob& job : textureJobs(textures)) {
+        if (job.recipe->iconSizes.empty()) {
+            pictures.push_back([job] {
+                return GeneratedFile{"textures/" + job.name + ".png", encodePng(renderTexture(*job.recipe, job.state))};
+            });
+        }
+        for (int side : job.recipe->iconSizes) {
+            pictures.push_back([job, side] {
+                return GeneratedFile{"icons/" + job.name + "_" + std::to_string(side) + ".png",
+                                     encodePng(renderIcon(*job.recipe, side))};
+            });
+        }
+    }
 
-    std::vector<GeneratedFile> files(jobs.size() + sounds.size());
+    std::vector<GeneratedFile> files(pictures.size() + sounds.size());
     runParallel(files.size(), [&](std::size_t i) {
-        if (i < jobs.size()) {
-            files[i] = {"textures/" + jobs[i].name + ".png", encodePng(renderTexture(*jobs[i].recipe, jobs[i].state))};
+        if (i < pictures.size()) {
+            files[i] = pictures[i]();
         } else {
-            const SoundRecipe& s = sounds[i - jobs.size()];
+            const SoundRecipe& s = sounds[i - pictures.size()];
             files[i] = {"sounds/" + s.name + ".wav", encodeWav(renderSound(s), s.sampleRate)};
         }
     });
@@ -125,7 +139,7 @@ WriteReport writeAssets(const std::vector<GeneratedFile>& files, const fs::path&
         fs::rename(temp, target);
         ++report.written;
     }
-    for (const char* sub : {"textures", "sounds"}) {
+    for (const char* sub : {"textures", "icons", "sounds"}) {
         fs::path dir = outDir / sub;
         if (!fs::is_directory(dir)) continue;
         std::vector<fs::path> stale;

@@ -1,5 +1,6 @@
 // The asset generator as a library: reads the texture and sound recipes of a folder, makes every
-// PNG and WAV in memory, writes only the files whose bytes changed, and draws a contact sheet.
+// PNG (textures, and the application icon at each of its sizes) and WAV in memory, writes only
+// the files whose bytes changed, and draws a contact sheet.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +15,8 @@ inline constexpr const char* kTextureRecipeFile = "textures.json";
 inline constexpr const char* kSoundRecipeFile = "sounds.json";
 
 struct GeneratedFile {
-    std::string path; // relative to the output folder: "textures/NAME.png" or "sounds/NAME.wav"
+    // relative to the output folder: "textures/NAME.png", "icons/NAME_SIZE.png" or "sounds/NAME.wav"
+    std::string path;
     std::vector<std::uint8_t> bytes;
 };
 
@@ -29,7 +31,7 @@ struct WriteReport {
 };
 
 // Writes the files under outDir, leaving identical files alone and removing stale generated
-// files from outDir/textures and outDir/sounds. Throws std::runtime_error on an I/O failure.
+// files from outDir/textures, outDir/icons and outDir/sounds. Throws std::runtime_error on an I/O failure.
 WriteReport writeAssets(const std::vector<GeneratedFile>& files, const std::filesystem::path& outDir);
 
 // A PNG showing every texture (and state) of the recipes on a checkerboard, each labelled.

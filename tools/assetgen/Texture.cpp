@@ -17,6 +17,7 @@ namespace assetgen {
 namespace {
 
 constexpr int kMaxTextureSide = 4096;
+constexpr int kMaxIconSide = 1024;
 constexpr int kMaxMacroDepth = 8;
 
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
@@ -205,6 +206,16 @@ private:
                 auto it = states_.find(sname);
                 if (it == states_.end()) s.fail("unknown state \"" + sname + "\" (declare it under /states)");
                 t.states.push_back(it->second);
+            }
+        }
+        if (auto icon = r.optional("icon")) {
+            if (t.width != t.height) size.fail("an icon is square");
+            if (!t.states.empty()) icon->fail("an icon has no states");
+            for (const Field& entry : icon->array(1)) {
+                int side = entry.integer(8, kMaxIconSide);
+                if (std::find(t.iconSizes.begin(), t.iconSizes.end(), side) != t.iconSizes.end())
+                    entry.fail("size " + std::to_string(side) + " is listed twice");
+                t.iconSizes.push_back(side);
             }
         }
         Field ops = r.required("ops");
@@ -745,6 +756,14 @@ Image renderTexture(const TextureRecipe& recipe, const StateStyle* state) {
     }
     for (const DrawOp& op : recipe.ops) canvas.draw(op, view);
     if (state) canvas.applyState(*state);
+    return canvas.toImage();
+}
+
+Image renderIcon(const TextureRecipe& recipe, int size) {
+    Canvas canvas(size, size);
+    const float scale = static_cast<float>(size) / static_cast<float>(recipe.width);
+    const Affine view{scale, 0, 0, scale, 0, 0};
+    for (const DrawOp& op : recipe.ops) canvas.draw(op, view);
     return canvas.toImage();
 }
 

@@ -61,6 +61,9 @@ struct TextureRecipe {
     int height = 0;
     std::vector<DrawOp> ops;
     std::vector<StateStyle> states; // extra outputs NAME_<state>
+    // An application icon rather than a texture of the game: drawn square at each of these sizes
+    // (in pixels), the recipe's own size scaled to fit.
+    std::vector<int> iconSizes;
 };
 
 // Straight-alpha 8-bit RGBA, rows top to bottom.
@@ -96,6 +99,8 @@ private:
 
 // The texture, or its variant when state is not null.
 Image renderTexture(const TextureRecipe& recipe, const StateStyle* state);
+// An icon recipe drawn at size x size pixels.
+Image renderIcon(const TextureRecipe& recipe, int size);
 std::vector<std::uint8_t> encodePng(const Image& image);
 
 } // namespace assetgen

@@ -1,6 +1,8 @@
 // JSON helpers: bounded parse of outside text, printing that survives bad UTF-8, text reading.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include "engine/core/Json.h"
@@ -57,7 +59,9 @@ TEST(Json, ReadFileRefusesWhatIsNotASmallRegularJsonFile) {
         {"garbage", "{ nope", "", "not valid JSON (byte"},
         {"tooLarge", std::string(2000, ' ') + "1", "", "larger than 1000 bytes"},
         {"deep", std::string(65, '[') + std::string(65, ']'), "", "nested deeper than 64 levels"},
+        {"fifo", "-", dir.file("fifo.json"), "fifo.json: not a regular file"}, // no writer: must not block
     };
+    ASSERT_EQ(::mkfifo(dir.file("fifo.json").c_str(), 0600), 0);
     for (const Case& c : cases) {
         std::string path = c.path;
         if (path.empty()) {

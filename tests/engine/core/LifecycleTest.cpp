@@ -42,7 +42,73 @@ public:
     }
 };
 
+// Registered types that reach their per-frame hooks in different ways: their own, a base's,
+// none; and an unregistered type over a registered one.
+class Ticker : public Component {
+public:
+    Events* log = nullptr;
+    void update() override { log->push_back(gameObject().name() + ":update"); }
+};
+class InheritedTicker final : public Ticker {};
+class Quiet : public Component {
+public:
+    Events* log = nullptr;
+};
+class LoudQuiet final : public Quiet {
+public:
+    void lateUpdate() override { log->push_back(gameObject().name() + ":lateUpdate"); }
+    void onGUI() override { log->push_back(gameObject().name() + ":onGUI"); }
+};
+
 } // namespace
+
+// Each component is visited for the hooks its type has, its own or inherited, in creation order.
+TEST_F(EngineTest, HooksReachEveryTypeThatHasThemWhereverTheyAreDeclared) {
+    Registry::add<Ticker>("Ticker");
+    Registry::add<InheritedTicker>("InheritedTicker");
+    Registry::add<Quiet>("Quiet");
+    auto add = [&](const char* name, auto tag) {
+        using T = typename decltype(tag)::type;
+        T* c = eng.createGameObject(name)->addComponent<T>();
+        c->log = &events;
+        return c;
+    };
+    add("own", std::type_identity<Ticker>{});
+    add("quiet", std::type_identity<Quiet>{});
+    add("inherited", std::type_identity<InheritedTicker>{});
+    add("unregistered", std::type_identity<LoudQuiet>{});
+    eng.step(0.02f);
+    events.clear();
+    eng.step(0.02f);
+    EXPECT_EQ(events, (Events{"own:update", "inherited:update", "unregistered:lateUpdate", "unregistered:onGUI"}));
+}
+
+// Objects leave their scene one at a time in any order (destroyed, moved to the persistent
+// scene); lookups still see the rest in creation order across both scenes.
+TEST_F(EngineTest, ObjectsLeaveTheirSceneInAnyOrderAndTheRestKeepTheirOrder) {
+    std::vector<GameObject*> made;
+    for (int i = 0; i < 6; ++i) {
+        made.push_back(eng.createGameObject("n" + std::to_string(i)));
+        made.back()->setTag("T");
+    }
+    auto names = [] {
+        std::vector<std::string> out;
+        for (GameObject* g : GameObject::findGameObjectsWithTag("T")) out.push_back(g->name());
+        return out;
+    };
+    eng.destroy(made[4]);
+    eng.destroy(made[1]);
+    eng.step(0.02f);
+    made[2]->dontDestroyOnLoad();
+    eng.destroy(made[0]);
+    eng.step(0.02f);
+    EXPECT_EQ(names(), (std::vector<std::string>{"n2", "n3", "n5"}));
+    eng.createGameObject("n6")->setTag("T");
+    eng.destroy(made[3]);
+    eng.step(0.02f);
+    EXPECT_EQ(names(), (std::vector<std::string>{"n2", "n5", "n6"}));
+    EXPECT_EQ(eng.activeScene().rootObjects().size(), 2u);
+}
 
 TEST_F(EngineTest, FrameRunsEveryStageInOrder) {
     SystemRecorder sys(events);

@@ -53,6 +53,27 @@ TEST(Http, PostSendsBodyAndStoreMerges) {
     EXPECT_EQ(store.hits()[0].body, R"({"installed":true})");
 }
 
+TEST(Http, ExtraHeadersAreSentAndMalformedOnesRefusedBeforeSending) {
+    RestStore store;
+    engine::HttpOptions o = quick();
+    o.headers = {"Authorization: Bearer abc123"};
+    EXPECT_TRUE(finish(get(store.baseUrl() + "doc.json", o)).ok());
+    EXPECT_TRUE(finish(engine::Http::post(store.baseUrl() + "doc.json?x-http-method-override=PATCH", "{}",
+                                          "application/json", o))
+                    .ok());
+    ASSERT_EQ(store.hits().size(), 2u);
+    EXPECT_EQ(store.hits()[0].authorization, "Bearer abc123");
+    EXPECT_EQ(store.hits()[1].authorization, "Bearer abc123");
+    for (const char* bad : {"Authorization: Bearer a\r\nX-Injected: 1", "NoColon", ": empty name", "Bad Name: x"}) {
+        o.headers = {bad};
+        auto r = get(store.baseUrl() + "doc.json", o);
+        EXPECT_TRUE(r.isDone()) << "refused at once: " << bad;
+        EXPECT_FALSE(r.result().ok());
+        EXPECT_EQ(r.result().error.find("Bearer"), std::string::npos) << "the value stays out of the error";
+    }
+    EXPECT_EQ(store.hits().size(), 2u);
+}
+
 TEST(Http, EveryFaultEndsInAFailureOrAPlainReply) {
     struct Case {
         RestStore::Fault fault;

@@ -86,7 +86,8 @@ TEST(Context, TheFactoryAddsEverySystemInFrameOrderAndEachIsFoundByItsType) {
     EXPECT_EQ(Screen::width(), 320);
     EXPECT_EQ(Screen::height(), 200);
 
-    // The frame profile lists the systems in the order their hooks ran.
+    // The frame profile (while someone looks) lists the systems in the order their hooks ran.
+    e.setProfiling(true);
     e.step(0.02f);
     std::vector<std::string> order;
     for (std::size_t i = 0; i < 6; ++i) order.push_back(e.lastFrameProfile().entries.at(i).name);
@@ -154,6 +155,7 @@ TEST(Context, TheFactoryAddsOnlyTheSystemsAskedForInFrameOrder) {
         EXPECT_EQ(Screen::width(), 320);
         EXPECT_EQ(Screen::height(), 200);
 
+        e.setProfiling(true);
         e.step(0.02f);
         const auto& entries = e.lastFrameProfile().entries;
         const std::vector<std::string> expected = namesOf(set);

@@ -103,6 +103,26 @@ TEST_F(VideoTest, StoredTimeThatDoesNotReadBackIsDueNowRewrittenAndLoggedOnce) {
     EXPECT_EQ(warnings, 1);
 }
 
+// A clock past the years a reset time can hold: the reset time it writes does not read back
+// either, yet the free video is reset and warned about once, not at every frame.
+TEST_F(VideoTest, AClockBeyondTheStorableYearsResetsOnceNotEveryFrame) {
+    engine::Preferences::setString("FirstTime1", "false");
+    engine::Preferences::setString("VideoAdsTime", "not a time");
+    engine::Preferences::setInt("PressCount", 2);
+    now = engine::Clock::TimePoint(std::chrono::hours(24 * 365 * 400)); // about 2370
+    engine::LogCapture cap;
+    startVideoScript();
+    EXPECT_EQ(engine::Preferences::getInt("PressCount"), 0);
+    video->VideoBtnClicked();
+    const std::string stored = engine::Preferences::getString("VideoAdsTime");
+    for (int i = 0; i < 30; ++i) engine->step(0.02f);
+    EXPECT_EQ(engine::Preferences::getInt("PressCount"), 1) << "the watched video stays counted";
+    EXPECT_EQ(engine::Preferences::getString("VideoAdsTime"), stored) << "not rewritten";
+    int warnings = 0;
+    for (auto& t : cap.texts()) warnings += t.find("is not an ISO 8601 time") != std::string::npos;
+    EXPECT_EQ(warnings, 1);
+}
+
 // Stored reset times that must not hold the free video back: each is taken as due now.
 TEST_F(VideoTest, StoredTimeFarAheadOrOutOfRangeIsDueNow) {
     const std::string cases[] = {gd::toIso8601(now + 24h + 1s), gd::toIso8601(now + 24h * 3650),

@@ -98,11 +98,11 @@ TEST_F(IntegrationTest, AdCountTriggerStartsSingularAtTheThresholdOnly) {
     EXPECT_TRUE(cap.contains("GREENEYE"));
     EXPECT_EQ(P::getInt("SingularRegInit"), 1);
 
-    // A launch while "AdClose" is still 3 repeats the trigger from Initialized.
+    // A launch while "AdClose" is still 3 starts the service once and sends nothing again.
     gd::Integration* again = launch();
     again->Initialized();
     again->StartSDK();
-    EXPECT_EQ(services->take(), (Calls{"Singular init", "Singular GreenEye", "Firebase Blackeye", "Singular init"}));
+    EXPECT_EQ(services->take(), Calls{"Singular init"});
 
     gd::Ads::fullScreenAdClosed();
     EXPECT_EQ(services->take(), Calls{}) << "the fourth ad does nothing";
@@ -122,6 +122,35 @@ TEST_F(IntegrationTest, ZeroAdCountFiresAtTheFirstLaunch) {
     EXPECT_TRUE(cap.contains("Adjust Init"));
     EXPECT_TRUE(cap.contains("Adjust Event Trigger"));
     EXPECT_EQ(P::getInt("AdjustRegInit"), 1);
+}
+
+TEST_F(IntegrationTest, ADeviceRegisteredPastTheThresholdStartsOnceAtTheLaunchThatRegistersIt) {
+    P::setInt("AdClose", 5);
+    api->SingularTime = api->AdjustTime = 59;
+    gd::Integration* first = launch();
+    first->Initialized();
+    first->StartSDK();
+    EXPECT_EQ(services->take(), (Calls{"Singular init", "Singular GreenEye", "Firebase Blackeye",
+                                       "Adjust start tok sandbox", "Adjust kvr362", "Firebase whiteeye"}))
+        << "started by the trigger, not a second time by StartSDK";
+    gd::Ads::fullScreenAdClosed();
+    EXPECT_EQ(services->take(), Calls{}) << "the next ad sends nothing again";
+    gd::Integration* later = launch();
+    later->Initialized();
+    later->StartSDK();
+    EXPECT_EQ(services->take(), (Calls{"Singular init", "Adjust start tok sandbox"}));
+}
+
+TEST_F(IntegrationTest, ANegativeAdCountKeepsTheServiceOff) {
+    P::setInt("AdClose", 5);
+    api->SingularTime = api->AdjustTime = 59;
+    api->SingularAdCount = api->AdjustAdCount = -1;
+    gd::Integration* i = launch();
+    i->Initialized();
+    i->StartSDK();
+    gd::Ads::fullScreenAdClosed();
+    EXPECT_EQ(services->take(), Calls{});
+    EXPECT_EQ(P::getInt("SingularRegInit"), 0);
 }
 
 TEST_F(IntegrationTest, AdjustStartsInProductionWhenSandboxIsZero) {

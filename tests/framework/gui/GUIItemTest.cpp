@@ -83,6 +83,7 @@ TEST_F(GUIItemTest, ToggleCyclesThroughStatePicturesAndNames) {
 TEST_F(GUIItemTest, ToggleWithoutPicturesOrImageDoesNotAdvanceButReports) {
     gd::GUIToggleButton* t = toggle("Bare", 0, {"A", "B"}, false);
     ctx.step();
+    RecordingScreen::log.clear(); // the screen, with nothing animated, has settled
     EXPECT_TRUE(t->_TextureForState.empty());
     t->toggleButtonAction();
     t->toggleButtonAction();
@@ -134,6 +135,7 @@ TEST_F(GUIItemTest, UnlinkedTogglePressReachesTheParentsManager) {
     gd::GUIToggleButton* t = toggle("Music", 2, {"MusicOff", "MusicOn"});
     t->_guiItemsManager.reset();
     ctx.step();
+    RecordingScreen::log.clear(); // the screen, with nothing animated, has settled
     t->toggleButtonAction();
     EXPECT_EQ(events(), (std::vector<std::string>{"selected MusicOn"}));
     EXPECT_EQ(t->_guiItemsManager.get(), manager);

@@ -167,25 +167,34 @@ TEST_F(ItemsManagerTest, BackKeyOnlyOnTheSettledScreen) {
     EXPECT_EQ(events().back(), "back");
 }
 
-TEST_F(ItemsManagerTest, InitCollectsChildrenInOrderAndNamesItemsThatCannotSettle) {
+// Only the items whose entry was started are waited for: a child without an animation does not
+// hold the screen back, an animated child without image or text still reports, and a screen
+// with nothing to animate settles as soon as it starts.
+TEST_F(ItemsManagerTest, SettlesOnTheEntriesStartedAndAtOnceWhenThereAreNone) {
     RecordingScreen* s = screenWithItems(2);
     engine::GameObject* plain = imageItem("Plain", &s->transform());
     plain->setActive(false);
-    engine::LogCapture cap;
+    engine::GameObject* bare = e.createGameObject("Bare");
+    bare->transform().setParent(&s->transform(), false);
+    bare->addComponent<gd::MenuItemEntryAnim>()->_InitialStartDelay = 0;
     ctx.step();
-    ASSERT_EQ(s->_menuItems.size(), 3u);
+    ASSERT_EQ(s->_menuItems.size(), 4u);
     EXPECT_EQ(s->_menuItems[0]->name(), "Item0");
     EXPECT_EQ(s->_menuItems[2]->name(), "Plain"); // inactive children are items too
-    EXPECT_TRUE(
-        cap.contains("GUIItemsManager 'Screen': item 'Plain' has no entry animation; the screen will never settle"));
-    ctx.step(60);
-    EXPECT_EQ(s->State(), State::Enter);
-    EXPECT_EQ(s->numberOfActiveItems, 2);
+    EXPECT_TRUE(ctx.stepUntil([&] { return s->State() == State::Settled; }, 120));
+    EXPECT_EQ(s->numberOfActiveItems, 3);
+    EXPECT_EQ(events(), (std::vector<std::string>{"entered"}));
 
+    RecordingScreen::log.clear();
     auto* empty = e.createGameObject("Empty")->addComponent<RecordingScreen>();
+    int notified = 0;
+    empty->onEnterCompleteCallBack = [&] { ++notified; };
     ctx.step();
-    EXPECT_TRUE(cap.contains("GUIItemsManager 'Empty': the screen has no items and will never settle"));
-    EXPECT_EQ(empty->State(), State::Enter);
+    EXPECT_EQ(empty->State(), State::Settled);
+    EXPECT_EQ(notified, 1);
+    EXPECT_EQ(events(), (std::vector<std::string>{"entered"}));
+    pressBack();
+    EXPECT_EQ(events().back(), "back") << "a settled screen takes the back key";
 }
 
 } // namespace

@@ -264,31 +264,21 @@ TEST_F(ScreenManagerTest, ExampleScreenSettlesQuicklyAndTakesPresses) {
 
 namespace {
 
-// Screen templates that could never settle are refused when they load, with the reason.
-TEST_F(ScreenManagerTest, BrokenScreenTemplatesAreRefusedAtLoad) {
+// A screen template with a child that has no animation, or with no children at all, loads and,
+// shown, settles and takes presses.
+TEST_F(ScreenManagerTest, ScreensWithoutAnimatedItemsSettleWhenShown) {
     nlohmann::json plainChild = smallScreen();
     plainChild["children"].push_back({{"name", "Plain"}, {"components", {{{"type", "Image"}}}}});
     nlohmann::json empty = {{"components", {{{"type", "RecordingScreen"}}}}};
-    struct Case {
-        const char* name;
-        nlohmann::json doc;
-        const char* message;
-    };
-    const Case cases[] = {
-        {"PlainChild", plainChild, "item 'Plain' has no entry animation"},
-        {"Empty", empty, "the screen has no items"},
-    };
-    for (const Case& c : cases) {
-        try {
-            engine::Layout::parseTemplate(c.doc, c.name);
-            ADD_FAILURE() << c.name << " was accepted";
-        } catch (const engine::LayoutError& err) {
-            EXPECT_NE(std::string(err.what()).find(c.message), std::string::npos) << err.what();
-            EXPECT_NE(std::string(err.what()).find(c.name), std::string::npos) << err.what();
-        }
+    sm->_GUIItmManagerArr.push_back(engine::Layout::parseTemplate(plainChild, "PlainChild"));
+    sm->_GUIItmManagerArr.push_back(engine::Layout::parseTemplate(empty, "Empty"));
+    ctx.step();
+    for (const char* name : {"PlainChild", "Empty"}) {
+        SCOPED_TRACE(name);
+        sm->LoadScreen(name);
+        ASSERT_NE(current(), nullptr);
+        EXPECT_TRUE(ctx.stepUntil([&] { return current()->State() == gd::eGUI_ITEMS_MANAGER_STATE::Settled; }, 60));
     }
-    // Templates that are not screens are not checked.
-    EXPECT_TRUE(engine::Layout::parseTemplate({{"name", "Lone"}}, "Lone"));
 }
 
 } // namespace

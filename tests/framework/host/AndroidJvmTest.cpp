@@ -101,16 +101,16 @@ TEST_F(AndroidJvmTest, ResultsSayWhetherAnAdWentToTheHost) {
     EXPECT_TRUE(cap.lines().size() == 1u); // nothing else is logged for a request
 }
 
-TEST_F(AndroidJvmTest, SixthLaunchInitializeOrderAndNothingOnASecondInitialize) {
+TEST_F(AndroidJvmTest, SixthLaunchInitializesTheHostBeforeItsAdAndNothingOnASecondInitialize) {
     engine::Preferences::setInt("mLaunchAdsCount", 4);
     EXPECT_FALSE(handler().SendRequest(T::Initialize));
-    EXPECT_EQ(gdtest::takeJavaCalls(), (Lines{"hideBanner(boolean true) @act", "initialize() @act"})); // fifth
+    EXPECT_EQ(gdtest::takeJavaCalls(), (Lines{"initialize() @act", "hideBanner(boolean true) @act"})); // fifth
     engine->sendApplicationQuit();
     newProcess();
     handler().SendRequest(T::Initialize);
     EXPECT_EQ(gdtest::takeJavaCalls(),
-              (Lines{"hideBanner(boolean true) @act", "showIntrestitial(int 1) @act",
-                     "analyticsEvent(String \"AdImpressions_Interstetial_1\") @act", "initialize() @act"}));
+              (Lines{"initialize() @act", "hideBanner(boolean true) @act", "showIntrestitial(int 1) @act",
+                     "analyticsEvent(String \"AdImpressions_Interstetial_1\") @act"}));
     handler().SendRequest(T::Initialize);
     EXPECT_TRUE(gdtest::takeJavaCalls().empty());
 }

@@ -54,6 +54,17 @@ TEST_F(DeviceStatus, NotInstalledRecordIsWrittenOnceAndNeverReadAgain) {
     EXPECT_EQ(store.hits().size(), 2u) << "no request at the next start";
 }
 
+TEST_F(DeviceStatus, RecordIsReadFromTheGamesServerWhenOnlyItsAddressIsSet) {
+    configure("", "", "");
+    engine::Settings::set("serverBaseUrl", store.baseUrl());
+    store.put("v1/docs/response/dev42/gobbledorf", {{"clicked", false}, {"installed", false}});
+    start();
+    ASSERT_EQ(store.hitCount("POST"), 1);
+    EXPECT_EQ(store.hits().front().path, "/v1/docs/response/dev42/gobbledorf.json");
+    EXPECT_EQ(store.get("v1/docs/response/dev42/gobbledorf"),
+              (nlohmann::json{{"clicked", false}, {"installed", true}}));
+}
+
 // Whatever a record or the write's reply carries, the secrets of the server document never
 // reach the log: the reply line and the "installed" line are masked the same way.
 TEST_F(DeviceStatus, SecretsInRecordsAndRepliesNeverReachTheLog) {

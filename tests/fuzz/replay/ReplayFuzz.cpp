@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/Replay.h"
 #include "engine/input/Input.h"
+#include "framework/replay/Replay.h"
 #include "tests/fuzz/FuzzWorld.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

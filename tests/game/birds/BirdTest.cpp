@@ -364,7 +364,7 @@ TEST_F(BirdTest, AFlickFlingsOnlyABirdInFlightThatHasNotJustCrackedAnEgg) {
         Vector3 before = body(b)->velocity();
         Vector3 at = b->transform().position();
         bool returned = m->AddForceOnFlick(at + Vector3{3, 4, 0});
-        EXPECT_EQ(c.isCollided, returned);
+        EXPECT_EQ(c.flung, returned) << "says whether the bird was flung";
         EXPECT_TRUE(m->_myAnimation->isPlaying()) << "flaps in every case";
         EXPECT_EQ(c.flung, m->_isFlicked);
         if (c.flung) {

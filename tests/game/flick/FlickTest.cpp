@@ -294,6 +294,22 @@ TEST_F(FlickTest, ABirdThatHasJustCrackedAnEggIsNeitherFlungNorScored) {
     EXPECT_TRUE(oneShots().empty());
 }
 
+TEST_F(FlickTest, AParkedBirdIsNeitherFlungNorScored) {
+    GameObject* b = bird("Bird", {0, -30, -40});
+    begin();
+    ASSERT_TRUE(launcher->isLoaded(b));
+    b->transform().setPosition({0, 0, 20}); // still in the launcher's pool, in front of the camera
+    ctx.step(1);
+    swipeAcross(b);
+    EXPECT_EQ(1, ai(b)->counter) << "the finger went over it";
+    EXPECT_FALSE(ai(b)->_isFlicked);
+    EXPECT_TRUE(body(b)->isKinematic());
+    EXPECT_EQ(0, score->GetScore());
+    EXPECT_EQ(0, ctx.count("Score150(Clone)"));
+    EXPECT_TRUE(oneShots().empty());
+    EXPECT_EQ(gd::IDLE, flick->_mCurrentState) << "the swipe still ends";
+}
+
 TEST_F(FlickTest, ABirdWhoseCounterIsAlreadyUpIsFlungButNotScored) {
     GameObject* b = hovering("Bird", {0, 0, 20});
     begin();

@@ -98,6 +98,7 @@ struct BirdCase {
     int counter;
     bool flung;
     int points;
+    bool justCrackedAnEgg = false;
 };
 
 class BirdRuleTest : public SuperInputTest, public ::testing::WithParamInterface<BirdCase> {};
@@ -106,6 +107,7 @@ TEST_P(BirdRuleTest, FlingAndScore) {
     const BirdCase& c = GetParam();
     gd::AIManager* b = bird("Bird1", {0, 0, c.z});
     b->counter = c.counter;
+    b->isCollided = c.justCrackedAnEgg;
     ctx.step();
     ctx.swipe(ctx.screenOf({-4, 0, c.z}), ctx.screenOf({4, 0, c.z}));
     EXPECT_EQ(b->_isFlicked, c.flung);
@@ -116,7 +118,8 @@ TEST_P(BirdRuleTest, FlingAndScore) {
 INSTANTIATE_TEST_SUITE_P(Birds, BirdRuleTest,
                          ::testing::Values(BirdCase{"close", 10, 0, true, 150}, BirdCase{"far", 40, 0, true, 100},
                                            BirdCase{"counterTwo", 10, 2, false, 0},
-                                           BirdCase{"atTheEggs", 1.5f, 0, false, 0}),
+                                           BirdCase{"atTheEggs", 1.5f, 0, false, 0},
+                                           BirdCase{"justCrackedAnEgg", 10, 0, false, 0, true}),
                          [](const auto& test) { return std::string(test.param.label); });
 
 TEST_F(SuperInputTest, AReleaseDuringAPauseStillEndsTheSwipe) {

@@ -212,6 +212,20 @@ TEST_F(SuperFlickTest, GameOverEndsASuperFlickAndLeavesTheIconsHidden) {
     EXPECT_TRUE(iconsShown());
 }
 
+// A stored stock of 0 or less (a negative one from an old or damaged store) hides the icons
+// as soon as the power-ups start; a positive one leaves them as the scene has them, here shown.
+class IconsAtStartTest : public PowerUpTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(IconsAtStartTest, AreHiddenWhenTheStoredStockIsNotPositive) {
+    SuperFlickManager::setStock(GetParam());
+    powerUps();
+    for (auto& icon : superFlick->_attemptsIcons) icon->setActive(true);
+    ctx.step();
+    EXPECT_EQ(iconsShown(), GetParam() > 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stocks, IconsAtStartTest, ::testing::Values(-3, -1, 0, 2));
+
 // ---------------------------------------------------------------- double tap
 
 struct TapCase {

@@ -234,6 +234,22 @@ TEST(ShippedAssets, ButtonStatesKeepTheSizeAndTheDisabledOneIsFaded) {
     EXPECT_NE(pressed.rgba, normal.rgba);
 }
 
+// The application icon comes at the sizes desktops and browsers ask for, square, drawn at each size
+// (not as a texture of the game): a rounded tile, opaque inside and clear in the corners.
+TEST(ShippedAssets, TheIconComesAtEverySizeAsARoundedTile) {
+    for (int side : {16, 22, 24, 32, 48, 64, 128, 192, 256, 512}) {
+        SCOPED_TRACE(side);
+        Decoded icon = decodePng(shippedFile("icons/gobbledorf_" + std::to_string(side) + ".png"));
+        ASSERT_EQ(icon.width, side);
+        ASSERT_EQ(icon.height, side);
+        EXPECT_EQ(icon.at(0, 0)[3], 0);
+        EXPECT_EQ(icon.at(side - 1, side - 1)[3], 0);
+        EXPECT_EQ(icon.at(side / 2, side / 2)[3], 255);
+        EXPECT_EQ(icon.at(side / 2, side / 10 + 1)[3], 255);
+    }
+    EXPECT_FALSE(shipped().count("textures/gobbledorf.png"));
+}
+
 TEST(ShippedAssets, EverySoundIsMonoPcm16At44100AndNotSilent) {
     for (const auto& [path, bytes] : shipped()) {
         if (path.rfind("sounds/", 0) != 0) continue;
@@ -441,6 +457,16 @@ INSTANTIATE_TEST_SUITE_P(
                       "a_pressed": {"size": [8, 8], "ops": [{"op": "fill", "fill": "#FFFFFF"}]},
                       "a": {"size": [8, 8], "states": ["pressed"], "ops": [{"op": "fill", "fill": "#FFFFFF"}]}}})",
                   "/textures/a", "\"a_pressed\" is made twice"},
+        BadRecipe{"IconNotSquare", false,
+                  R"({"textures": {"a": {"size": [16, 8], "icon": [16], "ops": [{"op": "fill", "fill": "#FFFFFF"}]}}})",
+                  "/textures/a/size", "an icon is square"},
+        BadRecipe{
+            "IconSizeTwice", false,
+            R"({"textures": {"a": {"size": [8, 8], "icon": [16, 32, 16], "ops": [{"op": "fill", "fill": "#FFFFFF"}]}}})",
+            "/textures/a/icon/2", "listed twice"},
+        BadRecipe{"IconTooSmall", false,
+                  R"({"textures": {"a": {"size": [8, 8], "icon": [4], "ops": [{"op": "fill", "fill": "#FFFFFF"}]}}})",
+                  "/textures/a/icon/0", "integer"},
         BadRecipe{"MacroUnknownParameter", false,
                   R"({"macros": {"m": {"params": {"c": null}, "ops": [{"op": "fill", "fill": "$c"}]}},
                       "textures": {"a": {"size": [8, 8], "ops": [{"op": "use", "macro": "m", "c": "#FFFFFF", "k": 1}]}}})",

@@ -14,7 +14,8 @@ RestStore::RestStore() : server_(std::make_unique<httplib::Server>()) {
         bool drip = false, stall = false;
         std::string query;
         for (auto& [k, v] : req.params) query += (query.empty() ? "" : "&") + k + "=" + v;
-        handle(Hit{req.method, req.path, query, req.body, req.target}, status, reply, drip, stall);
+        handle(Hit{req.method, req.path, query, req.body, req.target, req.get_header_value("Authorization")}, status,
+               reply, drip, stall);
         if (stall) {
             std::unique_lock lock(mutex_);
             release_.wait(lock, [this] { return closing_; });

@@ -36,7 +36,8 @@ public:
     };
     struct Hit {
         std::string method, path, query, body;
-        std::string target; // the request target as sent, still percent-encoded
+        std::string target;        // the request target as sent, still percent-encoded
+        std::string authorization; // the Authorization header, "" when none came
     };
 
     // Listens on 127.0.0.1 at a free port the system picks.
