@@ -25,6 +25,7 @@
 #include "framework/sound/SoundTypes.h"
 #include "framework/sprites/SpriteTypes.h"
 #include "framework/strings/StringsTypes.h"
+#include "game/achievements/AchievementTracker.h"
 #include "game/autoplay/AutoPlayer.h"
 #include "game/birds/AIGenerationFrequency.h"
 #include "game/birds/AIGenerationManager.h"
@@ -77,6 +78,7 @@ void registerGameTypes() {
     Registry::add<MultiplierBadge>("MultiplierBadge");
     Registry::add<ImpactFeedback>("ImpactFeedback");
     Registry::add<FieldCamera>("FieldCamera");
+    Registry::add<AchievementTracker>("AchievementTracker");
     Registry::add<FeatherBurst>("FeatherBurst");
     Registry::add<AIGenerationFrequency>("AIGenerationFrequency");
     Registry::add<AIGenerationManager>("AIGenerationManager");

@@ -79,6 +79,11 @@ Rect toastRect(const std::string& text) {
     return {in.left + (W - w) / 2, in.top + std::max(H * 0.13f, 64.0f * Screen::pixelsPerPoint()), w, h};
 }
 
+std::shared_ptr<Texture> whiteTexture() {
+    UISystem* s = ui();
+    return s ? s->whiteTexture() : nullptr;
+}
+
 void toast(const std::string& text, float fade) {
     UISystem* s = ui();
     if (!s || text.empty()) return;

@@ -11,9 +11,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Rect.h"
 
 namespace engine::Overlay {
@@ -46,5 +48,7 @@ Rect card(float aspect, float heightShare, float widthShare);
 void toast(const std::string& text, float fade = 1.0f);
 // Where toast() puts the plate for `text` now (pixels, origin top-left).
 Rect toastRect(const std::string& text);
+// A white pixel for a card's dimming and plates drawn in a colour (null without a UISystem).
+std::shared_ptr<Texture> whiteTexture();
 
 } // namespace engine::Overlay

@@ -3,6 +3,7 @@
 
 #include "engine/core/Registry.h"
 #include "framework/remote/RemoteTypes.h"
+#include "framework/social/Achievements.h"
 #include "framework/social/LocalLeaderboard.h"
 #include "framework/social/Share.h"
 
@@ -11,6 +12,7 @@ namespace gd {
 void registerSocialTypes() {
     registerRemoteTypes();
     engine::Registry::add<LocalLeaderboard>("LocalLeaderboard");
+    engine::Registry::add<AchievementsCard>("AchievementsCard");
     engine::Registry::add<share>("share");
 }
 

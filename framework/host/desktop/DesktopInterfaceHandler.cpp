@@ -7,6 +7,7 @@
 #include "framework/ads/AdLayer.h"
 #include "framework/host/AndroidInterfaceHandler.h"
 #include "framework/host/desktop/QuitDialog.h"
+#include "framework/social/Achievements.h"
 #include "framework/social/LocalLeaderboard.h"
 
 namespace gd {
@@ -52,6 +53,9 @@ bool DesktopInterfaceHandler::SendRequest(eEXTERNAL_REQ_TYPE t, const std::strin
         return ExternalInterfaceHandler::SendRequest(t, strData, std::move(callback));
     case T::Show_Score:
         LocalLeaderboard::Instance()->Open();
+        return ExternalInterfaceHandler::SendRequest(t, strData, std::move(callback));
+    case T::Show_Achievement:
+        AchievementsCard::Instance()->Open();
         return ExternalInterfaceHandler::SendRequest(t, strData, std::move(callback));
     case T::ApplicationQuit:
         QuitDialog::Instance()->Open();
