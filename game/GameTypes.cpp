@@ -30,6 +30,7 @@
 #include "game/birds/AIGenerationFrequency.h"
 #include "game/birds/AIGenerationManager.h"
 #include "game/birds/AIManager.h"
+#include "game/birds/ColourAidMark.h"
 #include "game/birds/CrackedEggs.h"
 #include "game/flick/FlickController.h"
 #include "game/session/FieldCamera.h"
@@ -86,6 +87,7 @@ void registerGameTypes() {
     Registry::add<AIManager>("AIManager");
     Registry::add<AIHitEffect>("AIHitEffect");
     Registry::add<CrackedEggs>("CrackedEggs");
+    Registry::add<ColourAidMark>("ColourAidMark");
     Registry::add<EggLiquidManager>("EggLiquidManager");
     Registry::add<AutoPlayer>("AutoPlayer");
     Registry::add<FlickController>("FlickController");

@@ -66,16 +66,6 @@ const Achievement* find(const std::vector<Achievement>& list, const std::string&
     return it == list.end() ? nullptr : &*it;
 }
 
-// The largest font size up to `font` (at least `least`) at which `text` is at most `width` wide.
-int fitted(const std::string& text, float width, int font, int least, bool bold) {
-    for (int size = font; size > least; --size) {
-        if (static_cast<float>(engine::TextRaster::get(text, {.fontSize = size, .bold = bold})->width) <= width)
-            return size;
-        size = std::max(least + 1, static_cast<int>(static_cast<float>(size) * 0.92f) + 1);
-    }
-    return least;
-}
-
 } // namespace
 
 namespace Achievements {
@@ -172,7 +162,14 @@ engine::Rect AchievementsCard::closeButtonRect() {
     return {card.xMax() - side * 1.1f, card.y + side * 0.15f, side, side};
 }
 
+void AchievementsCard::label(const engine::Rect& box, const std::string& text, int fontSize, engine::TextAnchor anchor,
+                             const engine::GUI::LabelStyle& style) {
+    labels_.push_back({box, text, fontSize, style.bold});
+    engine::GUI::label(box, text, fontSize, anchor, style);
+}
+
 void AchievementsCard::onGUI() {
+    labels_.clear();
     if (open_) drawCard();
     if (!toasts_.empty()) engine::Overlay::toast(toastShown(), std::min(1.0f, toastLeft_ / 0.4f));
 }
@@ -208,16 +205,31 @@ void AchievementsCard::drawCard() {
     const std::string title = Strings::text("achievements.title") + "  " + std::to_string(Achievements::earnedCount()) +
                               " / " + std::to_string(all.size());
     const engine::Rect titleRect{card.x + 40 * u, card.y + 28 * u, close.x - card.x - 50 * u, 80 * u};
-    engine::GUI::label(titleRect, title, fitted(title, titleRect.width, static_cast<int>(40 * u), least, true),
-                       engine::TextAnchor::MiddleLeft, {true});
+    label(titleRect, title, engine::GUI::fontSizeToFit(title, titleRect.width, static_cast<int>(40 * u), least, true),
+          engine::TextAnchor::MiddleLeft, {true});
 
     const int columns = tall ? 1 : 2;
     const int perColumn = std::max(1, static_cast<int>((all.size() + columns - 1) / columns));
     const float top = card.y + 120 * u, bottom = card.yMax() - 36 * u;
     const float columnW = (card.width - 80 * u) / static_cast<float>(columns);
-    const float rowH = (bottom - top) / static_cast<float>(perColumn);
+    // A row needs room for its name and two lines of description at the least size; where the card
+    // cannot show every row so, it shows as many as fit and the list scrolls by dragging.
+    const float least2 = static_cast<float>(engine::TextRaster::get("Ag\nAg", {.fontSize = least})->height);
+    const float leastName =
+        static_cast<float>(engine::TextRaster::get("Ag", {.fontSize = least, .bold = true})->height);
+    const float minRow = std::max(leastName / 0.4f, least2 / 0.54f) + 1.0f;
+    const int shownRows = std::clamp(static_cast<int>((bottom - top) / minRow), 1, perColumn);
+    const float rowH = (bottom - top) / static_cast<float>(shownRows);
+    const int most = perColumn - shownRows;
+    const engine::GUI::PointerState p = engine::GUI::pointer();
+    const engine::Rect list{card.x, top, card.width, bottom - top};
+    if (p.down && list.contains(p.at)) scrollAtPress_ = scroll_;
+    if (p.held && p.pressValid && list.contains(p.pressAt))
+        scroll_ = scrollAtPress_ + static_cast<int>(std::lround((p.pressAt.y - p.at.y) / rowH));
+    scroll_ = std::clamp(scroll_, 0, most);
     for (std::size_t i = 0; i < all.size(); ++i) {
-        const int col = static_cast<int>(i) / perColumn, row = static_cast<int>(i) % perColumn;
+        const int col = static_cast<int>(i) / perColumn, row = static_cast<int>(i) % perColumn - scroll_;
+        if (row < 0 || row >= shownRows) continue;
         const engine::Rect r{card.x + 40 * u + columnW * static_cast<float>(col), top + rowH * static_cast<float>(row),
                              columnW - 10 * u, rowH};
         const bool got = Achievements::earned(all[i].id);
@@ -228,13 +240,26 @@ void AchievementsCard::drawCard() {
         const float textX = r.x + badge + 14 * u, textW = r.xMax() - textX;
         const std::string& name = Strings::text("achievement." + all[i].id + ".title");
         const std::string& text = Strings::text("achievement." + all[i].id + ".text");
-        const int nameFont = fitted(name, textW, std::max(least, static_cast<int>(r.height * 0.36f)), least, true);
-        const int textFont = fitted(text, textW, std::max(least, static_cast<int>(r.height * 0.27f)), least, false);
-        engine::GUI::label({textX, r.y + r.height * 0.06f, textW, r.height * 0.5f}, name, nameFont,
-                           engine::TextAnchor::MiddleLeft, {true});
-        engine::GUI::label({textX, r.y + r.height * 0.5f, textW, r.height * 0.44f}, text, textFont,
-                           engine::TextAnchor::MiddleLeft);
+        const engine::Rect nameBox{textX, r.y + r.height * 0.04f, textW, r.height * 0.4f};
+        const engine::Rect textBox{textX, r.y + r.height * 0.44f, textW, r.height * 0.54f};
+        const int nameFont = engine::GUI::fontSizeToFit(
+            name, textW, std::max(least, static_cast<int>(std::min(r.height * 0.34f, 36 * u))), least, true);
+        // The description on one line, else on two, as large as the row allows.
+        int textFont = std::max(least, static_cast<int>(std::min(r.height * 0.26f, 28 * u)));
+        std::string shown = engine::GUI::wrap(text, textW, textFont);
+        while (textFont > least &&
+               static_cast<float>(engine::TextRaster::get(shown, {.fontSize = textFont})->height) > textBox.height) {
+            --textFont;
+            shown = engine::GUI::wrap(text, textW, textFont);
+        }
+        label(nameBox, name, nameFont, engine::TextAnchor::MiddleLeft, {true});
+        label(textBox, shown, textFont, engine::TextAnchor::MiddleLeft, {});
     }
+    // Marks of more rows above or below.
+    engine::GUI::setColor(kNavy);
+    const engine::Rect marks{card.xMax() - 40 * u, top, 30 * u, bottom - top};
+    if (scroll_ > 0) engine::GUI::label(marks, "\u25B2", least + 4, engine::TextAnchor::UpperCenter);
+    if (scroll_ < most) engine::GUI::label(marks, "\u25BC", least + 4, engine::TextAnchor::LowerCenter);
     engine::GUI::setColor(saved);
     const bool clicked = engine::GUI::imageButton(close, close_, closePressed_);
     if (clicked && engine::Overlay::takesPress(*this)) Close();

@@ -22,6 +22,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Signal.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/GUI.h"
 #include "engine/ui/Rect.h"
 
 namespace gd {
@@ -71,9 +72,16 @@ public:
 
     static constexpr float kToastSeconds = 3.0f;
 
+    // The labels of the last frame it was drawn in.
+    const std::vector<engine::GUI::PlacedLabel>& labels() const { return labels_; }
+
 private:
     void drawCard();
+    void label(const engine::Rect& box, const std::string& text, int fontSize, engine::TextAnchor anchor,
+               const engine::GUI::LabelStyle& style);
     bool open_ = false;
+    int scroll_ = 0, scrollAtPress_ = 0; // rows scrolled off the top
+    std::vector<engine::GUI::PlacedLabel> labels_;
     std::deque<std::string> toasts_;
     float toastLeft_ = 0;
     std::shared_ptr<engine::Texture> tallPanel_, widePanel_, close_, closePressed_, badge_, badgeOff_;

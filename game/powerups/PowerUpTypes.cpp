@@ -3,6 +3,7 @@
 #include "engine/core/Registry.h"
 #include "game/powerups/FlickOnPowerUp.h"
 #include "game/powerups/FontSizeManager.h"
+#include "game/powerups/LeftHandedLayout.h"
 #include "game/powerups/PowerUpsCreationManager.h"
 #include "game/powerups/ReviveScript.h"
 #include "game/powerups/SuperFlickManager.h"
@@ -17,6 +18,7 @@ void registerPowerUpTypes() {
     Registry::add<SuperFlickManager>("SuperFlickManager");
     Registry::add<CircularProgressBar>("CircularProgressBar");
     Registry::add<SuperFlickTimerView>("SuperFlickTimerView");
+    Registry::add<LeftHandedLayout>("LeftHandedLayout");
     Registry::add<PowerUpIconImanager>("PowerUpIconImanager");
     Registry::add<TapForPowerUps>("TapForPowerUps");
     Registry::add<PowerUpsHandler>("PowerUpsHandler");

@@ -91,6 +91,31 @@ void ScreenDesignFit::update() {
     scaleFonts();
 }
 
+void ScreenDesignFit::setMirrored(bool mirrored) {
+    if (mirrored == mirrored_) return;
+    mirrored_ = mirrored;
+    auto flip = [](BoxHold h) { return h == BoxHold::Low ? BoxHold::High : h == BoxHold::High ? BoxHold::Low : h; };
+    for (Item& entry : items_) {
+        engine::GameObject* item = entry.object.get();
+        const BoxHolds from = entry.holds;
+        entry.holds.x = flip(entry.holds.x);
+        if (!item) continue;
+        auto point = [&](Vector3 p) {
+            Vector3 d = box_.fromScreen(p, from);
+            d.x = 1.0f - d.x;
+            return box_.toScreen(d, entry.holds);
+        };
+        engine::Transform& t = item->transform();
+        t.setLocalPosition(point(t.localPosition()));
+        if (auto* anim = item->getComponent<MenuItemAnim>()) {
+            anim->_StartPos = point(anim->_StartPos);
+            anim->_EndPos = point(anim->_EndPos);
+        }
+        if (auto* entryAnim = item->getComponent<MenuItemEntryAnim>()) entryAnim->_EndPos = point(entryAnim->_EndPos);
+        if (auto* exitAnim = item->getComponent<MenuItemExitAnim>()) exitAnim->_EndPos = point(exitAnim->_EndPos);
+    }
+}
+
 DesignBox ScreenDesignFit::fittedBox() const {
     float minimum = 0;
     if (smallestButton_ > 0) minimum = std::max(minimum, _minimumTouchPoints * pixelsPerPoint_ / smallestButton_);

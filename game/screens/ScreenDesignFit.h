@@ -46,6 +46,11 @@ public:
     // The box the items are placed in now.
     const DesignBox& box() const { return box_; }
 
+    // Mirrors the screen left to right (a left-handed player's layout) or back: every item goes
+    // to the other side at the same distance from its edge.
+    void setMirrored(bool mirrored);
+    bool mirrored() const { return mirrored_; }
+
 private:
     struct Item {
         engine::Ref<engine::GameObject> object;
@@ -71,6 +76,7 @@ private:
     engine::ScreenInsets insets_;
     float pixelsPerPoint_ = 1;
     bool fitted_ = false;
+    bool mirrored_ = false;
 };
 
 } // namespace gd

@@ -3,8 +3,13 @@
 // camera shake when an egg cracks. Both are timed by the frames' real time, so a run with a
 // fixed frame time replays the same; the shake moves only the drawn picture
 // (Camera::pictureShift), never the rays. FeatherBurst moves the feathers without physics, so
-// they never stand in a ray's way.
+// they never stand in a ray's way. With the player's reduced motion (PlayerSettings) there is
+// neither hit-stop nor shake; the feathers stay. While the player's vibration is on, the phone
+// gives a short pulse at a flick and a longer one at a crack (a Vibrate host request: the
+// browser's vibration call on a phone, the Android host's, and on the desktop a log line).
 #pragma once
+
+#include <cstdint>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -25,6 +30,8 @@ public:
     float _shakeTime = 0.35f;       // seconds of real time an egg crack shakes the picture
     float _shakeStrength = 0.012f;  // the shake's first swing, as a share of the screen height
     float _burstRadius = 1.0f;      // world units the feathers fly out to
+    std::int32_t _flickPulse = 15;  // milliseconds the phone vibrates at a flick
+    std::int32_t _crackPulse = 60;  // ... and when an egg cracks
 
     void awake() override;
     void update() override;

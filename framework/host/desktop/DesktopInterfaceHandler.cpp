@@ -3,6 +3,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/host/Device.h"
 #include "engine/host/HostBridge.h"
 #include "framework/ads/AdLayer.h"
 #include "framework/host/AndroidInterfaceHandler.h"
@@ -57,6 +58,11 @@ bool DesktopInterfaceHandler::SendRequest(eEXTERNAL_REQ_TYPE t, const std::strin
     case T::Show_Achievement:
         AchievementsCard::Instance()->Open();
         return ExternalInterfaceHandler::SendRequest(t, strData, std::move(callback));
+    case T::Vibrate:
+        // The device's own call: the browser's on a phone; a desktop has no motor and says so.
+        // Nothing answers it, so a call-back pending for another request stays pending.
+        if (auto ms = parseInt32(strData); ms && *ms > 0) engine::Device::vibrate(*ms);
+        return true;
     case T::ApplicationQuit:
         QuitDialog::Instance()->Open();
         return ExternalInterfaceHandler::SendRequest(t, strData, std::move(callback));

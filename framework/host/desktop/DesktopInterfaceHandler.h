@@ -3,8 +3,9 @@
 // rewarded video answers its request with "Reward_true" once watched, and the leaderboard
 // requests use the local leaderboard (Send_Score records, Show_Score opens its card), the
 // achievements page is the local achievements card (Show_Achievement opens it; Send_Achievement is
-// answered as the base does, the achievement being kept by the game), and the exit confirmation
-// (ApplicationQuit) asks whether to quit (QuitDialog).
+// answered as the base does, the achievement being kept by the game), a vibration (Vibrate) is
+// the device's own (engine::Device: the browser's vibration call, a log line on the desktop) and
+// answers nothing, and the exit confirmation (ApplicationQuit) asks whether to quit (QuitDialog).
 #pragma once
 
 #include "framework/host/ExternalInterfaceHandler.h"

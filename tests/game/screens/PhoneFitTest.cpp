@@ -6,7 +6,10 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Overlay.h"
+#include "engine/ui/TextRaster.h"
+#include "framework/social/Achievements.h"
 #include "framework/strings/Strings.h"
+#include "game/screens/SettingsCard.h"
 
 namespace screentest {
 namespace {
@@ -121,6 +124,51 @@ TEST_P(PhoneFitTest, ANoticeKeepsClearOfEveryButtonAndOfTheInsets) {
                 }
         }
     }
+}
+
+// The settings and achievements cards: inside the safe area, their controls a finger's size, and
+// every label at least 12 points with the room its text needs.
+TEST_P(PhoneFitTest, TheCardsKeepClearOfTheInsetsWithFingerSizedControlsAndTextsThatFit) {
+    engine::Screen::setSafeArea(GetParam().insets);
+    gd::Strings::choose(GetParam().language);
+    loadGame();
+    auto checkLabels = [&](const std::vector<engine::GUI::PlacedLabel>& labels, const std::string& card) {
+        EXPECT_FALSE(labels.empty()) << card;
+        for (const auto& l : labels) {
+            EXPECT_GE(l.fontSize, 12) << card << " '" << l.text << "'";
+            const auto raster = engine::TextRaster::get(l.text, {.fontSize = l.fontSize, .bold = l.bold});
+            EXPECT_LE(static_cast<float>(raster->width), l.box.width + 0.5f)
+                << card << " '" << l.text << "' at " << l.fontSize << " px in a box " << l.box.width << " wide";
+            EXPECT_LE(static_cast<float>(raster->height), l.box.height + 0.5f)
+                << card << " '" << l.text << "' at " << l.fontSize << " px in a box " << l.box.height << " high";
+        }
+    };
+    auto guiInside = [&](const engine::Rect& r, const std::string& what) {
+        const engine::Rect flipped{r.x, H() - r.yMax(), r.width, r.height};
+        EXPECT_TRUE(inside(flipped, safe())) << what << " " << text(flipped);
+    };
+
+    gd::SettingsCard* settings = gd::SettingsCard::Instance();
+    settings->Open();
+    ctx.step(2);
+    guiInside(gd::SettingsCard::cardRect(), "the settings card");
+    for (int i = 0; i < gd::SettingsCard::kRows; ++i) {
+        const engine::Rect c = gd::SettingsCard::controlRect(static_cast<gd::SettingsCard::Row>(i));
+        EXPECT_GE(std::min(c.width, c.height), 44.0f) << "settings row " << i;
+        guiInside(c, "settings row " + std::to_string(i));
+    }
+    EXPECT_GE(std::min(gd::SettingsCard::closeButtonRect().width, gd::SettingsCard::closeButtonRect().height), 44.0f);
+    checkLabels(settings->labels(), "settings");
+    settings->Close();
+
+    gd::AchievementsCard* achievements = gd::AchievementsCard::Instance();
+    achievements->Open();
+    ctx.step(2);
+    guiInside(gd::AchievementsCard::cardRect(), "the achievements card");
+    guiInside(gd::AchievementsCard::closeButtonRect(), "its close button");
+    EXPECT_GE(std::min(gd::AchievementsCard::closeButtonRect().width, gd::AchievementsCard::closeButtonRect().height),
+              44.0f);
+    checkLabels(achievements->labels(), "achievements");
 }
 
 constexpr engine::ScreenInsets kNone{};
