@@ -31,6 +31,7 @@
 #include "engine/prefs/Preferences.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/render/Screen.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/Window.h"
 #include "engine/runtime/Systems.h"
@@ -352,6 +353,7 @@ std::unique_ptr<Program> Program::start(const Options& o, int& exitCode, bool de
     systemOptions.audio = {.useDefaultDevice = !headless, .useOpenAL = true};
     // The systems in frame order (engine/runtime/Systems.h says why that order).
     engine::RenderSystem* renderSystem = engine::addSystems(engine, systemOptions).render;
+    if (o.safeArea) engine::Screen::setSafeArea(*o.safeArea);
     p.renderSystem_ = renderSystem;
     // A headless screenshot shows the last frame only, so only the last frame is drawn, unless
     // --render gl asks for every frame.

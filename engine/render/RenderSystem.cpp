@@ -71,6 +71,8 @@ void RenderSystem::publishSize() {
         float sx = static_cast<float>(width_) / static_cast<float>(std::max(1, window_->width()));
         float sy = static_cast<float>(height_) / static_cast<float>(std::max(1, window_->height()));
         Input::setPixelScale(sx, sy);
+        // A point is a window unit (a CSS pixel in the browser): sizes meant for a finger follow it.
+        Screen::setPixelsPerPoint(sx);
     }
     Screen::setSize(width_, height_);
 }

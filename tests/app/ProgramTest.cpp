@@ -140,6 +140,13 @@ TEST(Options, BadValuesAreRefused) {
         {{"--seconds", "-1"}, "--seconds: expected a number"},
         {{"--size", "1280"}, "--size: expected WxH"},
         {{"--size", "10x10"}, "--size: expected WxH"},
+        {{"--safe-area", "47,0,0"}, "--safe-area: expected four pixel counts"},
+        {{"--safe-area", "47,0,0,0,0"}, "--safe-area: expected four pixel counts"},
+        {{"--safe-area", "47,-1,0,0"}, "--safe-area: expected four pixel counts"},
+        {{"--safe-area", "47,,0,0"}, "--safe-area: expected four pixel counts"},
+        {{"--safe-area", "1e9,0,0,0"}, "--safe-area: expected four pixel counts"},
+        {{"--replay", "x", "--safe-area", "47,0,0,0"}, "--safe-area cannot be combined with --replay"},
+        {{"--record", "x", "--safe-area", "47,0,0,0"}, "--safe-area cannot be combined with --record"},
         {{"--seed", "abc"}, "--seed: expected a whole number"},
         {{"--prefs"}, "--prefs needs a path"},
         {{"--fly"}, "unknown option '--fly'"},
@@ -171,6 +178,10 @@ TEST(Options, BadValuesAreRefused) {
     EXPECT_EQ(ok.options.height, 1280);
     EXPECT_EQ(*ok.options.seed, 5u);
     EXPECT_EQ(ok.options.render, gd::RenderChoice::Auto);
+    EXPECT_FALSE(ok.options.safeArea);
+    const auto inset = gd::parseOptions({"--safe-area", "47,0,34.5,12"}).options.safeArea;
+    ASSERT_TRUE(inset);
+    EXPECT_EQ((engine::ScreenInsets{47, 0, 34.5f, 12}), *inset);
     EXPECT_EQ(gd::parseOptions({"--render", "gl"}).options.render, gd::RenderChoice::GL);
     EXPECT_EQ(gd::parseOptions({"--render", "null"}).options.render, gd::RenderChoice::Null);
 }

@@ -10,6 +10,7 @@
 #include "framework/analytics/FirebaseManager.h"
 #include "framework/analytics/ServiceStandIns.h"
 #include "framework/social/Share.h"
+#include "framework/strings/Strings.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ std::vector<nlohmann::json> eventLines() {
 struct RecordingTarget final : gd::ShareTarget {
     std::vector<std::string>* calls;
     bool clipboard = true;
+    bool opens = true;
     bool shareLink(const std::string& text) override {
         calls->push_back("share " + text);
         return clipboard;
@@ -30,7 +32,7 @@ struct RecordingTarget final : gd::ShareTarget {
     std::string sharedNotice() const override { return "shared"; }
     bool openUrl(const std::string& url) override {
         calls->push_back("open " + url);
-        return true;
+        return opens;
     }
 };
 
@@ -142,11 +144,16 @@ TEST_F(Services, DesktopShareWithoutVideoReportsFailure) {
     EXPECT_TRUE(cap.containsPart("could not be shared"));
 }
 
-TEST_F(Services, RateOpensTheStorePageOfThePackage) {
+TEST_F(Services, RateOpensTheStorePageOfThePackageAndSaysSoOnScreen) {
     gd::share* s = makeShare();
     s->RateUs();
-    EXPECT_EQ(calls, std::vector<std::string>{
-                         "open https://play.google.com/store/apps/details?id=com.korvangames.gobbledorf"});
+    const std::string page = "https://play.google.com/store/apps/details?id=com.korvangames.gobbledorf";
+    EXPECT_EQ(calls, std::vector<std::string>{"open " + page});
+    EXPECT_EQ(gd::Strings::text("rate.opened"), s->notice());
+    // Where the browser cannot be opened, the notice gives the address instead.
+    static_cast<RecordingTarget&>(gd::ShareTargets::current()).opens = false;
+    s->RateUs();
+    EXPECT_EQ(gd::Strings::format("rate.failed", {{"link", page}}), s->notice());
 }
 
 TEST_F(Services, RateRefusesBadAddressesAndPackages) {
