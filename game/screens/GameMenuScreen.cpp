@@ -4,8 +4,8 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/ui/Text.h"
-#include "game/powerups/SuperFlickManager.h"
 #include "framework/online/RankedPlay.h"
+#include "game/powerups/SuperFlickManager.h"
 #include "game/session/StatusOfGame.h"
 
 namespace gd {
