@@ -30,7 +30,6 @@ add_compile_definitions(SDL_MAIN_HANDLED)
 # OpenAL Soft's own package file: the static library's definition (AL_LIBTYPE_STATIC) and links.
 # The audio module's find_package(OpenAL) then keeps this target.
 find_package(OpenAL REQUIRED CONFIG)
-set(OPENSSL_USE_STATIC_LIBS TRUE)
 
 # Windows 10 and later; the Unicode (wide) forms of the Windows API. POSIX's gmtime_r and
 # localtime_r, which MinGW-w64 has on request, and timegm from a header of the same name in
@@ -38,11 +37,8 @@ set(OPENSSL_USE_STATIC_LIBS TRUE)
 add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN
                         _POSIX_THREAD_SAFE_FUNCTIONS=200112L)
 include_directories(SYSTEM ${CMAKE_CURRENT_LIST_DIR}/windows-compat)
-# One executable: the C and C++ runtimes and winpthreads linked in, no MinGW DLL beside it. FLAC
-# and Opus are built with _FORTIFY_SOURCE, whose checks MinGW-w64 has in libssp, last on the line.
+# One executable: the C and C++ runtimes and winpthreads linked in, no MinGW DLL beside it.
 add_link_options(-static -static-libgcc -static-libstdc++)
-set(CMAKE_C_STANDARD_LIBRARIES "${CMAKE_C_STANDARD_LIBRARIES} -lssp")
-set(CMAKE_CXX_STANDARD_LIBRARIES "${CMAKE_CXX_STANDARD_LIBRARIES} -lssp")
 
 # Executables run under Wine on this machine (tests/windows/wine-run.sh): ctest, and GoogleTest's
 # discovery of the cases, go through it.

@@ -2,7 +2,8 @@
 # (web-deps.sh, windows-deps.sh), once each: the caller sets DEPS_NAME (its name in messages),
 # DEPS (its folder under build/: build/, stamps/ and the prefix), PREFIX, JOBS, DEPS_STEPS (how
 # many libraries it builds) and DEPS_CMAKE (the command that configures a CMake project for the
-# target), then calls deb_source, deps_begin and deps_cmake.
+# target), then builds each library with deps_cmake, or with deps_todo, deps_begin and
+# deps_finish around its own commands.
 #
 # deb_source PACKAGE unpacks Debian's source of PACKAGE once, under build/deb-sources/src, and
 # prints its folder.
@@ -67,13 +68,49 @@ deb_source() {
 
 mkdir -p "$DEPS"/{build,stamps} "$PREFIX"
 deps_step=0
+deps_started=$SECONDS
 
-# deps_begin PACKAGE: true (and one line of progress) when PACKAGE is still to be built, false
-# when its stamp says it was built before.
-deps_begin() {
+# deps_todo PACKAGE: counts PACKAGE in the list; true when it is still to be built, false when
+# its stamp says it was built before.
+deps_todo() {
   deps_step=$((deps_step + 1))
-  [ -f "$DEPS/stamps/$1" ] && return 1
-  echo "$DEPS_NAME: [$deps_step/$DEPS_STEPS] building $1"
+  [ ! -f "$DEPS/stamps/$1" ]
+}
+# deps_begin TEXT: announces the library being built with its place in the list.
+deps_begin() {
+  deps_started=$SECONDS
+  echo "$DEPS_NAME: [$deps_step/$DEPS_STEPS] $1"
+}
+# deps_finish PACKAGE: the library is built; its stamp keeps it.
+deps_finish() {
+  touch "$DEPS/stamps/$1"
+  echo "$DEPS_NAME:   $1 done in $((SECONDS - deps_started)) s"
+}
+
+# deps_progress PACKAGE LOG: copies a build's output into LOG and shows how far it got: ninja's
+# [done/total] every tenth of the way (one line rewritten in place on a terminal), and for other
+# builds a line every 30 s.
+deps_progress() {
+  local pkg=$1 log=$2 line shown=-1 last=$SECONDS tty=0
+  [ -t 1 ] && tty=1
+  while IFS= read -r line; do
+    printf '%s\n' "$line" >>"$log"
+    if [[ $line =~ ^\[([0-9]+)/([0-9]+)\] ]]; then
+      local done=${BASH_REMATCH[1]} total=${BASH_REMATCH[2]}
+      local tenth=$((done * 10 / total))
+      if [ $tty -eq 1 ]; then
+        printf '\r%s:   %s: %d of %d steps' "$DEPS_NAME" "$pkg" "$done" "$total"
+      elif [ "$tenth" -gt "$shown" ]; then
+        echo "$DEPS_NAME:   $pkg: $done of $total steps"
+      fi
+      shown=$tenth
+    elif [ $((SECONDS - last)) -ge 30 ]; then
+      echo "$DEPS_NAME:   $pkg: still building ($((SECONDS - deps_started)) s)"
+      last=$SECONDS
+    fi
+  done
+  [ $tty -eq 1 ] && [ "$shown" -ge 0 ] && echo
+  return 0
 }
 
 # deps_cmake PACKAGE [--source DIR] [cmake options...]: configures (with DEPS_CMAKE), builds and
@@ -82,13 +119,14 @@ deps_begin() {
 deps_cmake() {
   local pkg=$1 src=""
   shift
-  deps_begin "$pkg" || return 0
+  deps_todo "$pkg" || return 0
   if [ "${1:-}" = --source ]; then
     src=$2
     shift 2
   else
     src=$(deb_source "$pkg") || { echo "$DEPS_NAME: cannot get the source of $pkg" >&2; exit 1; }
   fi
+  deps_begin "building $pkg from $(basename "$src")"
   local log=$DEPS/build/$pkg.log
   rm -rf "$DEPS/build/$pkg"
   "${DEPS_CMAKE[@]}" -S "$src" -B "$DEPS/build/$pkg" -G Ninja \
@@ -96,7 +134,8 @@ deps_cmake() {
     -DCMAKE_FIND_ROOT_PATH="$PREFIX" -DCMAKE_PREFIX_PATH="$PREFIX" \
     -DBUILD_SHARED_LIBS=OFF -DCMAKE_POLICY_DEFAULT_CMP0077=NEW "$@" >"$log" 2>&1 ||
     { tail -n 40 "$log"; exit 1; }
-  cmake --build "$DEPS/build/$pkg" -j "$JOBS" >>"$log" 2>&1 && cmake --install "$DEPS/build/$pkg" >>"$log" 2>&1 ||
+  cmake --build "$DEPS/build/$pkg" -j "$JOBS" 2>&1 | deps_progress "$pkg" "$log" &&
+    cmake --install "$DEPS/build/$pkg" >>"$log" 2>&1 ||
     { tail -n 40 "$log"; exit 1; }
-  touch "$DEPS/stamps/$pkg"
+  deps_finish "$pkg"
 }

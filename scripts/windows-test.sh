@@ -25,8 +25,9 @@ echo "windows-test: unit tests under Wine"
 ctest --preset windows -j "${GD_JOBS:-$(nproc)}" | tee build/windows/ctest.log | grep -v "^ALSA lib"
 # The tests that draw skip where no GL context opens; here they must not. Expected to skip: the
 # OpenGL ES variants (WGL opens no ES context), the window test without a display (there always
-# is one), and the read-only file test when Wine runs as root (permissions do not bind it).
-skipped=$(grep -F '***Skipped' build/windows/ctest.log | grep -v -e GLES3 -e WithoutADisplay -e ReadOnlyFile || true)
+# is one), the read-only file test when Wine runs as root (permissions do not bind it), and the
+# Ogg test's writer (this build's libsndfile writes no Ogg; the game reads it with stb_vorbis).
+skipped=$(grep -F '***Skipped' build/windows/ctest.log | grep -v -e GLES3 -e WithoutADisplay -e ReadOnlyFile -e LoadsAnOggWhenThereIsNoWav || true)
 if [ -n "$skipped" ]; then
   echo "$skipped" >&2
   echo "windows-test: tests that draw were skipped: Wine found no OpenGL on this display" >&2

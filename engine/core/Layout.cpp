@@ -406,7 +406,7 @@ std::filesystem::path sceneFile(const std::string& name) {
 
 void loadSceneFile(const std::string& name, Scene& scene) {
     std::filesystem::path file = sceneFile(name);
-    buildScene(readJsonFile(file), Files::utf8(file), scene);
+    buildScene(readJsonFile(file), Json::briefPath(Files::utf8(file)), scene);
 }
 
 std::string checkBuildList(const std::vector<std::string>& buildList, std::size_t minimum) {
@@ -459,7 +459,7 @@ Template loadTemplate(const std::string& name) {
     if (auto it = templateCache().find(name); it != templateCache().end()) return it->second;
     if (!safeName(name)) throw LayoutError("bad template name '" + Json::brief(std::string_view(name)) + "'");
     std::filesystem::path file = Assets::contentRoot() / "templates" / (name + ".json");
-    std::string label = Files::utf8(file);
+    std::string label = Json::briefPath(Files::utf8(file));
     if (!std::filesystem::exists(file))
         throw LayoutError("no template named '" + Json::brief(std::string_view(name)) + "' (" + label + ")");
     if (templatesLoading().count(name))

@@ -26,7 +26,7 @@ std::string readObject(const std::filesystem::path& file, nlohmann::json& out) {
     std::string error;
     auto doc = Json::readFile(file, error, kMaxSettingsBytes);
     if (!doc) return error;
-    if (!doc->is_object()) return Files::utf8(file) + ": expected a JSON object of settings";
+    if (!doc->is_object()) return Json::briefPath(Files::utf8(file)) + ": expected a JSON object of settings";
     out = std::move(*doc);
     return "";
 }
@@ -46,23 +46,24 @@ std::string load(const std::filesystem::path& defaults, const std::filesystem::p
     nlohmann::json base;
     if (std::string err = readObject(defaults, base); !err.empty()) return err;
     if (!overrides.empty()) {
+        const std::string label = Json::briefPath(Files::utf8(overrides));
         nlohmann::json over;
         if (std::string err = readObject(overrides, over); !err.empty()) return err;
         std::size_t unknown = 0;
         for (auto& [k, v] : over.items()) {
             if (!base.contains(k)) {
                 if (++unknown <= kUnknownKeysListed)
-                    warnings.push_back(Files::utf8(overrides) + ": unknown setting '" +
-                                       Json::brief(std::string_view(k)) + "' (ignored)");
+                    warnings.push_back(label + ": unknown setting '" + Json::brief(std::string_view(k)) +
+                                       "' (ignored)");
                 continue;
             }
             if (!sameKind(base[k], v))
-                return Files::utf8(overrides) + ": setting '" + k + "' should be like " + Json::brief(base[k]) +
-                       ", got " + Json::brief(v);
+                return label + ": setting '" + k + "' should be like " + Json::brief(base[k]) + ", got " +
+                       Json::brief(v);
             base[k] = v;
         }
         if (unknown > kUnknownKeysListed)
-            warnings.push_back(Files::utf8(overrides) + ": " + std::to_string(unknown - kUnknownKeysListed) +
+            warnings.push_back(label + ": " + std::to_string(unknown - kUnknownKeysListed) +
                                " more unknown settings (ignored)");
     }
     values() = std::move(base);

@@ -68,12 +68,10 @@ protected:
                .settings = {{"privacyPolicyUrl", "https://example.org/privacy-policy/"}},
                .seed = 5,
                .scenes = {"Launch", "Gobbledorf"},
-               .reset =
-                   [] {
-                       gd::PlayStats::reset();
-                       gd::ExternalBrowser::setOpener({});
-                   }}),
-          e(ctx.engine()) {
+               .reset = [] {
+                   gd::PlayStats::reset();
+                   gd::ExternalBrowser::setOpener({});
+               }}) {
         gd::ExternalBrowser::setOpener([this](const std::string& address) {
             opened.push_back(address);
             return true;
@@ -82,7 +80,7 @@ protected:
 
     // Loads the game scene and waits for the home screen to settle.
     void loadGame() {
-        ASSERT_EQ("", e.loadSceneNow("Gobbledorf"));
+        ASSERT_EQ("", e().loadSceneNow("Gobbledorf"));
         ASSERT_TRUE(settle()) << "the home screen settles";
         ASSERT_EQ("MyMainPage(Clone)", screenName());
     }
@@ -160,7 +158,8 @@ protected:
         return text ? text->text : std::string("(no text)");
     }
     gdtest::TestContext ctx;
-    engine::Engine& e;
+    // The context's engine now: a restart() makes a new one, so none is kept.
+    engine::Engine& e() { return ctx.engine(); }
     std::vector<std::string> opened; // addresses handed to the browser
 };
 

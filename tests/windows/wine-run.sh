@@ -4,13 +4,14 @@
 #
 # The Wine prefix is the build's own (build/windows/wine unless WINEPREFIX says otherwise), made
 # once by the first run under a lock, so the user's ~/.wine is never touched; Wine's own debug
-# output is off (WINEDEBUG=-all), it installs no Mono or Gecko (the game needs neither), and
-# it looks for no sound card (the tests have none; the audio tests mix into memory).
+# output is off (WINEDEBUG=-all), it installs no Mono or Gecko (the game needs neither), it
+# looks for no sound card (the tests have none; the audio tests mix into memory), and a program
+# that crashes ends there instead of waiting in Wine's debugger.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 export WINEPREFIX=${WINEPREFIX:-$root/build/windows/wine}
 export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=;winealsa.drv,winepulse.drv=d}
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=;winealsa.drv,winepulse.drv=d;winedbg.exe=d}
 if [ ! -f "$WINEPREFIX/.gd-ready" ]; then
   mkdir -p "$(dirname "$WINEPREFIX")"
   (
@@ -24,6 +25,7 @@ if [ ! -f "$WINEPREFIX/.gd-ready" ]; then
 fi
 # One Wine server for a whole test run: a server that lingers a minute after its last program,
 # so that no program starts while the server of the one before is going away (which fails it).
-# A second start finds the first server running and leaves it be.
-wineserver -p60 >/dev/null 2>&1 || true
+# Started under the lock, so that programs starting at once do not race to start servers of
+# their own; a later start finds the server running and leaves it be.
+flock -o "$WINEPREFIX.lock" wineserver -p60 >/dev/null 2>&1 || true
 exec wine "$@"

@@ -47,11 +47,17 @@ TEST_F(AudioClipTest, LoadsAStereoWavAtItsOwnRate) {
 }
 
 TEST_F(AudioClipTest, LoadsAnOggWhenThereIsNoWav) {
+    // Written with libsndfile, which writes Ogg Vorbis only where it was built with the codecs
+    // (Debian's is; the Windows build's reads WAV only).
     SF_INFO probe{};
     probe.samplerate = rate;
     probe.channels = 1;
     probe.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
-    if (!sf_format_check(&probe)) GTEST_SKIP() << "this libsndfile writes no Ogg Vorbis";
+    const std::string probeFile = folder.sound("probe.ogg").string();
+    SNDFILE* writer = sf_format_check(&probe) ? sf_open(probeFile.c_str(), SFM_WRITE, &probe) : nullptr;
+    if (!writer) GTEST_SKIP() << "this libsndfile writes no Ogg Vorbis";
+    sf_close(writer);
+    std::filesystem::remove(folder.sound("probe.ogg"));
     writeSound(folder.sound("theme.ogg"), sine(440, 1.0, 0.5f), 1, rate, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
     auto clip = Assets::load<AudioClip>("theme");
     ASSERT_TRUE(clip);
@@ -90,6 +96,7 @@ TEST_F(AudioClipTest, BadNamesAreRejected) {
 
 TEST_F(AudioClipTest, UnusableFilesAreErrorsNamingTheFile) {
     std::ofstream(folder.sound("junk.wav")) << "this is not a sound file";
+    std::ofstream(folder.sound("noise.ogg")) << "OggS but nothing of a Vorbis stream after it";
     std::vector<float> three(300, 0.1f);
     writeSound(folder.sound("surround.wav"), three, 3);
     writeSound(folder.sound("empty.wav"), {}, 1);
@@ -98,6 +105,7 @@ TEST_F(AudioClipTest, UnusableFilesAreErrorsNamingTheFile) {
         std::string expectedPart;
     };
     for (const Case& c : {Case{"junk", "junk.wav: cannot decode: "},
+                          Case{"noise", "noise.ogg: cannot decode: not a readable Ogg Vorbis stream"},
                           Case{"surround", "surround.wav: 3 channels (1 or 2 are supported)"},
                           Case{"empty", "empty.wav: holds no samples"}}) {
         std::string error;

@@ -11,11 +11,11 @@ namespace {
 
 TEST_F(ScreensTest, TheBuiltInPlayerGoesThroughTheMenusAndPlaysSeveralGames) {
     engine::LogCapture log;
-    GameObject* player = e.createGameObject("AutoPlayer");
+    GameObject* player = e().createGameObject("AutoPlayer");
     auto* autoPlayer = player->addComponent<gd::AutoPlayer>();
     autoPlayer->missChance = 0.7f; // short games, past the gentle first half minute of each
     player->dontDestroyOnLoad();
-    ASSERT_EQ("", e.loadSceneNow("Gobbledorf"));
+    ASSERT_EQ("", e().loadSceneNow("Gobbledorf"));
     for (int frame = 0; frame < 300 * 60 && gd::PlayStats::games < 3; ++frame) ctx.step(1);
     EXPECT_GE(gd::PlayStats::games, 3);
     int plays = 0, again = 0, pauses = 0, resumes = 0, tutorials = 0;
@@ -41,10 +41,10 @@ TEST_F(ScreensTest, TheBuiltInPlayerUsesItsSuperFlickStockAndFlicksBirdsWithIt) 
     engine::Preferences::setInt("firstOpen", 1);
     engine::Preferences::setInt("SuperFlick", 2);
     engine::LogCapture log;
-    GameObject* player = e.createGameObject("AutoPlayer");
+    GameObject* player = e().createGameObject("AutoPlayer");
     player->addComponent<gd::AutoPlayer>();
     player->dontDestroyOnLoad();
-    ASSERT_EQ("", e.loadSceneNow("Gobbledorf"));
+    ASSERT_EQ("", e().loadSceneNow("Gobbledorf"));
     int superFlickFrames = 0, flicksDuringSuperFlick = 0;
     bool active = false;
     for (int frame = 0; frame < 240 * 60 && (gd::SuperFlickManager::stock() > 0 || active); ++frame) {

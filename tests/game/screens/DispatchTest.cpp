@@ -41,18 +41,18 @@ TEST_P(DispatchTest, PressLeadsToTheScreenAndStateOfTheTable) {
     const DispatchCase& c = GetParam();
     engine::Preferences::setInt("Help", c.help);
     loadGame();
-    const int loadsBefore = e.sceneLoadCount();
+    const int loadsBefore = e().sceneLoadCount();
     enterState(*status(), c.state);
     show(c.screen);
     if (std::string(c.screen) == "GameOverScreen2") ctx.step(61); // its buttons appear after 1 s
     press(c.button);
     ctx.step(1);
     if (std::string(c.expectScreen) == "reload") {
-        EXPECT_EQ(loadsBefore + 1, e.sceneLoadCount()) << "the game scene is loaded again";
+        EXPECT_EQ(loadsBefore + 1, e().sceneLoadCount()) << "the game scene is loaded again";
         EXPECT_EQ("MyMainPage(Clone)", screenName());
     } else {
         EXPECT_EQ(std::string(c.expectScreen) + "(Clone)", screenName());
-        EXPECT_EQ(loadsBefore, e.sceneLoadCount());
+        EXPECT_EQ(loadsBefore, e().sceneLoadCount());
     }
     EXPECT_STREQ(stateName(c.expectState), stateName(state()));
 }

@@ -76,9 +76,9 @@ TEST_F(FlowTest, TheStateTableThroughTheScreensWithTheTutorial) {
 
     // Game over, home: the scene is loaded again and nothing is started.
     gameOver();
-    const int loads = e.sceneLoadCount();
+    const int loads = e().sceneLoadCount();
     press("GoHome");
-    EXPECT_EQ(loads + 1, e.sceneLoadCount());
+    EXPECT_EQ(loads + 1, e().sceneLoadCount());
     EXPECT_EQ("MyMainPage(Clone)", screenName());
     EXPECT_EQ(gd::NOT_STARTED, state());
 }
@@ -99,9 +99,9 @@ TEST_F(FlowTest, TheStateTableThroughTheScreensWithoutTheTutorial) {
     gameOver();
     step("PlayAgain", "PauseButton", gd::RUNNING);
     step("PauseButton", "PauseScreen", gd::PAUSED);
-    const int loads = e.sceneLoadCount();
+    const int loads = e().sceneLoadCount();
     press("HomeButton");
-    EXPECT_EQ(loads + 1, e.sceneLoadCount());
+    EXPECT_EQ(loads + 1, e().sceneLoadCount());
     EXPECT_EQ("MyMainPage(Clone)", screenName());
     EXPECT_EQ(gd::NOT_STARTED, state());
     EXPECT_EQ(1, engine::Preferences::getInt("Help", 0)) << "kept across the reload";

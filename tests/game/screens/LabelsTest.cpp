@@ -13,7 +13,7 @@ namespace screentest {
 namespace {
 
 TEST_F(ScreensTest, PingPongOpacityFallsToTheMinimumAndRisesAgainByTheStepPerFrame) {
-    GameObject* g = e.createGameObject("Glow");
+    GameObject* g = e().createGameObject("Glow");
     auto* image = g->addComponent<engine::Image>();
     image->color = {0.3f, 0.4f, 0.5f, 1.0f};
     auto* pulse = g->addComponent<gd::MyPingPongValue>();
@@ -41,9 +41,9 @@ TEST_F(ScreensTest, PingPongOpacityFallsToTheMinimumAndRisesAgainByTheStepPerFra
 }
 
 TEST_F(ScreensTest, AttemptsLabelsShowTheStoredCount) {
-    GameObject* g = e.createGameObject("Attempts");
+    GameObject* g = e().createGameObject("Attempts");
     auto* own = g->addComponent<engine::Text>();
-    auto* second = e.createGameObject("Second")->addComponent<engine::Text>();
+    auto* second = e().createGameObject("Second")->addComponent<engine::Text>();
     g->addComponent<gd::AttemptsManager>()->secondText = second;
     ctx.step(1);
     EXPECT_EQ("0", own->text) << "absent: 0";
@@ -57,7 +57,7 @@ TEST_F(ScreensTest, AttemptsLabelsShowTheStoredCount) {
 TEST_F(ScreensTest, HighScoreLabelShowsTheBestScoreOnlyWhenAsked) {
     engine::Preferences::setInt("DB_BestScore", 12450);
     for (bool asked : {true, false}) {
-        GameObject* g = e.createGameObject("Best");
+        GameObject* g = e().createGameObject("Best");
         g->setActive(false);
         auto* text = g->addComponent<engine::Text>();
         text->text = "-";
@@ -90,8 +90,8 @@ class SampleManagerTest : public ScreensTest {
 protected:
     template <class Manager>
     void showSample(const char* managerType) {
-        GameObject* canvas = e.createGameObject("Canvas");
-        GameObject* holder = e.createGameObject("ScreenManager");
+        GameObject* canvas = e().createGameObject("Canvas");
+        GameObject* holder = e().createGameObject("ScreenManager");
         holder->transform().setParent(&canvas->transform());
         holder->setActive(false);
         manager = holder->addComponent<gd::ScreenManager>();

@@ -19,13 +19,13 @@ protected:
 
 TEST_F(LeaveTest, ARunningGamePausesOnThePauseScreenAndNeverResumesByItself) {
     play();
-    e.sendApplicationPause(true);
+    e().sendApplicationPause(true);
     ctx.step(1);
     EXPECT_EQ(gd::PAUSED, state());
     EXPECT_EQ("PauseScreen(Clone)", screenName());
     const float ranFor = status()->runningTime();
     ctx.step(600);
-    e.sendApplicationPause(false);
+    e().sendApplicationPause(false);
     ctx.step(120);
     EXPECT_EQ(gd::PAUSED, state()) << "coming back resumes nothing";
     EXPECT_EQ("PauseScreen(Clone)", screenName());
@@ -47,7 +47,7 @@ TEST_F(LeaveTest, LeavingDuringTheCountdownGoesBackToThePauseScreen) {
     press("ResumeButton");
     ASSERT_EQ("CounterScreen3(Clone)", screenName());
     ctx.step(20);
-    e.sendApplicationPause(true);
+    e().sendApplicationPause(true);
     ctx.step(600);
     EXPECT_EQ(gd::PAUSED, state());
     EXPECT_EQ("PauseScreen(Clone)", screenName());
@@ -56,7 +56,7 @@ TEST_F(LeaveTest, LeavingDuringTheCountdownGoesBackToThePauseScreen) {
 TEST_F(LeaveTest, OutsidePlayOrWithTheSettingOffNothingChanges) {
     engine::Preferences::setInt("Help", 1);
     loadGame();
-    e.sendApplicationPause(true);
+    e().sendApplicationPause(true);
     ctx.step(2);
     EXPECT_EQ(gd::NOT_STARTED, state());
     EXPECT_EQ("MyMainPage(Clone)", screenName()) << "the home screen stays";
@@ -64,7 +64,7 @@ TEST_F(LeaveTest, OutsidePlayOrWithTheSettingOffNothingChanges) {
     engine::Settings::set("pauseWhenAway", false); // as the autoplay runs have it
     press("PlayButton");
     ASSERT_EQ(gd::RUNNING, state());
-    e.sendApplicationPause(true);
+    e().sendApplicationPause(true);
     ctx.step(2);
     EXPECT_EQ(gd::RUNNING, state());
     EXPECT_EQ("PauseButton(Clone)", screenName());
