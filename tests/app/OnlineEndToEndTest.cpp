@@ -17,9 +17,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include <SDL.h>
+
 #include "FakeGameServer.h"
 #include "ServerHarness.h"
+#include "app/Options.h"
+#include "app/Program.h"
 #include "engine/prefs/SqlitePreferenceStore.h"
+#include "engine/render/Window.h"
+#include "game/session/StatusOfGame.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -36,6 +42,7 @@ std::string readAll(const fs::path& p) {
 // The installed game of one test: its data folder, preferences and settings file.
 struct Install {
     gdtest::TempFolder dir;
+    std::string size = "1280x720"; // the screen the runs are asked for
     explicit Install(const std::string& serverUrl, nlohmann::json more = nlohmann::json::object()) {
         more["serverBaseUrl"] = serverUrl;
         std::ofstream(dir.file("online.json")) << more.dump();
@@ -46,9 +53,14 @@ struct Install {
     // The built-in player for `games` games (or `frames` frames), headless, as fast as it goes.
     std::vector<std::string> args(const std::string& limit, const std::string& count,
                                   const std::string& seconds = "3600") const {
-        return {"--headless", "--autoplay",         "--dt",  "0.0166667",         limit,
-                count,        "--seconds",          seconds, "--settings",        dir.file("online.json"),
-                "--prefs",    dir.file("prefs.db"), "--log", dir.file("game.log")};
+        return {"--headless", "--autoplay",
+                "--dt",       "0.0166667",
+                limit,        count,
+                "--seconds",  seconds,
+                "--size",     size,
+                "--settings", dir.file("online.json"),
+                "--prefs",    dir.file("prefs.db"),
+                "--log",      dir.file("game.log")};
     }
     int play(const std::string& limit, const std::string& count) const {
         Process game(GD_PROGRAM, args(limit, count), dir.file("game.out"), env());
@@ -243,4 +255,62 @@ TEST(OnlineEndToEnd, AStalledOrHostileServerNeverHoldsThePlay) {
         EXPECT_EQ(nlohmann::json::parse(out.substr(at), nullptr, false).value("games", 0), 2);
         EXPECT_NE(game.log().find("not ranked: played without a run from the server"), std::string::npos);
     }
+}
+
+// A window resized while a ranked game is played: the replay holds the new size from the frame
+// that first saw it, and the server's verifier plays it to the same score. The program runs in
+// this process, in a real window, so the test can resize it; the run waits on disk while the
+// server is down, where the test reads it.
+TEST(OnlineEndToEnd, AWindowResizedDuringARankedGameIsInItsReplayAndVerifies) {
+    if (!engine::Window::displayAvailable()) GTEST_SKIP() << "no display for a window";
+    gdtest::TempFolder serverDir;
+    auto s = std::make_unique<Server>(serverDir.path() / "data", serverDir.file("scores.db"),
+                                      std::vector<std::string>{"--workers", "1"});
+    const std::string url = s->url(), port = url.substr(url.rfind(':') + 1);
+    Install game(url);
+    game.size = "160x120";
+    ASSERT_TRUE(game.registerAndTakeRuns()) << game.log();
+    const std::string token = game.pref("OnlinePlayerToken");
+    s.reset();
+
+    ::setenv("XDG_DATA_HOME", game.data().c_str(), 1);
+    gd::ParseResult parsed = gd::parseOptions({"--autoplay-skill", "novice", "--size", "160x120", "--games", "1",
+                                               "--settings", game.dir.file("online.json"), "--prefs",
+                                               game.dir.file("prefs.db"), "--log", game.dir.file("window.log")});
+    ASSERT_TRUE(parsed.error.empty()) << parsed.error;
+    int code = 0;
+    std::unique_ptr<gd::Program> program = gd::Program::start(parsed.options, code);
+    ASSERT_TRUE(program) << code;
+    ASSERT_NE(program->window(), nullptr);
+    bool resized = false;
+    for (long long frame = 0; program->running() && frame < 200000; ++frame) {
+        program->step(1.0f / 60.0f);
+        if (!resized && readAll(game.dir.file("window.log")).find("game begins on run") != std::string::npos &&
+            gd::StatusOfGame::instance && gd::StatusOfGame::instance->running()) {
+            SDL_SetWindowSize(program->window()->sdlWindow(), 200, 150);
+            resized = true;
+        }
+    }
+    EXPECT_EQ(program->finish(), 0);
+    program.reset();
+    ::unsetenv("XDG_DATA_HOME");
+    const std::string windowLog = readAll(game.dir.file("window.log"));
+    ASSERT_TRUE(resized) << windowLog.substr(0, 3000);
+
+    std::string replay;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(game.online(), ec))
+        if (e.path().filename().string().starts_with("run-"))
+            replay = nlohmann::json::parse(readAll(e.path()), nullptr, false).value("replay", "");
+    ASSERT_FALSE(replay.empty()) << readAll(game.dir.file("window.log"));
+    EXPECT_NE(replay.find("\nsize 160 120\n"), std::string::npos);
+    EXPECT_TRUE(std::regex_search(replay, std::regex("\ns [0-9]+ 200 150\n"))) << "the resize is in the replay";
+
+    s = std::make_unique<Server>(serverDir.path() / "data", serverDir.file("scores.db"),
+                                 std::vector<std::string>{"--workers", "1", "--port", port});
+    ASSERT_EQ(game.play("--frames", "30"), 0);
+    const std::vector<std::string> runs = runsBegun(readAll(game.dir.file("window.log")));
+    ASSERT_EQ(runs.size(), 1u);
+    const nlohmann::json status = finalStatus(*s, runs[0], token);
+    EXPECT_EQ(status.value("status", ""), "ranked") << status.dump();
 }
