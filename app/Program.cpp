@@ -433,11 +433,16 @@ void Program::dropRun(const std::string& why) {
     if (!run_) return;
     if (run_->gameOver.connected()) {
         engine::Log::debug("online: the run's game was left before its end (" + why + "); it is not sent");
-        engine::Input::setRecorder({});
-        engine::Clock::setSource({});
-        fixedStep_ = options_.dt ? std::optional<float>(static_cast<float>(*options_.dt)) : std::nullopt;
+        stopRecording();
     }
     run_.reset();
+}
+
+void Program::stopRecording() {
+    engine::Input::setRecorder({});
+    engine::Clock::setSource({});
+    fixedStep_ = options_.dt ? std::optional<float>(static_cast<float>(*options_.dt)) : std::nullopt;
+    engine::Settings::set("pauseWhenAway", awayPauses_);
 }
 
 void Program::beginRun(RunKind kind) {
@@ -493,6 +498,9 @@ void Program::beginRun(RunKind kind) {
     useRecordedClock(r.clockStartMs);
     engine::Input::setRecorder([&r](const engine::InputEvent& e) { r.events.push_back(e); });
     fixedStep_ = kStandardStep;
+    // Leaving the window pauses the run's game through its input instead (Program::step).
+    awayPauses_ = engine::Settings::getBool("pauseWhenAway", true);
+    engine::Settings::set("pauseWhenAway", false);
     if (options_.autoplay) addAutoPlayer(seed);
     if (std::string err = engine_->loadSceneNow(kRunScene); !err.empty())
         throw std::runtime_error("the game scene could not be loaded again: " + err);
@@ -527,9 +535,7 @@ void Program::endRun() {
     GameRun& run = *run_;
     OnlineClient& client = *OnlineClient::instance();
     record_.frames = engine::Time::frameCount();
-    engine::Input::setRecorder({});
-    engine::Clock::setSource({});
-    fixedStep_ = options_.dt ? std::optional<float>(static_cast<float>(*options_.dt)) : std::nullopt;
+    stopRecording();
     run.gameOver.disconnect();
     const std::int64_t score = currentScore().value_or(0);
     const std::int64_t now =
@@ -586,6 +592,14 @@ void Program::step(float dt) {
         }
     }
     if (OnlineClient* client = OnlineClient::instance()) {
+        // The player left the window during a run's game: it pauses through the back key, which
+        // the replay holds (a pause by the window's own event would not be in it).
+        if (run_ && run_->gameOver.connected() && engine::Input::windowLeftThisFrame())
+            if (GameSession* session = GameSession::instance.get(); session && session->running()) {
+                engine::Log::debug("online: the player left: the game pauses through the back key");
+                engine::Input::injectKey(engine::KeyCode::Escape, true);
+                engine::Input::injectKey(engine::KeyCode::Escape, false);
+            }
         // A run's game left for the home screen (a scene load) never reaches its game over.
         if (run_ && run_->gameOver.connected() && engine_->sceneLoadCount() != run_->sceneLoads)
             dropRun("the player went home");

@@ -257,8 +257,9 @@ TEST(OnlineEndToEnd, AStalledOrHostileServerNeverHoldsThePlay) {
     }
 }
 
-// A window resized while a ranked game is played: the replay holds the new size from the frame
-// that first saw it, and the server's verifier plays it to the same score. The program runs in
+// A window resized while a ranked game is played, and left for a moment: the replay holds the new
+// size from the frame that first saw it and the pause, and the server's verifier plays it to the
+// same score. The program runs in
 // this process, in a real window, so the test can resize it; the run waits on disk while the
 // server is down, where the test reads it.
 TEST(OnlineEndToEnd, AWindowResizedDuringARankedGameIsInItsReplayAndVerifies) {
@@ -282,20 +283,33 @@ TEST(OnlineEndToEnd, AWindowResizedDuringARankedGameIsInItsReplayAndVerifies) {
     std::unique_ptr<gd::Program> program = gd::Program::start(parsed.options, code);
     ASSERT_TRUE(program) << code;
     ASSERT_NE(program->window(), nullptr);
-    bool resized = false;
-    for (long long frame = 0; program->running() && frame < 200000; ++frame) {
+    bool resized = false, left = false;
+    for (long long frame = 0, at = 0; program->running() && frame < 200000; ++frame) {
         program->step(1.0f / 60.0f);
-        if (!resized && readAll(game.dir.file("window.log")).find("game begins on run") != std::string::npos &&
-            gd::StatusOfGame::instance && gd::StatusOfGame::instance->running()) {
+        const bool playing = gd::StatusOfGame::instance && gd::StatusOfGame::instance->running();
+        if (!resized && playing &&
+            readAll(game.dir.file("window.log")).find("game begins on run") != std::string::npos) {
             SDL_SetWindowSize(program->window()->sdlWindow(), 200, 150);
             resized = true;
+            at = frame;
+        }
+        // A moment later the player leaves the window: the game pauses (the built-in player
+        // resumes it), and that is in the replay too.
+        if (resized && !left && playing && frame > at + 120) {
+            SDL_Event e{};
+            e.type = SDL_WINDOWEVENT;
+            e.window.windowID = SDL_GetWindowID(program->window()->sdlWindow());
+            e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+            SDL_PushEvent(&e);
+            left = true;
         }
     }
     EXPECT_EQ(program->finish(), 0);
     program.reset();
     ::unsetenv("XDG_DATA_HOME");
     const std::string windowLog = readAll(game.dir.file("window.log"));
-    ASSERT_TRUE(resized) << windowLog.substr(0, 3000);
+    ASSERT_TRUE(resized && left) << windowLog.substr(0, 3000);
+    EXPECT_NE(windowLog.find("the player left: the game pauses through the back key"), std::string::npos);
 
     std::string replay;
     std::error_code ec;
