@@ -31,6 +31,7 @@
 #include "engine/prefs/Preferences.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/render/Screen.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/Window.h"
 #include "engine/runtime/Systems.h"
@@ -200,7 +201,7 @@ nlohmann::json Program::summary() const {
         if (auto* launcher = status->_aiGenerationManager.get()) s["eggsLeft"] = launcher->_targetList.size();
     }
     if (ScoreManager* score = ScoreManager::instance.get()) s["score"] = score->GetScore();
-    s["best"] = engine::Preferences::getInt("DB_BestScore", 0);
+    s["best"] = engine::Preferences::getInt(ScoreManager::kBestScoreKey, 0);
     s["birdsThrown"] = PlayStats::birdsThrown;
     s["flicks"] = PlayStats::flicks;
     s["games"] = PlayStats::games;
@@ -224,7 +225,7 @@ std::unique_ptr<Program> Program::start(const Options& o, int& exitCode, bool de
 
     engine::Log::setEcho(true, o.verbose);
     if (!o.logPath.empty() && !engine::Log::openFile(o.logPath))
-        return fail(kExitBadInput, "cannot write the log file '" + o.logPath + "'");
+        return fail(kExitBadInput, "cannot write the log file '" + engine::Json::briefPath(o.logPath) + "'");
 
     useGameData();
 
@@ -237,7 +238,7 @@ std::unique_ptr<Program> Program::start(const Options& o, int& exitCode, bool de
     std::vector<AIGenerationTimeSets> levelRows;
     if (std::string levelErr = levelTableSetting(levelRows); !levelErr.empty()) return fail(kExitBadInput, levelErr);
     if (!o.statsPath.empty() && !p.report_.open(o.statsPath))
-        return fail(kExitBadInput, "cannot write the stats file '" + o.statsPath + "'");
+        return fail(kExitBadInput, "cannot write the stats file '" + engine::Json::briefPath(o.statsPath) + "'");
 
     // The digest covers the settings as loaded: what the program changes below follows from the
     // replay's own lines (autoplay), so a replay's digest does not depend on them.
@@ -352,6 +353,7 @@ std::unique_ptr<Program> Program::start(const Options& o, int& exitCode, bool de
     systemOptions.audio = {.useDefaultDevice = !headless, .useOpenAL = true};
     // The systems in frame order (engine/runtime/Systems.h says why that order).
     engine::RenderSystem* renderSystem = engine::addSystems(engine, systemOptions).render;
+    if (o.safeArea) engine::Screen::setSafeArea(*o.safeArea);
     p.renderSystem_ = renderSystem;
     // A headless screenshot shows the last frame only, so only the last frame is drawn, unless
     // --render gl asks for every frame.
@@ -629,14 +631,15 @@ int Program::finish(std::string_view stoppedBy) {
     // Lines lost to a write error (a full device) are not lost silently.
     auto lost = [&code](const char* what, const std::string& path, const std::string& why) {
         if (why.empty()) return;
-        std::cerr << "gobbledorf: could not write the " << what << " '" << path << "' (" << why
+        std::cerr << "gobbledorf: could not write the " << what << " '" << engine::Json::briefPath(path) << "' (" << why
                   << "); lines after that are missing\n";
         code = kExitFailure;
     };
     lost("stats file", o.statsPath, report_.writeError());
     lost("log file", o.logPath, engine::Log::fileError());
     if (!o.screenshotPath.empty() && !engine::ScreenCapture::writePng(o.screenshotPath)) {
-        std::cerr << "gobbledorf: could not write the screenshot '" << o.screenshotPath << "'\n";
+        std::cerr << "gobbledorf: could not write the screenshot '" << engine::Json::briefPath(o.screenshotPath)
+                  << "'\n";
         code = kExitFailure;
     }
     if (demo_ && code == kExitOk) std::cerr << "gobbledorf: the demo's last frame is in " << o.screenshotPath << "\n";

@@ -2,9 +2,10 @@
 // command line; frames run on the browser's animation frames, each one step of the program. The
 // page reads the --summary object through gd_web_summary (and, for tests that play by real input,
 // where the birds in flight are through gd_web_birds) and delivers the browser's back gesture
-// through gd_web_back and the page going to the background through gd_web_hidden. The name card's
-// text field is an input of the page's over the card (gd_page_name_field_*), whose text comes back
-// through gd_web_name_text, gd_web_name_submit and gd_web_name_cancel.
+// through gd_web_back, the page going to the background through gd_web_hidden and its safe-area
+// insets through gd_web_safe_area. The name card's text field is an input of the page's over the
+// card (gd_page_name_field_*), whose text comes back through gd_web_name_text, gd_web_name_submit
+// and gd_web_name_cancel.
 #include <SDL.h>
 #include <emscripten.h>
 
@@ -140,6 +141,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void gd_web_name_submit(const char* text) {
 }
 extern "C" EMSCRIPTEN_KEEPALIVE void gd_web_name_cancel() {
     if (gd::NamePrompt* prompt = program && !ended ? gd::NamePrompt::current() : nullptr) prompt->Close();
+}
+
+// The page's safe-area insets (env(safe-area-inset-*): a notch, rounded corners), in drawable
+// pixels, at the start and after every resize.
+extern "C" EMSCRIPTEN_KEEPALIVE void gd_web_safe_area(float top, float right, float bottom, float left) {
+    if (!program || ended) return;
+    engine::Screen::setSafeArea({top, right, bottom, left});
 }
 
 // The browser's back gesture: the back key, pressed and released in the next frame.

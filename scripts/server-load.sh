@@ -15,6 +15,7 @@ CLIENTS=${CLIENTS:-32}
 THREADS=${THREADS:-64}
 DBS=${DBS:-"sqlite postgresql"}
 WORKERS_LIST=${WORKERS_LIST:-"1 2 4 8"}
+bash scripts/setup.sh --dev
 cmake --preset release >/dev/null
 cmake --build --preset release -j "${JOBS:-6}" --target gobbledorf gobbledorf-server bench_server_load >/dev/null
 server=build/release/gobbledorf-server load=build/release/bench/server/bench_server_load game=build/release/gobbledorf

@@ -7,7 +7,8 @@
 # PostgreSQL instead). Ctrl-C stops it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+# The server's libraries besides the game's, and python3 for the starting documents.
+bash scripts/setup.sh libcpp-httplib-dev libpq-dev python3
 echo "server: configuring the release build (build/release)"
 cmake --preset release >/dev/null
 echo "server: building the game and its server"

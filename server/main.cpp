@@ -309,6 +309,13 @@ private:
 
 int serve(int argc, char** argv, const Options& o) {
     const fs::path data = dataFolder(o);
+    std::error_code ec;
+    fs::create_directories(data, ec);
+    if (ec) {
+        std::fprintf(stderr, "gobbledorf-server: %s: cannot make the data folder: %s\n", data.c_str(),
+                     ec.message().c_str());
+        return 2;
+    }
     StoreConfig sc;
     if (std::string err = storeConfig(o, sc); !err.empty()) {
         std::fprintf(stderr, "gobbledorf-server: %s\n", err.c_str());

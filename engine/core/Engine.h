@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/BackgroundTask.h"
 #include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
@@ -91,6 +92,12 @@ public:
 
     // The services of this engine's run (see Context.h); destroyed after its objects and systems.
     Context& context() { return context_; }
+
+    // Runs WORK as a BackgroundTask this engine owns, so that no task outlives the engine that
+    // started it: the engine joins its tasks when it is destroyed, after its objects (whose
+    // onDestroy may let a task finish) and before its systems. Finished tasks are let go as new
+    // ones start. WORK may touch only what is safe from another thread.
+    void runInBackground(std::function<void()> work);
 
     // --- Systems (not owned unless added as unique_ptr) ---
     // A system is found by system<T>() under the type it was added as (the first one added of
@@ -230,6 +237,7 @@ private:
     std::unique_ptr<Scene> persistent_;
     std::vector<EngineSystem*> systems_;
     std::vector<std::unique_ptr<EngineSystem>> ownedSystems_;
+    std::vector<BackgroundTask> tasks_; // started by runInBackground, joined by the destructor
     TimeState time_;
     bool profiling_ = false;
     FrameProfile profile_;

@@ -71,6 +71,8 @@ void RenderSystem::publishSize() {
         float sx = static_cast<float>(width_) / static_cast<float>(std::max(1, window_->width()));
         float sy = static_cast<float>(height_) / static_cast<float>(std::max(1, window_->height()));
         Input::setPixelScale(sx, sy);
+        // A point is a window unit (a CSS pixel in the browser): sizes meant for a finger follow it.
+        Screen::setPixelsPerPoint(sx);
     }
     Screen::setSize(width_, height_);
 }
@@ -98,6 +100,7 @@ void RenderSystem::renderScene() {
     backend_->beginFrame(width_, height_);
     frameOpen_ = true;
     stats_ = {};
+    if (!backend_->wantsDrawList()) return;
 
     // Everything that draws, gathered once for all cameras.
     std::vector<Candidate> opaque, transparent;
@@ -193,7 +196,7 @@ void RenderSystem::renderScene() {
 }
 
 void RenderSystem::flushQuads() {
-    if (!frameOpen_) quads_.clear(); // a frame not drawn
+    if (!frameOpen_ || !backend_->wantsDrawList()) quads_.clear(); // a frame not drawn
     if (quads_.empty()) return;
     stats_.screenQuads += static_cast<int>(quads_.size());
     backend_->drawScreenQuads(quads_);

@@ -80,6 +80,9 @@ public:
     // frame drawn. A headless run that only keeps its last frame draws just that one.
     void setDrawing(bool on) { drawing_ = on; }
     bool drawing() const { return drawing_; }
+    // Whether this frame's passes and quads go anywhere: drawing is on and the backend wants a
+    // draw list (the null backend only while it records). Otherwise nothing is gathered.
+    bool drawListWanted() const { return drawing_ && backend_->wantsDrawList(); }
 
     // What the last frame drew.
     const FrameStats& lastFrameStats() const { return stats_; }

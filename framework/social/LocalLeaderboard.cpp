@@ -141,8 +141,9 @@ void LocalLeaderboard::onGUI() {
     engine::GUI::label(at(60, 40, 520, 76), Strings::text("leaderboard.title"), static_cast<int>(44 * u),
                        engine::TextAnchor::MiddleCenter, {true, std::max(1, static_cast<int>(4 * u)), navy});
     OnlineClient* client = OnlineClient::instance();
-    // The release that opened the card (its button may lie under the card's) is no press on it.
-    const bool topmost = engine::Overlay::isTopmost(*this) && engine::Time::frameCount() != openedFrame_;
+    // The release that opened the card (its button may lie under the card's) is no press on it,
+    // nor is a press that went down before the card had settled.
+    const bool topmost = engine::Overlay::takesPress(*this) && engine::Time::frameCount() != openedFrame_;
     if (!client) {
         drawDevice(150, 50);
     } else {

@@ -17,8 +17,8 @@
 #include "framework/social/NamePrompt.h"
 #include "game/birds/AIGenerationManager.h"
 #include "game/birds/AIManager.h"
+#include "game/powerups/PowerUpsHandler.h"
 #include "game/powerups/SuperFlickManager.h"
-#include "game/powerups/TapForPowerUps.h"
 #include "game/screens/MyInGameElements.h"
 #include "game/session/StatusOfGame.h"
 

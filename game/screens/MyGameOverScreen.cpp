@@ -15,19 +15,12 @@
 namespace gd {
 
 void MyGameOverScreen::describe(engine::Describe<MyGameOverScreen>& d) {
-    d.inherit<GameMenuScreen>()
+    d.inherit<InGameMenuScreen>()
         .field("_CurrentScore", &MyGameOverScreen::_CurrentScore)
         .field("GoHome", &MyGameOverScreen::GoHome)
-        .field("_mPowerUpText", &MyGameOverScreen::_mPowerUpText)
         .field("PlayAgain", &MyGameOverScreen::PlayAgain)
         .field("_OnlineStatus", &MyGameOverScreen::_OnlineStatus)
         .method("DelayButtons", &MyGameOverScreen::DelayButtons)
-        .method("restartBtn", &MyGameOverScreen::restartBtn)
-        .method("onRestartClick", &MyGameOverScreen::onRestartClick)
-        .method("helpBtn", &MyGameOverScreen::helpBtn)
-        .method("soundBtn", &MyGameOverScreen::soundBtn)
-        .method("goHomeBtn", &MyGameOverScreen::goHomeBtn)
-        .method("onHomeClick", &MyGameOverScreen::onHomeClick)
         .method("statsBtn", &MyGameOverScreen::statsBtn);
 }
 
@@ -35,9 +28,7 @@ void MyGameOverScreen::start() {
     Init();
     if (engine::Text* score = _CurrentScore.get())
         score->text = std::to_string(ScoreManager::instance ? ScoreManager::instance->GetScore() : 0);
-    if (engine::GameObject* label = _mPowerUpText.get())
-        if (auto* text = label->getComponent<engine::Text>())
-            text->text = std::to_string(engine::Preferences::getInt(ScreenPrefs::kSuperFlick, 0));
+    showStock();
     invoke("DelayButtons", 1.0f);
 }
 
@@ -82,12 +73,8 @@ void MyGameOverScreen::OnSelectedEvent(GUIItem* item) {
     if (name == "PlayAgain") {
         // Until DelayButtons it is hidden and must not be pressable by any route.
         if (item->gameObject().activeInHierarchy()) restartStep(false);
-    } else if (name == "StatsButton") {
-        return;
-    } else if (name == "HelpButton") {
-        helpBtn();
-    } else if (name == "SoundButton") {
-        soundBtn();
+    } else {
+        selectSharedItem(name);
     }
 }
 
@@ -97,14 +84,5 @@ void MyGameOverScreen::restartBtn() {
     engine::Log::debug("restart button working");
     restartStep(false);
 }
-
-void MyGameOverScreen::helpBtn() {
-    engine::Log::debug("Help Button");
-    toggleHelp();
-}
-
-void MyGameOverScreen::soundBtn() { toggleSound(); }
-
-void MyGameOverScreen::goHomeBtn() { ScreenSteps::goHome(); }
 
 } // namespace gd

@@ -16,15 +16,14 @@ namespace gd {
 
 // buttonPressClip (GameMenuScreen) is the click of the play-again step; the others play the
 // game manager's click.
-class MyGameOverScreen : public GameMenuScreen {
+class MyGameOverScreen : public InGameMenuScreen {
 public:
     static void describe(engine::Describe<MyGameOverScreen>& d);
 
     engine::Ref<engine::Text> _CurrentScore;
-    engine::Ref<engine::GameObject> GoHome;        // the home button, activated by DelayButtons
-    engine::Ref<engine::GameObject> _mPowerUpText; // optional, its Text shows "SuperFlick"
-    engine::Ref<engine::GameObject> PlayAgain;     // the play-again button, activated by DelayButtons
-    engine::Ref<engine::Text> _OnlineStatus;       // optional: where the score stands on the server
+    engine::Ref<engine::GameObject> GoHome;    // the home button, activated by DelayButtons
+    engine::Ref<engine::GameObject> PlayAgain; // the play-again button, activated by DelayButtons
+    engine::Ref<engine::Text> _OnlineStatus;   // optional: where the score stands on the server
 
     // Init, the final score, the super-flick count; DelayButtons after 1 s of game time.
     void start() override;
@@ -44,12 +43,7 @@ public:
     void DelayButtons();
 
     // Direct click handlers (no state condition).
-    void restartBtn();
-    void onRestartClick() { restartBtn(); }
-    void helpBtn();
-    void soundBtn();
-    void goHomeBtn();
-    void onHomeClick() { goHomeBtn(); }
+    void restartBtn() override;
     void statsBtn() {} // the leaderboard has no host here
 };
 

@@ -137,7 +137,7 @@ void MyHighScore::describe(engine::Describe<MyHighScore>& d) { d.field("_getHigh
 void MyHighScore::awake() {
     if (!_getHighScore) return;
     if (auto* text = gameObject().getComponent<engine::Text>())
-        text->text = std::to_string(engine::Preferences::getInt(ScreenPrefs::kBestScore, 0));
+        text->text = std::to_string(engine::Preferences::getInt(ScoreManager::kBestScoreKey, 0));
 }
 
 } // namespace gd

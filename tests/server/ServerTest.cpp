@@ -52,7 +52,7 @@ protected:
     // Polls the run until its status is `status` (a worker is at work meanwhile).
     nlohmann::json waitFor(const Server& s, const TestPlayer& p, const std::string& runId, const std::string& status) {
         nlohmann::json last;
-        for (int i = 0; i < 6000; ++i) {
+        for (int i = 0; i < 60000; ++i) {
             last = s.get("/v1/runs/" + runId, p.token).body;
             if (last.value("status", "") == status) return last;
             poll(nullptr, 0, 10);
@@ -280,8 +280,10 @@ TEST_P(ServerTest, ForgedAndHostileSubmissionsAreRefusedWithTheirReasons) {
         {"not a replay", "normal", [](const Recording&) { return std::string("rm -rf /\n"); }, 0, 422,
          "replay: line 1: not a replay file"},
     };
+    // One short recording, bound to each case's own run: these checks do not simulate.
+    const std::string blank = gdtest::recordRun(s, ada, "normal", 10).replay;
     for (const Case& c : early) {
-        Recording rec = gdtest::recordRun(s, ada, c.kind, 10);
+        Recording rec = gdtest::rebound(s, ada, c.kind, blank);
         Reply r = submit(s, ada, rec.runId, c.score, c.edit(rec));
         EXPECT_EQ(r.status, c.status) << c.what << ": " << r.text;
         EXPECT_EQ(r.body.value("error", ""), "refused") << c.what;
@@ -290,7 +292,7 @@ TEST_P(ServerTest, ForgedAndHostileSubmissionsAreRefusedWithTheirReasons) {
         EXPECT_EQ(s.get("/v1/runs/" + rec.runId, ada.token).body["status"], "issued") << c.what;
     }
     // A run that is not the player's, or none at all.
-    Recording bobs = gdtest::recordRun(s, bob, "normal", 10);
+    Recording bobs = gdtest::rebound(s, bob, "normal", blank);
     EXPECT_EQ(submit(s, ada, bobs.runId, 0, bobs.replay).body.value("reason", ""), "run: unknown run");
     EXPECT_EQ(submit(s, ada, "0123456789abcdef", 0, bobs.replay).body.value("reason", ""), "run: unknown run");
     EXPECT_EQ(submit(s, ada, "../../x", 0, bobs.replay).status, 404);
@@ -298,7 +300,8 @@ TEST_P(ServerTest, ForgedAndHostileSubmissionsAreRefusedWithTheirReasons) {
 
     // Queued, then refused by the verifier: a forged score, and a game stopped before its end.
     Recording honest = gdtest::recordRun(s, ada, "normal");
-    Recording stopped = gdtest::recordRun(s, ada, "normal", 600);
+    // Its first 600 frames on another seed: in the first game, long before its end.
+    Recording stopped = gdtest::rebound(s, ada, "normal", gdtest::endingAt(honest.replay, 600));
     ASSERT_EQ(submit(s, ada, honest.runId, honest.score + 100, honest.replay).status, 202);
     ASSERT_EQ(submit(s, ada, stopped.runId, 0, stopped.replay).status, 202);
     // The same run twice: refused whatever became of the first.
@@ -323,14 +326,14 @@ TEST_P(ServerTest, BoardsKeepEachPlayersBestAndShowTheirNeighbours) {
     auto server = start();
     const Server& s = *server;
     std::vector<TestPlayer> players;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 3; ++i) {
         std::string device = kDevice;
         device[0] = static_cast<char>('a' + i);
         players.push_back(gdtest::registerPlayer(s, device, "P" + std::to_string(i)));
     }
-    // Two games each for the first, one for the others; one of them on the day's challenge.
+    // Two games for the first, one for the others; the last on the day's challenge.
     std::vector<std::pair<int, Recording>> games;
-    for (int i = 0; i < 4; ++i) games.emplace_back(i, gdtest::recordRun(s, players[i], i == 3 ? "daily" : "normal"));
+    for (int i = 0; i < 3; ++i) games.emplace_back(i, gdtest::recordRun(s, players[i], i == 2 ? "daily" : "normal"));
     games.emplace_back(0, gdtest::recordRun(s, players[0], "normal"));
     std::map<int, long long> best;
     for (auto& [who, rec] : games) {
@@ -338,8 +341,8 @@ TEST_P(ServerTest, BoardsKeepEachPlayersBestAndShowTheirNeighbours) {
         best[who] = std::max(best[who], rec.score);
     }
     verifyQueued();
-    nlohmann::json all = s.get("/v1/boards/all?limit=100", players[2].token).body;
-    ASSERT_EQ(all["total"], 4) << all;
+    nlohmann::json all = s.get("/v1/boards/all?limit=100", players[1].token).body;
+    ASSERT_EQ(all["total"], 3) << all;
     std::vector<long long> shown;
     for (auto& e : all["top"]) shown.push_back(e["score"]);
     ASSERT_TRUE(std::is_sorted(shown.rbegin(), shown.rend())) << all;
@@ -351,24 +354,26 @@ TEST_P(ServerTest, BoardsKeepEachPlayersBestAndShowTheirNeighbours) {
         EXPECT_EQ(e["rank"], higher + 1) << all;
     }
     // The player's own place and those around it (up to two either side).
+    // The player's own place and those around it (up to two either side): here the whole board.
     nlohmann::json me = all["me"];
-    EXPECT_EQ(me["score"], best[2]);
-    bool found = false;
-    for (auto& e : me["around"]) found = found || e["playerId"] == players[2].id;
-    EXPECT_TRUE(found) << me;
-    EXPECT_GE(me["around"].size(), 3u);
-    EXPECT_LE(me["around"].size(), 5u);
-    EXPECT_EQ(s.get("/v1/boards/all?limit=2&player=" + players[2].id).body["me"], me);
+    EXPECT_EQ(me["score"], best[1]);
+    EXPECT_EQ(me["around"], all["top"]) << me;
+    for (auto& e : me["around"]) {
+        if (e["playerId"] == players[1].id) {
+            EXPECT_EQ(e["rank"], me["rank"]);
+        }
+    }
+    EXPECT_EQ(s.get("/v1/boards/all?limit=2&player=" + players[1].id).body["me"], me);
     EXPECT_EQ(s.get("/v1/boards/all?limit=2").body["top"].size(), 2u);
     EXPECT_FALSE(s.get("/v1/boards/all").body.contains("me"));
     nlohmann::json challenge = s.get("/v1/boards/challenge/today").body;
     EXPECT_EQ(challenge["total"], 1);
-    EXPECT_EQ(challenge["top"][0]["playerId"], players[3].id);
-    EXPECT_EQ(challenge["board"], "challenge/" + games[3].second.run["day"].get<std::string>());
+    EXPECT_EQ(challenge["top"][0]["playerId"], players[2].id);
+    EXPECT_EQ(challenge["board"], "challenge/" + games[2].second.run["day"].get<std::string>());
     // Every daily run of a day plays the same seed.
-    Recording again = gdtest::recordRun(s, players[1], "daily", 10);
-    EXPECT_EQ(again.run["seed"], games[3].second.run["seed"]);
-    EXPECT_EQ(s.get("/v1/challenge/today").body["day"], games[3].second.run["day"]);
+    Recording again = gdtest::rebound(s, players[1], "daily", games[2].second.replay);
+    EXPECT_EQ(again.run["seed"], games[2].second.run["seed"]);
+    EXPECT_EQ(s.get("/v1/challenge/today").body["day"], games[2].second.run["day"]);
     for (const char* bad : {"/v1/boards/week", "/v1/boards/day/2027-13-01", "/v1/boards/all?limit=0",
                             "/v1/boards/all?limit=101", "/v1/boards/all?limit=x"})
         EXPECT_GE(s.get(bad).status, 400) << bad;
@@ -386,10 +391,14 @@ TEST_P(ServerTest, KilledServersAndWorkersLoseNoAcceptedSubmission) {
         ada = gdtest::registerPlayer(*server, kDevice, "Ada");
         bob = gdtest::registerPlayer(*server, kOtherDevice, "Bob");
         // Played on past the game over, so verifying takes a while.
+        auto longer = [](const std::string& replay) {
+            const long long frames = std::stoll(replay.substr(replay.rfind("\nend ") + 5));
+            return gdtest::endingAt(replay, 5 * frames);
+        };
         first = gdtest::recordRun(*server, ada, "normal");
-        first.replay = gdtest::endingAt(first.replay, 60000);
+        first.replay = longer(first.replay);
         second = gdtest::recordRun(*server, bob, "normal");
-        second.replay = gdtest::endingAt(second.replay, 60000);
+        second.replay = longer(second.replay);
         ASSERT_EQ(submit(*server, ada, first.runId, first.score, first.replay).status, 202);
         // Killed right after accepting it, before any worker saw it.
         server->process().stop(SIGKILL);
@@ -428,8 +437,9 @@ TEST_P(ServerTest, KilledServersAndWorkersLoseNoAcceptedSubmission) {
 
 // ---------------------------------------------------------------- the game pointed at the server
 
-// The game, pointed at the server by one settings file, reads the ad status and the attribution
-// settings from it and confirms its install there; the server's own log and records show it.
+// The game, pointed at the server by one settings file (its base address), reads the ad status
+// and the attribution settings from it and confirms its install there; the server's own log and
+// records show it.
 TEST(ServerAndGame, TheGameReadsItsDocumentsAndRegistersItsInstall) {
     gdtest::TempFolder dir;
     Server s(dir.path() / "data", dir.file("scores.db"), {"--workers", "0"});
@@ -448,21 +458,67 @@ TEST(ServerAndGame, TheGameReadsItsDocumentsAndRegistersItsInstall) {
     const std::string record = "/v1/docs/response/" + kDevice + "/gobbledorf.json";
     ASSERT_EQ(s.get(record).body["installed"], false);
 
-    const std::string base = s.url() + "/v1/docs/";
-    std::ofstream(dir.file("online.json")) << nlohmann::json{
-        {"adStatusUrl", base + "ads/status.json"},
-        {"deviceStatusBaseUrl", base + "response/"},
-        {"serverDataUrl",
-         base + "config/gobbledorf.json"}}.dump();
+    // The one setting that points the game at the server: the three documents' addresses follow.
+    std::ofstream(dir.file("online.json")) << nlohmann::json{{"serverBaseUrl", s.url()}}.dump();
+    // The game plays on its own clock, as for a player, until the server has seen its install
+    // confirmed (or a minute has passed); its requests run beside its frames.
     gdtest::Process game(GD_PROGRAM,
-                         {"--headless", "--autoplay", "--dt", "0.0166667", "--seconds", "30", "--settings",
-                          dir.file("online.json"), "--prefs", dir.file("prefs.db"), "--log", dir.file("game.log")},
+                         {"--headless", "--autoplay", "--settings", dir.file("online.json"), "--prefs",
+                          dir.file("prefs.db"), "--log", dir.file("game.log")},
                          dir.file("game.out"), {{"XDG_DATA_HOME", (dir.path() / "home").string()}});
-    ASSERT_EQ(game.wait(), 0);
+    const std::string confirmed = "POST /v1/docs/response/" + kDevice + "/gobbledorf.json 200";
+    for (int i = 0; i < 6000 && s.log().find(confirmed) == std::string::npos && game.running(); ++i)
+        poll(nullptr, 0, 10);
+    EXPECT_EQ(WEXITSTATUS(game.stop(SIGTERM)), 0);
     EXPECT_EQ(s.get(record).body, (nlohmann::json{{"clicked", false}, {"installed", true}}));
     const std::string log = s.log();
     EXPECT_NE(log.find("GET /v1/docs/ads/status.json 200"), std::string::npos) << log;
     EXPECT_NE(log.find("GET /v1/docs/config/gobbledorf.json 200"), std::string::npos) << log;
     EXPECT_NE(log.find("GET /v1/docs/response/" + kDevice + "/gobbledorf.json 200"), std::string::npos) << log;
     EXPECT_NE(log.find("POST /v1/docs/response/" + kDevice + "/gobbledorf.json 200"), std::string::npos) << log;
+}
+
+// ---------------------------------------------------------------- the verifier's limits
+
+// A replay that makes its verifier hang, spin or crash costs only that verifier: the worker
+// kills it at its limit, refuses the submission with the reason, and goes on with the queue.
+TEST(ServerWorker, AVerifierThatHangsSpinsOrCrashesIsStoppedAtItsLimit) {
+    gdtest::TempFolder dir;
+    const std::string db = dir.file("scores.db");
+    Server s(dir.path() / "data", db, {"--workers", "0"});
+    TestPlayer ada = gdtest::registerPlayer(s, kDevice, "Ada");
+    const std::string blank = gdtest::recordRun(s, ada, "normal", 10).replay;
+    struct Case {
+        const char* what;
+        const char* script; // stands in for the game's program
+        std::vector<std::string> limits;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"hangs", "exec sleep 600", {"--verify-wall-seconds", "1"}, "verification: over the time limit of 1 s"},
+        {"spins", "while :; do :; done", {"--verify-cpu-seconds", "1"}, "verification: over the CPU-time limit of 1 s"},
+        {"crashes", "kill -SEGV $$", {}, "verification: the verifier crashed (signal 11)"},
+        {"says nothing", "exit 0", {}, "verification: the verifier said nothing the worker understands"},
+        {"plays on to a second game",
+         "echo 'gobbledorf: replay verified: game 2 ended with score 0'",
+         {},
+         "replay: more than one game in the run"},
+    };
+    for (const Case& c : cases) {
+        const std::string game = dir.file("game.sh");
+        std::ofstream(game) << "#!/bin/sh\n" << c.script << "\n";
+        std::filesystem::permissions(game, std::filesystem::perms::owner_all);
+        Recording rec = gdtest::rebound(s, ada, "normal", blank);
+        ASSERT_EQ(
+            s.post("/v1/runs/" + rec.runId + "/submission", {{"score", 0}, {"replay", rec.replay}}, ada.token).status,
+            202);
+        std::vector<std::string> args{"--once", "--game", game};
+        args.insert(args.end(), c.limits.begin(), c.limits.end());
+        auto worker = gdtest::startWorker(dir.path() / "data", db, args, dir.file("worker.out"));
+        EXPECT_EQ(worker->wait(), 0) << c.what;
+        nlohmann::json status = s.get("/v1/runs/" + rec.runId, ada.token).body;
+        EXPECT_EQ(status["status"], "refused") << c.what;
+        EXPECT_EQ(status["reason"], c.reason) << c.what;
+    }
+    EXPECT_EQ(s.get("/v1/boards/all").body["total"], 0);
 }

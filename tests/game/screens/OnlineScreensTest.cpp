@@ -6,6 +6,7 @@
 
 #include "FakeGameServer.h"
 #include "engine/net/Http.h"
+#include "engine/ui/Overlay.h"
 #include "framework/host/ExternalInterfaceHandler.h"
 #include "framework/host/desktop/DesktopInterfaceHandler.h"
 #include "framework/online/OnlineClient.h"
@@ -61,6 +62,8 @@ protected:
         engine::Input::injectPointer(engine::PointerPhase::Up, at);
         ctx.step(2);
     }
+    // A card takes no press until it has settled after opening.
+    void letTheCardSettle() { ctx.step(static_cast<int>(engine::Overlay::kSettleSeconds / kDt) + 1); }
     std::string status() const {
         auto* over = screenAs<gd::MyGameOverScreen>();
         return over && over->_OnlineStatus ? over->_OnlineStatus->text : std::string("(no status line)");
@@ -123,6 +126,7 @@ TEST_F(OnlineScreensTest, TheCardsTabsLoadShowAndGoOfflineWithoutHoldingTheCard)
     press("StatsButton");
     ASSERT_TRUE(card->isOpen());
     EXPECT_EQ(card->tab(), Tab::Device) << "this device first, as without online play";
+    letTheCardSettle();
     pressGui(gd::LocalLeaderboard::tabRect(Tab::Today));
     EXPECT_EQ(card->tab(), Tab::Today);
     ASSERT_TRUE(online([&] { return client().board("day/today").state == gd::BoardView::State::Ready; }));
@@ -139,6 +143,7 @@ TEST_F(OnlineScreensTest, TheCardsTabsLoadShowAndGoOfflineWithoutHoldingTheCard)
     press("StatsButton");
     ASSERT_TRUE(card->isOpen());
     EXPECT_FALSE(gd::NamePrompt::current() && gd::NamePrompt::current()->isOpen());
+    letTheCardSettle();
     pressGui(gd::LocalLeaderboard::nameButtonRect());
     ASSERT_TRUE(gd::NamePrompt::current() && gd::NamePrompt::current()->isOpen());
     backKey();

@@ -268,10 +268,17 @@ TestPlayer registerPlayer(const Server& server, const std::string& deviceId, con
     return {r.body["playerId"], r.body["token"], r.body["name"]};
 }
 
-Recording recordRun(const Server& server, const TestPlayer& player, const std::string& kind,
-                    std::optional<long long> frames) {
+namespace {
+Reply issue(const Server& server, const TestPlayer& player, const std::string& kind) {
     Reply issued = server.post("/v1/runs", {{"kind", kind}, {"width", 1280}, {"height", 720}}, player.token);
     if (issued.status != 201) throw std::runtime_error("no run issued: " + issued.text);
+    return issued;
+}
+} // namespace
+
+Recording recordRun(const Server& server, const TestPlayer& player, const std::string& kind,
+                    std::optional<long long> frames) {
+    Reply issued = issue(server, player, kind);
     char folder[] = "/tmp/gd_rec_XXXXXX";
     if (!mkdtemp(folder)) throw std::runtime_error("mkdtemp failed");
     const fs::path dir = folder, ticket = dir / "ticket.json", replay = dir / "run.replay";
@@ -319,6 +326,26 @@ std::size_t eventsStart(const std::string& replay) {
 std::string withLine(const std::string& replay, const std::string& key, const std::string& line) {
     std::size_t at = replay.rfind("\n" + key + " ", eventsStart(replay)) + 1;
     return replay.substr(0, at) + line + replay.substr(replay.find('\n', at));
+}
+
+Recording rebound(const Server& server, const TestPlayer& player, const std::string& kind, const std::string& replay) {
+    Reply issued = issue(server, player, kind);
+    Recording rec;
+    rec.runId = issued.body["runId"];
+    rec.run = issued.body;
+    // The binding lines, rewritten in their places after "autoplay".
+    std::size_t start = replay.find("\nautoplay ") + 1, end = eventsStart(replay);
+    std::string bound = "player " + player.id + "\nrun " + rec.runId + "\n";
+    if (issued.body["challenge"].is_string())
+        bound += "challenge " + issued.body["challenge"].get<std::string>() + "\n";
+    std::string header = replay.substr(0, replay.find('\n', start) + 1);
+    std::string rest = replay.substr(end);
+    std::string prefs;
+    std::istringstream lines(replay.substr(header.size(), end - header.size()));
+    for (std::string l; std::getline(lines, l);)
+        if (l.rfind("pref ", 0) == 0) prefs += l + "\n";
+    rec.replay = withLine(header + bound + prefs + rest, "seed", "seed " + issued.body["seed"].get<std::string>());
+    return rec;
 }
 
 std::string endingAt(const std::string& replay, long long frames) {

@@ -115,6 +115,11 @@ struct Recording {
 Recording recordRun(const Server& server, const TestPlayer& player, const std::string& kind,
                     std::optional<long long> frames = std::nullopt);
 
+// Issues a run for `player` and makes `replay` its replay as far as the header says: the run's
+// seed, player, run and challenge lines (what the checks before the queue look at; the input is
+// another run's).
+Recording rebound(const Server& server, const TestPlayer& player, const std::string& kind, const std::string& replay);
+
 // The text with its first line starting `key ` replaced by `line`.
 std::string withLine(const std::string& replay, const std::string& key, const std::string& line);
 // The replay ending at `frames`: its later events dropped, its end line changed.
