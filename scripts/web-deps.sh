@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 ROOT=$PWD
 DEPS=$ROOT/build/web-deps
 PREFIX=$DEPS/prefix
-JOBS=${GD_JOBS:-6}
+JOBS=${GD_JOBS:-$(nproc)}
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
 mkdir -p "$DEPS"/{apt/lists/partial,apt/cache/archives/partial,apt/parts,src,build,stamps} "$PREFIX"

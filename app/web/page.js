@@ -218,6 +218,16 @@
   });
   canvas.addEventListener("pointerdown", armBack);
 
+  // The module and the packed files start downloading now, beside the script that asks for
+  // them once it runs.
+  for (const name of ["gobbledorf.wasm", "gobbledorf.data"]) {
+    const link = document.createElement("link");
+    link.rel = "preload";
+    link.as = "fetch";
+    link.crossOrigin = "anonymous";
+    link.href = fileName(name);
+    document.head.appendChild(link);
+  }
   const script = document.createElement("script");
   script.src = fileName("gobbledorf.js");
   script.onerror = () => fail("The game's files could not be downloaded. Check the connection and reload the page.");
