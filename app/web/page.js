@@ -1,8 +1,8 @@
 // The page's side of the browser build: checks WebGL 2, turns the query into the program's
 // command line, shows download progress, keeps the user data folder in IndexedDB, handles the
-// fullscreen button and the back gesture, says so with a button to play again once the game has
-// ended, registers the service worker that keeps the game for offline play (sw.js), and offers
-// the test hooks (window.gobbledorf).
+// fullscreen button and the back gesture, passes the safe-area insets, says so with a button to
+// play again once the game has ended, registers the service worker that keeps the game for
+// offline play (sw.js), and offers the test hooks (window.gobbledorf).
 "use strict";
 
 (function () {
@@ -157,6 +157,7 @@
       fullscreenButton.style.display = document.fullscreenEnabled ? "block" : "none";
       canvas.focus();
       keepForOffline();
+      sendInsets();
     },
     onProgramEnd: (code, why) => {
       hooks.ended = true;
@@ -195,6 +196,21 @@
   document.addEventListener("visibilitychange", () => {
     if (document.hidden && hooks.started && !hooks.ended) Module.ccall("gd_web_hidden", null, [], []);
   });
+
+  // The notch and rounded corners: the page's env(safe-area-inset-*), read off a hidden probe, go to
+  // the game in drawable pixels at the start and after every resize or turn of the phone.
+  const insetProbe = document.createElement("div");
+  insetProbe.style.cssText = "position:fixed;visibility:hidden;pointer-events:none;" +
+    "padding:env(safe-area-inset-top) env(safe-area-inset-right) env(safe-area-inset-bottom) env(safe-area-inset-left)";
+  document.body.appendChild(insetProbe);
+  function sendInsets() {
+    if (!hooks.started || hooks.ended) return;
+    const style = getComputedStyle(insetProbe);
+    const scale = canvas.width / canvas.clientWidth || window.devicePixelRatio || 1;
+    const sides = ["Top", "Right", "Bottom", "Left"].map((s) => (parseFloat(style["padding" + s]) || 0) * scale);
+    Module.ccall("gd_web_safe_area", null, ["number", "number", "number", "number"], sides);
+  }
+  window.addEventListener("resize", () => requestAnimationFrame(sendInsets));
 
   fullscreenButton.addEventListener("click", () => {
     if (document.fullscreenElement) document.exitFullscreen();

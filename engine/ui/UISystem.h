@@ -9,11 +9,13 @@
 // renderScene: the canvas, in hierarchy order, is queued on the RenderSystem as screen quads
 //   (drawn over the 3D frame). Immediate-GUI draws made during onGUI are queued as they are
 //   made, so they land on top of the canvas; the RenderSystem draws the queue at its endGUI and
-//   a capture in present() sees all of it. A frame the RenderSystem does not draw
-//   (RenderSystem::setDrawing) queues no canvas.
+//   a capture in present() sees all of it. A frame whose draw list nobody wants
+//   (RenderSystem::drawListWanted: drawing off, or the null backend not recording) queues no
+//   canvas.
 // present: forgets text pictures that have not been drawn for a while.
 // Without a RenderSystem (or with the null backend) layout, hit testing and clicks work the
-// same; canvasQuads()/guiQuads() show what would have been drawn.
+// same; canvasQuads()/guiQuads() show what would have been drawn (with the null backend, while it
+// records).
 #pragma once
 
 #include <functional>
@@ -54,6 +56,7 @@ public:
         bool down = false, held = false, up = false;
         Vector2 pressAt; // where the last press went down (top-left origin)
         bool pressValid = false;
+        float pressTime = 0; // when it went down, Time::realtimeSinceStartup()
     };
     GuiFrame& gui() { return gui_; }
 
@@ -61,8 +64,12 @@ public:
     void openOverlay(Component& owner, std::function<void()> onBack);
     void closeOverlay(const Component& owner);
     bool overlayOpen(const Component& owner) const;
+    // When the owner's overlay opened (Time::realtimeSinceStartup()); 0 when it is not open.
+    float overlayOpenedAt(const Component& owner) const;
     // The topmost overlay's owner still alive, or nullptr.
     const Component* topmostOverlay() const;
+    // A white pixel, for plates and dimming drawn in a colour.
+    const std::shared_ptr<Texture>& whiteTexture();
     // Records a GUI quad and queues it on the RenderSystem, if there is one.
     void emitGuiQuad(ScreenQuad q);
 
@@ -74,6 +81,7 @@ private:
     struct OpenOverlay {
         Ref<Component> owner;
         std::function<void()> onBack;
+        float openedAt = 0;
     };
     std::vector<OpenOverlay> overlays_;
 
@@ -85,6 +93,7 @@ private:
     std::vector<ScreenQuad> canvasQuads_;
     GuiFrame gui_;
     RenderSystem* render_ = nullptr; // found each frame; not owned
+    std::shared_ptr<Texture> white_;
 };
 
 } // namespace engine
