@@ -1,8 +1,10 @@
 // Command-line parsing: strict, with one clear message for the first problem found.
 #include "app/Options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <vector>
 
 #include "framework/replay/Replay.h"
 #include "game/autoplay/AutoPlayer.h"
@@ -16,6 +18,8 @@ const char* usageText() {
            "                        and implies --headless (default: gl for a window; headless runs\n"
            "                        use null unless --screenshot asks for a picture)\n"
            "  --size WxH            screen size when headless (default 1280x720)\n"
+           "  --safe-area T,R,B,L   pixels at the top, right, bottom and left edges that the controls\n"
+           "                        keep clear of, as a phone's notch and corners ask (default none)\n"
            "  --seconds S           stop after S seconds of simulated time\n"
            "  --frames N            stop after N frames\n"
            "  --games N             stop once N games have ended\n"
@@ -108,6 +112,24 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             o.width = w;
             o.height = h;
             o.sizeGiven = true;
+        } else if (a == "--safe-area") {
+            if (!value(v)) return fail("--safe-area needs a value T,R,B,L");
+            std::vector<double> sides;
+            for (std::size_t at = 0;;) {
+                const std::size_t comma = v.find(',', at);
+                double d = 0;
+                if (!parseDouble(v.substr(at, comma == std::string::npos ? comma : comma - at), d) || d < 0 || d > 4096)
+                    sides.push_back(-1);
+                else
+                    sides.push_back(d);
+                if (comma == std::string::npos) break;
+                at = comma + 1;
+            }
+            if (sides.size() != 4 || std::find(sides.begin(), sides.end(), -1.0) != sides.end())
+                return fail("--safe-area: expected four pixel counts 0 to 4096 as top,right,bottom,left, got '" + v +
+                            "'");
+            o.safeArea = engine::ScreenInsets{static_cast<float>(sides[0]), static_cast<float>(sides[1]),
+                                              static_cast<float>(sides[2]), static_cast<float>(sides[3])};
         } else if (a == "--seconds") {
             double d = 0;
             if (!value(v) || !parseDouble(v, d) || d < 0) return fail("--seconds: expected a number of seconds >= 0");
@@ -175,6 +197,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
                                    {o.autoplay, "--autoplay"},
                                    {!o.firstScene.empty(), "--first-scene"},
                                    {o.sizeGiven, "--size"},
+                                   {o.safeArea.has_value(), "--safe-area"},
                                    {o.frames.has_value(), "--frames"},
                                    {o.seconds.has_value(), "--seconds"},
                                    {o.games.has_value(), "--games"},
@@ -184,6 +207,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
                 return fail(std::string(name) +
                             " cannot be combined with --replay or --verify: the replay file decides it");
     }
+    if (!o.recordPath.empty() && o.safeArea)
+        return fail("--safe-area cannot be combined with --record: a replay holds no safe area");
     if (o.maxFrames && o.replayPath.empty()) return fail("--max-frames goes with --replay or --verify");
     if (!o.runTicketPath.empty()) {
         if (o.recordPath.empty()) return fail("--run-ticket goes with --record");

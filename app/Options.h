@@ -1,6 +1,8 @@
 // The program's command line: parsed into Options, or a one-line error for the usage text.
 #pragma once
 
+#include "engine/core/ScreenSize.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +18,8 @@ struct Options {
     RenderChoice render = RenderChoice::Auto;
     int width = 1280, height = 720; // screen size when headless
     bool sizeGiven = false;
+    // --safe-area: pixels a notch or rounded corners cover at the top, right, bottom and left
+    std::optional<engine::ScreenInsets> safeArea;
     std::optional<double> seconds; // stop after this much simulated (real-clock) time
     std::optional<long long> frames;
     std::optional<long long> games; // stop once this many games have ended

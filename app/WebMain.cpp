@@ -2,7 +2,8 @@
 // command line; frames run on the browser's animation frames, each one step of the program. The
 // page reads the --summary object through gd_web_summary (and, for tests that play by real input,
 // where the birds in flight are through gd_web_birds) and delivers the browser's back gesture
-// through gd_web_back and the page going to the background through gd_web_hidden.
+// through gd_web_back, the page going to the background through gd_web_hidden and its safe-area
+// insets through gd_web_safe_area.
 #include <SDL.h>
 #include <emscripten.h>
 
@@ -115,6 +116,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void gd_web_hidden() {
     e.window.windowID = SDL_GetWindowID(window->sdlWindow());
     e.window.event = SDL_WINDOWEVENT_HIDDEN;
     window->handleEvent(e);
+}
+
+// The page's safe-area insets (env(safe-area-inset-*): a notch, rounded corners), in drawable
+// pixels, at the start and after every resize.
+extern "C" EMSCRIPTEN_KEEPALIVE void gd_web_safe_area(float top, float right, float bottom, float left) {
+    if (!program || ended) return;
+    engine::Screen::setSafeArea({top, right, bottom, left});
 }
 
 // The browser's back gesture: the back key, pressed and released in the next frame.

@@ -25,10 +25,12 @@
 #include "framework/sound/SoundTypes.h"
 #include "framework/sprites/SpriteTypes.h"
 #include "framework/strings/StringsTypes.h"
+#include "game/achievements/AchievementTracker.h"
 #include "game/autoplay/AutoPlayer.h"
 #include "game/birds/AIGenerationFrequency.h"
 #include "game/birds/AIGenerationManager.h"
 #include "game/birds/AIManager.h"
+#include "game/birds/ColourAidMark.h"
 #include "game/birds/CrackedEggs.h"
 #include "game/flick/FlickController.h"
 #include "game/session/FieldCamera.h"
@@ -77,6 +79,7 @@ void registerGameTypes() {
     Registry::add<MultiplierBadge>("MultiplierBadge");
     Registry::add<ImpactFeedback>("ImpactFeedback");
     Registry::add<FieldCamera>("FieldCamera");
+    Registry::add<AchievementTracker>("AchievementTracker");
     Registry::add<FeatherBurst>("FeatherBurst");
     Registry::add<AIGenerationFrequency>("AIGenerationFrequency");
     Registry::add<AIGenerationManager>("AIGenerationManager");
@@ -84,6 +87,7 @@ void registerGameTypes() {
     Registry::add<AIManager>("AIManager");
     Registry::add<AIHitEffect>("AIHitEffect");
     Registry::add<CrackedEggs>("CrackedEggs");
+    Registry::add<ColourAidMark>("ColourAidMark");
     Registry::add<EggLiquidManager>("EggLiquidManager");
     Registry::add<AutoPlayer>("AutoPlayer");
     Registry::add<FlickController>("FlickController");

@@ -8,6 +8,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/Voice.h"
+#include "engine/core/Context.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -17,7 +18,15 @@ namespace engine {
 namespace {
 float sanitizedVolume(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f; }
 float sanitizedPitch(float p) { return std::isfinite(p) ? std::max(p, 0.0f) : 1.0f; }
+struct OneShots {
+    float volume = 1.0f;
+};
 } // namespace
+
+float AudioSource::oneShotVolume() { return Context::current().get<OneShots>().volume; }
+void AudioSource::setOneShotVolume(float volume) {
+    Context::current().get<OneShots>().volume = sanitizedVolume(volume);
+}
 
 AudioSource::AudioSource() = default;
 
@@ -210,7 +219,7 @@ AudioSource* AudioSource::playClipAtPoint(const std::shared_ptr<AudioClip>& clip
     auto* source = obj->addComponent<AudioSource>();
     source->destroyWhenDone_ = true;
     source->setClip(clip);
-    source->setVolume(volume);
+    source->setVolume(sanitizedVolume(volume) * oneShotVolume());
     source->play();
     return source;
 }

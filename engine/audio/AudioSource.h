@@ -65,6 +65,10 @@ public:
     // itself when the clip has finished. Returns its source (destroyed with it), or nullptr
     // after a log line when there is no clip or no engine.
     static AudioSource* playClipAtPoint(const std::shared_ptr<AudioClip>& clip, Vector3 position, float volume = 1.0f);
+    // What every playClipAtPoint one-shot (the game's effects) is scaled by in the current
+    // engine: the player's effects volume. 1 by default; clamped to 0..1.
+    static float oneShotVolume();
+    static void setOneShotVolume(float volume);
 
     void update() override;
     void onEnable() override;

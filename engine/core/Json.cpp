@@ -56,7 +56,7 @@ std::optional<nlohmann::json> parse(std::string_view text, std::string* error, i
 
 std::optional<nlohmann::json> readFile(const std::filesystem::path& file, std::string& error, std::size_t maxBytes,
                                        int maxDepth) {
-    const std::string label = file.string();
+    const std::string label = briefPath(file.string());
     // A device, a pipe or a folder is refused before a byte is read, so /dev/zero cannot fill
     // the memory and a FIFO cannot hang the reader.
     Files::ReadResult read = Files::readRegular(file, maxBytes);
@@ -74,13 +74,26 @@ std::string dump(const nlohmann::json& value) {
     return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+namespace {
+constexpr std::size_t kBriefMax = 80;
+bool continuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+} // namespace
+
 std::string brief(std::string_view text) {
-    constexpr std::size_t kMax = 80;
-    if (text.size() <= kMax) return std::string(text);
+    if (text.size() <= kBriefMax) return std::string(text);
     // Cut before a UTF-8 continuation byte so the message stays valid text.
-    std::size_t n = kMax;
-    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    std::size_t n = kBriefMax;
+    while (n > 0 && continuationByte(text[n])) --n;
     return std::string(text.substr(0, n)) + "...";
+}
+
+std::string briefPath(std::string_view path) {
+    if (path.size() <= kBriefMax) return std::string(path);
+    constexpr std::size_t kHead = 24, kTail = kBriefMax - kHead - 3;
+    std::size_t head = kHead, tail = path.size() - kTail;
+    while (head > 0 && continuationByte(path[head])) --head;
+    while (tail < path.size() && continuationByte(path[tail])) ++tail;
+    return std::string(path.substr(0, head)) + "..." + std::string(path.substr(tail));
 }
 
 std::string brief(const nlohmann::json& value) { return brief(std::string_view(dump(value))); }

@@ -51,7 +51,7 @@ RenderSystem::RenderSystem(RenderMode mode, std::unique_ptr<Window> window, std:
     : mode_(mode), window_(std::move(window)), backend_(std::move(backend)), width_(clampSide(width)),
       height_(clampSide(height)), defaultMaterial_(std::make_shared<Material>()) {
     defaultMaterial_->setName("Default");
-    updateSize();
+    publishSize();
 }
 
 RenderSystem::~RenderSystem() {
@@ -70,7 +70,7 @@ void RenderSystem::pumpEvents() {
     if (window_) window_->pumpEvents();
 }
 
-void RenderSystem::updateSize() {
+void RenderSystem::publishSize() {
     if (window_ && !window_->offscreen()) {
         width_ = clampSide(window_->drawableWidth());
         height_ = clampSide(window_->drawableHeight());
@@ -79,6 +79,8 @@ void RenderSystem::updateSize() {
         float sx = static_cast<float>(width_) / static_cast<float>(std::max(1, window_->width()));
         float sy = static_cast<float>(height_) / static_cast<float>(std::max(1, window_->height()));
         Input::setPixelScale(sx, sy);
+        // A point is a window unit (a CSS pixel in the browser): sizes meant for a finger follow it.
+        Screen::setPixelsPerPoint(sx);
     }
     Screen::setSize(width_, height_);
 }
@@ -87,18 +89,18 @@ void RenderSystem::setFrameSize(int width, int height) {
     if (window_ && !window_->offscreen()) return;
     width_ = clampSide(width);
     height_ = clampSide(height);
-    updateSize();
+    publishSize();
 }
 
 void RenderSystem::beginFrame() {
     pumpEvents();
-    updateSize();
+    publishSize();
 }
 
 void RenderSystem::drawScreenQuad(const ScreenQuad& quad) { quads_.push_back(quad); }
 
 void RenderSystem::renderScene() {
-    updateSize();
+    publishSize();
     if (!drawing_) {
         stats_ = {};
         return;

@@ -69,6 +69,9 @@ public:
 
     // Takes pending window events now (beginFrame does it too).
     void pumpEvents();
+    // Publishes the frame size (and a window's pixel scale) to the current engine, as every frame
+    // does; a system moved into another engine calls it before that engine's first frame.
+    void publishSize();
 
     // Queues a quad to draw over the 3D scene this frame (drawn at endGUI, in queue order).
     void drawScreenQuad(const ScreenQuad& quad);
@@ -111,7 +114,6 @@ public:
     void sceneLoaded(Scene& scene) override;
 
 private:
-    void updateSize();
     void openFrame();       // begins the backend's frame and draws the passes and quads so far
     void drawQueuedQuads(); // the quads queued since, when the frame is open
 

@@ -2,6 +2,7 @@
 // frame's matrix and colour applied.
 #include "engine/ui/GUI.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Engine.h"
@@ -142,6 +143,65 @@ bool imageButton(Rect r, const std::shared_ptr<Texture>& normal, const std::shar
     const std::shared_ptr<Texture>& shown = down && pressed ? pressed : normal;
     if (shown) quad(*s, r, shown, g.color);
     return g.up && pressedHere && over;
+}
+
+float slider(Rect r, float value, const std::shared_ptr<Texture>& bar, Color track, Color fill,
+             const std::shared_ptr<Texture>& knob) {
+    UISystem* s = ui();
+    if (!s || !(r.width > 0)) return value;
+    const UISystem::GuiFrame& g = s->gui();
+    const float k = r.height * 0.8f; // the knob's side; it may be taken past either end
+    const Rect hit{r.x - k / 2, r.y, r.width + k, r.height};
+    if (g.pressValid && g.held && hit.contains(g.pressAt)) value = (g.pointer.x - r.x) / r.width;
+    value = std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : 0.0f;
+    const float h = r.height * 0.22f, y = r.y + (r.height - h) / 2;
+    quad(*s, {r.x, y, r.width, h}, bar, times(track, g.color));
+    quad(*s, {r.x, y, r.width * value, h}, bar, times(fill, g.color));
+    quad(*s, {r.x + r.width * value - k / 2, r.y + (r.height - k) / 2, k, k}, knob, g.color);
+    return value;
+}
+
+int fontSizeToFit(const std::string& text, float width, int fontSize, int least, bool bold) {
+    for (int size = fontSize; size > least;) {
+        if (static_cast<float>(TextRaster::get(text, {.fontSize = size, .bold = bold})->width) <= width) return size;
+        size = std::min(size - 1,
+                        static_cast<int>(static_cast<float>(size) * width /
+                                         static_cast<float>(std::max(
+                                             1, TextRaster::get(text, {.fontSize = size, .bold = bold})->width))));
+    }
+    return least;
+}
+
+PointerState pointer() {
+    UISystem* s = ui();
+    if (!s) return {};
+    const UISystem::GuiFrame& g = s->gui();
+    return {g.pointer, g.pressAt, g.down, g.held, g.up, g.pressValid};
+}
+
+std::string wrap(const std::string& text, float width, int fontSize, bool bold) {
+    auto wide = [&](const std::string& s) {
+        return static_cast<float>(TextRaster::get(s, {.fontSize = fontSize, .bold = bold})->width) > width;
+    };
+    std::string out, line;
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        const std::size_t end = std::min(text.find_first_of(" \n", at), text.size());
+        const std::string word = text.substr(at, end - at);
+        const std::string longer = line.empty() ? word : line + " " + word;
+        if (!line.empty() && wide(longer)) {
+            out += line + "\n";
+            line = word;
+        } else {
+            line = longer;
+        }
+        if (end < text.size() && text[end] == '\n') {
+            out += line + "\n";
+            line.clear();
+        }
+        at = end + 1;
+    }
+    return out + line;
 }
 
 bool button(Rect r, const std::string& caption, int fontSize) {

@@ -58,6 +58,36 @@ bool button(Rect r, const std::string& text, int fontSize = 16);
 // while it is held down under the pointer. Clicks as button() does.
 bool imageButton(Rect r, const std::shared_ptr<Texture>& normal, const std::shared_ptr<Texture>& pressed = nullptr);
 
+// A horizontal slider over `r` for a value in 0..1: a track (`track` tinted, the part up to the
+// value in `fill`) and `knob` at the value. While a press that went down on it is held, the value
+// follows the pointer (no matrix: for unrotated cards). Returns the value, changed or not.
+float slider(Rect r, float value, const std::shared_ptr<Texture>& bar, Color track, Color fill,
+             const std::shared_ptr<Texture>& knob);
+
+// A label a card placed, kept so that a test can see each text has the room it needs.
+struct PlacedLabel {
+    Rect box;
+    std::string text;
+    int fontSize = 0;
+    bool bold = false;
+};
+
+// The largest font size from `fontSize` down to `least` at which `text` (bold or not) is at most
+// `width` pixels wide; `least` when even that is wider.
+int fontSizeToFit(const std::string& text, float width, int fontSize, int least, bool bold = false);
+
+// The pointer as the immediate GUI sees it this frame (origin top-left): where it is, where the
+// last press went down, and whether it went down, is held or came up this frame.
+struct PointerState {
+    Vector2 at, pressAt;
+    bool down = false, held = false, up = false, pressValid = false;
+};
+PointerState pointer();
+
+// `text` broken at spaces into lines of at most `width` pixels at `fontSize` (a word longer
+// than the width keeps a line of its own).
+std::string wrap(const std::string& text, float width, int fontSize, bool bold = false);
+
 // The screen point (origin top-left) that GUI point p is drawn at under the current matrix;
 // used to place and test rotated rectangles.
 Vector2 toScreen(Vector2 p);

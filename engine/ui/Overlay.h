@@ -11,8 +11,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <string>
 
 #include "engine/core/Component.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Rect.h"
 
 namespace engine::Overlay {
@@ -25,11 +28,27 @@ void open(Component& owner, std::function<void()> onBack = {});
 void close(const Component& owner);
 bool isOpen(const Component& owner);
 bool isTopmost(const Component& owner);
+// How long a card stays deaf to presses once it opens: a tap meant for what lay beneath it is not
+// taken as a press on it.
+inline constexpr float kSettleSeconds = 0.5f;
+// Whether a button of the owner's card that reports a click now may act on it: the card is the
+// topmost, and the press went down at least kSettleSeconds after the card opened.
+bool takesPress(const Component& owner);
 bool anyOpen();
 
-// The rectangle of an overlay's card: a picture of aspect `aspect` (width / height) centred on
-// the current screen, `heightShare` of the screen's height tall unless that makes it wider than
-// `widthShare` of its width, then that wide. Pixels; centred, so the same for either origin.
+// The rectangle of an overlay's card: a picture of aspect `aspect` (width / height) centred in
+// the current screen's safe area, `heightShare` of that area's height tall unless that makes it
+// wider than `widthShare` of its width, then that wide. Pixels, origin top-left (the immediate
+// GUI's).
 Rect card(float aspect, float heightShare, float widthShare);
+
+// A short notice over everything that holds no input ("Link copied", "Achievement unlocked"): white
+// text on a dark plate, centred near the top of the safe area, below the HUD's row of controls.
+// Drawn by the caller's onGUI in every frame it shows; `fade` (0..1) fades it in or out.
+void toast(const std::string& text, float fade = 1.0f);
+// Where toast() puts the plate for `text` now (pixels, origin top-left).
+Rect toastRect(const std::string& text);
+// A white pixel for a card's dimming and plates drawn in a colour (null without a UISystem).
+std::shared_ptr<Texture> whiteTexture();
 
 } // namespace engine::Overlay

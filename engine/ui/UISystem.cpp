@@ -2,6 +2,8 @@
 // frame state.
 #include "engine/ui/UISystem.h"
 
+#include "engine/core/Time.h"
+
 #include <algorithm>
 
 #include "engine/core/Log.h"
@@ -30,6 +32,7 @@ void UISystem::beginFrame() {
     if (gui_.down) {
         gui_.pressAt = gui_.pointer;
         gui_.pressValid = true;
+        gui_.pressTime = Time::realtimeSinceStartup();
     }
 
     handlePointer(handleOverlays());
@@ -48,7 +51,7 @@ bool UISystem::handleOverlays() {
 
 void UISystem::openOverlay(Component& owner, std::function<void()> onBack) {
     closeOverlay(owner);
-    overlays_.push_back({Ref<Component>(&owner), std::move(onBack)});
+    overlays_.push_back({Ref<Component>(&owner), std::move(onBack), Time::realtimeSinceStartup()});
 }
 
 void UISystem::closeOverlay(const Component& owner) {
@@ -58,6 +61,12 @@ void UISystem::closeOverlay(const Component& owner) {
 bool UISystem::overlayOpen(const Component& owner) const {
     return std::any_of(overlays_.begin(), overlays_.end(),
                        [&](const OpenOverlay& o) { return o.owner.get() == &owner; });
+}
+
+float UISystem::overlayOpenedAt(const Component& owner) const {
+    for (const OpenOverlay& o : overlays_)
+        if (o.owner.get() == &owner) return o.openedAt;
+    return 0.0f;
 }
 
 const Component* UISystem::topmostOverlay() const {
@@ -112,6 +121,11 @@ void UISystem::renderScene() {
 }
 
 void UISystem::present() { TextRaster::endFrame(); }
+
+const std::shared_ptr<Texture>& UISystem::whiteTexture() {
+    if (!white_) white_ = std::make_shared<Texture>(1, 1, std::vector<std::uint8_t>{255, 255, 255, 255});
+    return white_;
+}
 
 void UISystem::emitGuiQuad(ScreenQuad q) {
     if (render_) render_->drawScreenQuad(q);

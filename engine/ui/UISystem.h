@@ -56,6 +56,7 @@ public:
         bool down = false, held = false, up = false;
         Vector2 pressAt; // where the last press went down (top-left origin)
         bool pressValid = false;
+        float pressTime = 0; // when it went down, Time::realtimeSinceStartup()
     };
     GuiFrame& gui() { return gui_; }
 
@@ -63,8 +64,12 @@ public:
     void openOverlay(Component& owner, std::function<void()> onBack);
     void closeOverlay(const Component& owner);
     bool overlayOpen(const Component& owner) const;
+    // When the owner's overlay opened (Time::realtimeSinceStartup()); 0 when it is not open.
+    float overlayOpenedAt(const Component& owner) const;
     // The topmost overlay's owner still alive, or nullptr.
     const Component* topmostOverlay() const;
+    // A white pixel, for plates and dimming drawn in a colour.
+    const std::shared_ptr<Texture>& whiteTexture();
     // Records a GUI quad and queues it on the RenderSystem, if there is one.
     void emitGuiQuad(ScreenQuad q);
 
@@ -76,6 +81,7 @@ private:
     struct OpenOverlay {
         Ref<Component> owner;
         std::function<void()> onBack;
+        float openedAt = 0;
     };
     std::vector<OpenOverlay> overlays_;
 
@@ -87,6 +93,7 @@ private:
     std::vector<ScreenQuad> canvasQuads_;
     GuiFrame gui_;
     RenderSystem* render_ = nullptr; // found each frame; not owned
+    std::shared_ptr<Texture> white_;
 };
 
 } // namespace engine

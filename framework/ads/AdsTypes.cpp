@@ -21,6 +21,7 @@ void registerAdsTypes() {
     engine::Registry::add<GameOverRequests>("GameOverRequests");
     engine::Registry::add<FreeVideoButton>("FreeVideoButton");
     engine::Registry::add<LeaderboardButton>("LeaderboardButton");
+    engine::Registry::add<AchievementsButton>("AchievementsButton");
     engine::Registry::add<LoadingSceneTest>("LoadingSceneTest");
     engine::Registry::add<LoadingOverlay>("LoadingOverlay");
     engine::Registry::add<GameAdsHandler>("GameAdsHandler");

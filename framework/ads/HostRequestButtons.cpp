@@ -26,4 +26,12 @@ void LeaderboardButton::ShowLeaderboard() {
     ExternalInterfaceHandler::Instance()->SendRequest(eEXTERNAL_REQ_TYPE::Show_Score, "");
 }
 
+void AchievementsButton::describe(engine::Describe<AchievementsButton>& d) {
+    d.method("ShowAchievements", &AchievementsButton::ShowAchievements);
+}
+
+void AchievementsButton::ShowAchievements() {
+    ExternalInterfaceHandler::Instance()->SendRequest(eEXTERNAL_REQ_TYPE::Show_Achievement, "");
+}
+
 } // namespace gd

@@ -162,7 +162,8 @@ void StandInAds::onGUI() {
         engine::GUI::label(lower, Strings::text("ad.house_line"), big, engine::TextAnchor::MiddleCenter);
         engine::GUI::label(lowest, Strings::text("ad.house_name"), small, engine::TextAnchor::MiddleCenter);
         engine::GUI::setColor(saved);
-        if (closeButtonShown() && engine::GUI::button(closeButtonRect(), "X", big) && engine::Overlay::isTopmost(*this))
+        if (closeButtonShown() && engine::GUI::button(closeButtonRect(), "X", big) &&
+            engine::Overlay::takesPress(*this))
             CloseFullScreen();
     } else {
         float length = autoClose() > 0 ? autoClose() : videoLength;

@@ -1,6 +1,8 @@
 // Resolution scaling: the design resolution, the fitted camera viewport and scaled rectangles.
 #include "framework/gui/Resizing.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -47,31 +49,36 @@ float ResizingDefaultSizes::designHeight() const {
 // ---------------------------------------------------------------- DesignBox
 
 DesignBox DesignBox::forScreen(float w, float h, float dw, float dh) {
+    return forSafeArea(w, h, dw, dh, engine::ScreenInsets{});
+}
+
+DesignBox DesignBox::forSafeArea(float w, float h, float dw, float dh, engine::ScreenInsets insets, float minimumRatio,
+                                 engine::Vector2 content) {
     DesignBox b;
     b.designWidth = dw;
     b.designHeight = dh;
     b.screenWidth = w;
     b.screenHeight = h;
-    if (w / dw > h / dh) {
-        // Relatively wider than the design: full height, room left and right.
-        b.isTooWide = true;
-        b.ratio = h / dh;
-        const float width = dw * b.ratio / w;
-        b.rect = {(1.0f - width) / 2.0f, 0.0f, width, 1.0f};
-    } else {
-        // Equal aspect included: full width, room at top and bottom.
-        b.isTooWide = false;
-        b.ratio = w / dw;
-        const float height = dh * b.ratio / h;
-        b.rect = {0.0f, (1.0f - height) / 2.0f, 1.0f, height};
+    const float sw = std::max(1.0f, w - insets.left - insets.right);
+    const float sh = std::max(1.0f, h - insets.top - insets.bottom);
+    // Equal aspect included: full width, room at top and bottom; relatively wider: full height.
+    b.isTooWide = sw / dw > sh / dh;
+    b.ratio = b.isTooWide ? sh / dh : sw / dw;
+    if (minimumRatio > b.ratio) {
+        const float cx = std::max(content.x, 1e-3f), cy = std::max(content.y, 1e-3f);
+        const float roomy = std::min(sw / (cx * dw), sh / (cy * dh));
+        b.ratio = std::max(b.ratio, std::min(minimumRatio, roomy));
     }
+    const float bw = dw * b.ratio, bh = dh * b.ratio;
+    b.rect = {(insets.left + (sw - bw) / 2.0f) / w, (insets.bottom + (sh - bh) / 2.0f) / h, bw / w, bh / h};
+    b.safe = {insets.left / w, insets.bottom / h, sw / w, sh / h};
     return b;
 }
 
-DesignBox DesignBox::current() {
+DesignBox DesignBox::current(float minimumRatio, engine::Vector2 content) {
     const ResizingDefaultSizes* sizes = ResizingDefaultSizes::Instance();
-    return forScreen(static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height()),
-                     sizes->designWidth(), sizes->designHeight());
+    return forSafeArea(static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height()),
+                       sizes->designWidth(), sizes->designHeight(), engine::Screen::safeArea(), minimumRatio, content);
 }
 
 BoxHolds DesignBox::edgeHolds(engine::Vector3 p) {
@@ -81,21 +88,22 @@ BoxHolds DesignBox::edgeHolds(engine::Vector3 p) {
 
 namespace {
 
-// One axis: design fraction u of a box at [at, at + size] of the screen.
-float axisToScreen(float u, float at, float size, BoxHold h) {
+// One axis: design fraction u of a box at [at, at + size] of the screen, whose safe part is
+// [safeAt, safeAt + safeSize].
+float axisToScreen(float u, float at, float size, float safeAt, float safeSize, BoxHold h) {
     switch (h) {
-    case BoxHold::Low: return u * size;
-    case BoxHold::High: return 1.0f - (1.0f - u) * size;
+    case BoxHold::Low: return safeAt + u * size;
+    case BoxHold::High: return safeAt + safeSize - (1.0f - u) * size;
     case BoxHold::Screen: return u;
     case BoxHold::Fitted: break;
     }
     return at + u * size;
 }
 
-float axisFromScreen(float v, float at, float size, BoxHold h) {
+float axisFromScreen(float v, float at, float size, float safeAt, float safeSize, BoxHold h) {
     switch (h) {
-    case BoxHold::Low: return v / size;
-    case BoxHold::High: return 1.0f - (1.0f - v) / size;
+    case BoxHold::Low: return (v - safeAt) / size;
+    case BoxHold::High: return 1.0f - (safeAt + safeSize - v) / size;
     case BoxHold::Screen: return v;
     case BoxHold::Fitted: break;
     }
@@ -107,11 +115,13 @@ float sizeAxis(float s, float size, BoxHold h) { return h == BoxHold::Screen ? s
 } // namespace
 
 engine::Vector3 DesignBox::toScreen(engine::Vector3 p, BoxHolds h) const {
-    return {axisToScreen(p.x, rect.x, rect.z, h.x), axisToScreen(p.y, rect.y, rect.w, h.y), p.z};
+    return {axisToScreen(p.x, rect.x, rect.z, safe.x, safe.z, h.x),
+            axisToScreen(p.y, rect.y, rect.w, safe.y, safe.w, h.y), p.z};
 }
 
 engine::Vector3 DesignBox::fromScreen(engine::Vector3 p, BoxHolds h) const {
-    return {axisFromScreen(p.x, rect.x, rect.z, h.x), axisFromScreen(p.y, rect.y, rect.w, h.y), p.z};
+    return {axisFromScreen(p.x, rect.x, rect.z, safe.x, safe.z, h.x),
+            axisFromScreen(p.y, rect.y, rect.w, safe.y, safe.w, h.y), p.z};
 }
 
 engine::Vector2 DesignBox::sizeToScreen(engine::Vector2 s, BoxHolds h) const {
@@ -130,15 +140,25 @@ void ResizingViewport::describe(engine::Describe<ResizingViewport>& d) {
         .field("isTooWide", &ResizingViewport::isTooWide);
 }
 
+namespace {
+// The camera's viewport fits the whole screen: the picture goes under a notch too.
+DesignBox screenBox() {
+    const ResizingDefaultSizes* sizes = ResizingDefaultSizes::Instance();
+    return DesignBox::forScreen(static_cast<float>(engine::Screen::width()),
+                                static_cast<float>(engine::Screen::height()), sizes->designWidth(),
+                                sizes->designHeight());
+}
+} // namespace
+
 void ResizingViewport::start() {
     instance = this;
-    const DesignBox b = DesignBox::current();
+    const DesignBox b = screenBox();
     ratio = b.ratio;
     isTooWide = b.isTooWide;
 }
 
 void ResizingViewport::update() {
-    const DesignBox f = DesignBox::current();
+    const DesignBox f = screenBox();
     isTooWide = f.isTooWide;
     ratio = f.ratio;
     tempRect = f.rect;

@@ -9,6 +9,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Registry.h"
+#include "engine/core/ScreenSize.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
@@ -53,8 +54,15 @@ struct BoxHolds {
 // (full height with room at the sides on relatively wider screens, full width with room at top
 // and bottom on the others). The 3D view keeps this framing and shows more of the world around
 // it; menus are placed in it; the HUD anchors to the screen's edges at the box's scale.
+//
+// The box for menus and the HUD (forSafeArea, current) fits the safe area rather than the whole
+// screen, and may be drawn larger than it fits: a screen whose smallest button or text would come
+// out smaller than a finger needs asks for a minimum ratio, which the box takes as long as the
+// screen's content (its share of the box's width and height) still fits the safe area. A box
+// larger than the screen is centred on it like any other; its content stays inside.
 struct DesignBox {
     engine::Vector4 rect{0, 0, 1, 1}; // x, y, width, height as fractions of the screen
+    engine::Vector4 safe{0, 0, 1, 1}; // the safe area, the same way
     float ratio = 1;                  // screen pixels per design pixel
     bool isTooWide = false;           // relatively wider than the design: room at the sides
     float designWidth = 735;          // design pixels
@@ -62,15 +70,21 @@ struct DesignBox {
     float screenWidth = 735; // pixels of the screen it was made for
     float screenHeight = 550;
 
-    // For a screen of w x h pixels and a design of dw x dh pixels (all above 0).
+    // For a whole screen of w x h pixels and a design of dw x dh pixels (all above 0).
     static DesignBox forScreen(float w, float h, float dw, float dh);
-    // For the current Screen and the published design size (ResizingDefaultSizes::Instance()).
-    static DesignBox current();
+    // For the safe area of such a screen, at least `minimumRatio` where `content` (the shares of
+    // the box's width and height the screen's items take) still fits.
+    static DesignBox forSafeArea(float w, float h, float dw, float dh, engine::ScreenInsets insets,
+                                 float minimumRatio = 0, engine::Vector2 content = {1, 1});
+    // For the current Screen's safe area and the published design size
+    // (ResizingDefaultSizes::Instance()).
+    static DesignBox current(float minimumRatio = 0, engine::Vector2 content = {1, 1});
 
     // Holds of an item at design position p: Low below the centre, High above it, Fitted on it.
     static BoxHolds edgeHolds(engine::Vector3 designPosition);
     // A design position (fractions of the box, 0..1, origin bottom-left) as screen fractions, and
-    // back; z is kept.
+    // back; z is kept. Low and High are measured from the safe area's edges, Screen over the whole
+    // screen.
     engine::Vector3 toScreen(engine::Vector3 p, BoxHolds h = {}) const;
     engine::Vector3 fromScreen(engine::Vector3 p, BoxHolds h = {}) const;
     // A design size (fractions of the box) as fractions of the screen, and back.

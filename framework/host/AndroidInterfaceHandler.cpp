@@ -120,6 +120,12 @@ bool AndroidInterfaceHandler::SendRequest(eEXTERNAL_REQ_TYPE t, const std::strin
     case T::GoogleAnalyticsEvent: call("analyticsEvent", {text}); return false;
     case T::SignIn: call("gameServicesLogin"); return false;
     case T::SignOut: call("gameServicesLogout"); return false;
+    case T::Vibrate:
+        if (auto ms = parseInt32(text); ms && *ms > 0)
+            call("vibrate", {*ms});
+        else
+            engine::Log::warning("vibration request '" + text + "' not sent: not a positive number of milliseconds");
+        return false;
     case T::sendLiveTileNotify:
     case T::MicStatus: return false;
     }

@@ -38,6 +38,7 @@ const char* toString(eEXTERNAL_REQ_TYPE t) {
         "SignIn",
         "SignOut",
         "MicStatus",
+        "Vibrate",
     };
     auto i = static_cast<int>(t);
     return i >= 0 && i < kExternalReqTypeCount ? names[i] : "?";

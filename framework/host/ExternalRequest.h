@@ -40,8 +40,10 @@ enum class eEXTERNAL_REQ_TYPE : std::int32_t {
     SignIn,
     SignOut,
     MicStatus,
+    // A short vibration of the phone: the text is its length in milliseconds.
+    Vibrate,
 };
-inline constexpr int kExternalReqTypeCount = 28;
+inline constexpr int kExternalReqTypeCount = 29;
 
 // The member's name, e.g. "Show_Video_Ads".
 const char* toString(eEXTERNAL_REQ_TYPE t);

@@ -9,6 +9,7 @@
 #include "engine/net/Http.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/GUI.h"
+#include "engine/ui/Overlay.h"
 #include "framework/strings/Strings.h"
 
 namespace gd {
@@ -61,12 +62,11 @@ engine::Routine share::ShareAndroidText() {
         co_return;
     }
     if (ShareTargets::current().shareLink(link)) {
-        notice_ = ShareTargets::current().sharedNotice();
+        showNotice(ShareTargets::current().sharedNotice());
     } else {
         engine::Log::warning("share: the link could not be shared; it is " + link);
-        notice_ = Strings::format("share.link", {{"link", link}});
+        showNotice(Strings::format("share.link", {{"link", link}}));
     }
-    noticeUntil_ = engine::Time::realtimeSinceStartup() + 3.0f;
 }
 
 void share::RateUs() {
@@ -86,16 +86,24 @@ void share::RateUs() {
     }
     bool opened = ShareTargets::current().openUrl(url);
     engine::Log::debug(std::string(opened ? "rate: opened " : "rate: could not open ") + url);
+    // Said on screen too: the store opens in another window, or not at all.
+    showNotice(opened ? Strings::text("rate.opened") : Strings::format("rate.failed", {{"link", url}}));
+}
+
+void share::showNotice(std::string text) {
+    notice_ = std::move(text);
+    noticeUntil_ = engine::Time::realtimeSinceStartup() + kNoticeSeconds;
 }
 
 void share::onGUI() {
     if (notice_.empty()) return;
-    if (engine::Time::realtimeSinceStartup() > noticeUntil_) {
+    const float left = noticeUntil_ - engine::Time::realtimeSinceStartup();
+    if (left <= 0) {
         notice_.clear();
         return;
     }
-    float W = static_cast<float>(engine::Screen::width()), H = static_cast<float>(engine::Screen::height());
-    engine::GUI::label(engine::Rect(0, H * 0.85f, W, H * 0.1f), notice_, 28, engine::TextAnchor::MiddleCenter);
+    // Near the top, clear of the buttons it answers; it fades out over its last half second.
+    engine::Overlay::toast(notice_, std::min(1.0f, left / 0.5f));
 }
 
 } // namespace gd

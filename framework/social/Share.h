@@ -1,8 +1,8 @@
 // share: the two button actions for sharing the game's link and rating it in the store. On the
 // desktop sharing copies the link to the clipboard and says so on screen and in the log (on
 // Android, JniShareSheet opens the share sheet); rating opens the store page (setting
-// "storeAppDetailsUrl" + "?id=" + setting "packageId") in the browser. Both go through a
-// ShareTarget, which the platform (or a test) installs.
+// "storeAppDetailsUrl" + "?id=" + setting "packageId") in the browser and says so on screen. Both
+// go through a ShareTarget, which the platform (or a test) installs.
 #pragma once
 
 #include <memory>
@@ -42,15 +42,19 @@ public:
     void OnAndroidTextSharingClick();
     void RateUs();
     void OniOSTextSharingClick();
-    // The notice after a copy, for a few seconds.
+    // The notice after a share or a rate, for a few seconds.
     void onGUI() override;
+    // What the notice says now ("" when none shows).
+    const std::string& notice() const { return notice_; }
 
     std::string subject;
     std::string body;
     std::shared_ptr<APIData> apiData;
 
 private:
+    static constexpr float kNoticeSeconds = 3.0f;
     engine::Routine ShareAndroidText();
+    void showNotice(std::string text);
     std::string notice_;
     float noticeUntil_ = 0; // realtimeSinceStartup, seconds
 };

@@ -3,7 +3,9 @@
 
 #include "engine/core/Registry.h"
 #include "framework/remote/RemoteTypes.h"
+#include "framework/social/Achievements.h"
 #include "framework/social/LocalLeaderboard.h"
+#include "framework/social/NamePrompt.h"
 #include "framework/social/Share.h"
 
 namespace gd {
@@ -11,6 +13,8 @@ namespace gd {
 void registerSocialTypes() {
     registerRemoteTypes();
     engine::Registry::add<LocalLeaderboard>("LocalLeaderboard");
+    engine::Registry::add<NamePrompt>("NamePrompt");
+    engine::Registry::add<AchievementsCard>("AchievementsCard");
     engine::Registry::add<share>("share");
 }
 

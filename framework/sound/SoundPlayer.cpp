@@ -40,6 +40,7 @@ void SoundPlayer::awake() {
             Preferences::setInt(_MuteName, 0);
     }
     if (engine::AudioSource* src = source()) src->setVolume(_Volume);
+    volumeApplied();
     _ClipNames.clear();
     for (const auto& clip : clips()) _ClipNames.push_back(clip ? clip->name() : std::string());
 }
@@ -61,6 +62,7 @@ void SoundPlayer::Volume(float value) {
     _Volume = std::clamp(value, 0.0f, 1.0f);
     if (engine::AudioSource* src = source()) src->setVolume(_Volume);
     if (!_StorageName.empty()) Preferences::setFloat(_StorageName, _Volume);
+    volumeApplied();
 }
 
 std::shared_ptr<engine::AudioClip> SoundPlayer::findClip(const std::string& fileName, const std::string& emptyLine,

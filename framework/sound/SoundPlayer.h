@@ -55,6 +55,8 @@ protected:
     SoundPlayer() = default;
     virtual const std::vector<std::shared_ptr<engine::AudioClip>>& clips() const = 0;
     virtual const char* label() const = 0; // for warnings: "MusicPlayer" or "SFXPlayer"
+    // After the volume is read at start-up or set: what else follows it.
+    virtual void volumeApplied() {}
     // The clip named `fileName` (the last of several with that name), or nullptr after the
     // player's own log line for an empty list or an unknown name.
     std::shared_ptr<engine::AudioClip> findClip(const std::string& fileName, const std::string& emptyLine,
@@ -121,6 +123,8 @@ public:
 
 protected:
     const std::vector<std::shared_ptr<engine::AudioClip>>& clips() const override { return _SFXArray; }
+    // The game's one-shot effects (AudioSource::playClipAtPoint) play at the effects volume too.
+    void volumeApplied() override { engine::AudioSource::setOneShotVolume(_Volume); }
     const char* label() const override { return "SFXPlayer"; }
 
 private:

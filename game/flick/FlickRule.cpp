@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "game/birds/AIManager.h"
 #include "game/session/ImpactFeedback.h"
+#include "game/session/PlayStats.h"
 #include "game/session/ScoreManager.h"
 
 namespace gd::FlickRule {
@@ -22,6 +23,7 @@ void award(AIManager& bird, ScoreManager* score, engine::Vector3 popUpAt,
     const auto& clip = isBlackBird(bird) ? blackBirdSound : flickSound;
     if (clip) engine::AudioSource::playClipAtPoint(clip, engine::Vector3::zero());
     const bool close = bird.transform().position().z <= kCloseZ;
+    if (close) ++PlayStats::closeFlicks;
     if (ImpactFeedback* feel = ImpactFeedback::instance.get()) feel->OnFlick(bird.transform().position());
     if (!score) return;
     score->AddScore(kPoints, close ? kCloseBonus : 0);

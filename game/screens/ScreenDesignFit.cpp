@@ -6,6 +6,7 @@
 
 #include "engine/core/Transform.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "framework/gui/MenuItemAnimations.h"
 
@@ -31,38 +32,97 @@ DesignBox layoutBox() {
 } // namespace
 
 void ScreenDesignFit::describe(engine::Describe<ScreenDesignFit>& d) {
-    d.field("_anchorToScreenEdges", &ScreenDesignFit::_anchorToScreenEdges);
+    d.field("_anchorToScreenEdges", &ScreenDesignFit::_anchorToScreenEdges)
+        .field("_minimumTouchPoints", &ScreenDesignFit::_minimumTouchPoints)
+        .field("_minimumTextPoints", &ScreenDesignFit::_minimumTextPoints);
 }
 
 void ScreenDesignFit::awake() {
     if (fitted_) return;
     fitted_ = true;
+    const ResizingDefaultSizes* sizes = ResizingDefaultSizes::Instance();
+    const float dw = sizes->designWidth(), dh = sizes->designHeight();
     for (engine::Transform* child : transform().children()) {
         const Vector3 p = child->localPosition(), s = child->localScale();
+        engine::GameObject& item = child->gameObject();
         BoxHolds holds;
-        if (s.x >= 1.0f && s.y >= 1.0f && child->gameObject().getComponent<engine::Image>())
+        const bool picture = item.getComponent<engine::Image>() != nullptr;
+        if (s.x >= 1.0f && s.y >= 1.0f && picture)
             holds = {BoxHold::Screen, BoxHold::Screen};
         else if (_anchorToScreenEdges)
             holds = DesignBox::edgeHolds(p);
-        items_.push_back({engine::Ref<engine::GameObject>(&child->gameObject()), holds});
-        for (engine::Text* text : child->gameObject().getComponentsInChildren<engine::Text>(true))
+        items_.push_back({engine::Ref<engine::GameObject>(&item), holds});
+        for (engine::Text* text : item.getComponentsInChildren<engine::Text>(true)) {
             fonts_.push_back({engine::Ref<engine::Text>(text), text->fontSize, text->outlineWidth});
+            if (text->fontSize > 0 && (smallestText_ == 0 || text->fontSize < smallestText_))
+                smallestText_ = static_cast<float>(text->fontSize);
+        }
+        if (!item.getComponentsInChildren<engine::Button>(true).empty()) {
+            const float side = std::min(s.x * dw, s.y * dh);
+            if (side > 0 && (smallestButton_ == 0 || side < smallestButton_)) smallestButton_ = side;
+        }
+        // A picture's extent from the box's centre (texts carry no size of their own; they sit
+        // on the pictures); a backdrop covers the screen whatever the box.
+        if (picture && holds.x != BoxHold::Screen) {
+            content_.x = std::max(content_.x, 2.0f * (std::fabs(p.x - 0.5f) + s.x / 2.0f));
+            content_.y = std::max(content_.y, 2.0f * (std::fabs(p.y - 0.5f) + s.y / 2.0f));
+        }
     }
     screenWidth_ = engine::Screen::width();
     screenHeight_ = engine::Screen::height();
-    box_ = DesignBox::current();
+    insets_ = engine::Screen::safeArea();
+    pixelsPerPoint_ = engine::Screen::pixelsPerPoint();
+    box_ = fittedBox();
     place(layoutBox(), box_);
     scaleFonts();
 }
 
 void ScreenDesignFit::update() {
-    if (engine::Screen::width() == screenWidth_ && engine::Screen::height() == screenHeight_) return;
+    if (engine::Screen::width() == screenWidth_ && engine::Screen::height() == screenHeight_ &&
+        engine::Screen::safeArea() == insets_ && engine::Screen::pixelsPerPoint() == pixelsPerPoint_)
+        return;
     screenWidth_ = engine::Screen::width();
     screenHeight_ = engine::Screen::height();
-    const DesignBox next = DesignBox::current();
+    insets_ = engine::Screen::safeArea();
+    pixelsPerPoint_ = engine::Screen::pixelsPerPoint();
+    const DesignBox next = fittedBox();
     place(box_, next);
     box_ = next;
     scaleFonts();
+}
+
+void ScreenDesignFit::setMirrored(bool mirrored) {
+    if (mirrored == mirrored_) return;
+    mirrored_ = mirrored;
+    auto flip = [](BoxHold h) { return h == BoxHold::Low ? BoxHold::High : h == BoxHold::High ? BoxHold::Low : h; };
+    for (Item& entry : items_) {
+        engine::GameObject* item = entry.object.get();
+        const BoxHolds from = entry.holds;
+        entry.holds.x = flip(entry.holds.x);
+        if (!item) continue;
+        auto point = [&](Vector3 p) {
+            Vector3 d = box_.fromScreen(p, from);
+            d.x = 1.0f - d.x;
+            return box_.toScreen(d, entry.holds);
+        };
+        engine::Transform& t = item->transform();
+        t.setLocalPosition(point(t.localPosition()));
+        if (auto* anim = item->getComponent<MenuItemAnim>()) {
+            anim->_StartPos = point(anim->_StartPos);
+            anim->_EndPos = point(anim->_EndPos);
+        }
+        if (auto* entryAnim = item->getComponent<MenuItemEntryAnim>()) entryAnim->_EndPos = point(entryAnim->_EndPos);
+        if (auto* exitAnim = item->getComponent<MenuItemExitAnim>()) exitAnim->_EndPos = point(exitAnim->_EndPos);
+    }
+}
+
+DesignBox ScreenDesignFit::fittedBox() const {
+    float minimum = 0;
+    if (smallestButton_ > 0) minimum = std::max(minimum, _minimumTouchPoints * pixelsPerPoint_ / smallestButton_);
+    if (smallestText_ > 0) minimum = std::max(minimum, _minimumTextPoints * pixelsPerPoint_ / smallestText_);
+    // Anchored items sit at the screen's edges, not around its centre: only the safe area bounds
+    // them.
+    return DesignBox::current(minimum, _anchorToScreenEdges ? Vector2{} : content_);
 }
 
 void ScreenDesignFit::place(const DesignBox& from, const DesignBox& to) {

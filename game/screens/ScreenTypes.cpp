@@ -14,6 +14,7 @@
 #include "game/screens/SampleScreens.h"
 #include "game/screens/ScreenDesignFit.h"
 #include "game/screens/ScreenSteps.h"
+#include "game/screens/SettingsCard.h"
 #include "game/screens/TutorialPages.h"
 
 namespace gd {
@@ -21,6 +22,8 @@ namespace gd {
 void registerScreenTypes() {
     namespace Registry = engine::Registry;
     Registry::add<ScreenDesignFit>("ScreenDesignFit");
+    Registry::add<SettingsCard>("SettingsCard");
+    Registry::add<SettingsButton>("SettingsButton");
     Registry::add<MyHomeScreenManager>("MyHomeScreenManager");
     Registry::add<MyHighScore>("MyHighScore");
     Registry::add<HomeScrenGUIItemsManager>("HomeScrenGUIItemsManager");

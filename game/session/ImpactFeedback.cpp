@@ -6,8 +6,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Layout.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
+#include "framework/host/ExternalInterfaceHandler.h"
+#include "game/session/PlayerSettings.h"
 #include "game/session/StatusOfGame.h"
 
 namespace gd {
@@ -18,14 +21,41 @@ void ImpactFeedback::describe(engine::Describe<ImpactFeedback>& d) {
     d.field("_featherBurst", &ImpactFeedback::_featherBurst)
         .field("_hitStopTime", &ImpactFeedback::_hitStopTime)
         .field("_shakeTime", &ImpactFeedback::_shakeTime)
-        .field("_shakeStrength", &ImpactFeedback::_shakeStrength);
+        .field("_shakeStrength", &ImpactFeedback::_shakeStrength)
+        .field("_burstRadius", &ImpactFeedback::_burstRadius)
+        .field("_flickPulse", &ImpactFeedback::_flickPulse)
+        .field("_crackPulse", &ImpactFeedback::_crackPulse);
 }
 
 void ImpactFeedback::awake() { instance = engine::Ref<ImpactFeedback>(this); }
 
+engine::Rect ImpactFeedback::burstRect() const {
+    return burstFrame_ == engine::Time::frameCount() ? burst_ : engine::Rect{};
+}
+
+namespace {
+void pulse(std::int32_t milliseconds) {
+    if (milliseconds <= 0 || !PlayerSettings::vibration()) return;
+    ExternalInterfaceHandler::Instance()->SendRequest(eEXTERNAL_REQ_TYPE::Vibrate, std::to_string(milliseconds));
+}
+} // namespace
+
 void ImpactFeedback::OnFlick(Vector3 birdPosition) {
-    if (_featherBurst) engine::instantiate(_featherBurst, birdPosition, engine::Quaternion::identity());
-    if (_hitStopTime <= 0.0f) return;
+    pulse(_flickPulse);
+    if (_featherBurst) {
+        engine::instantiate(_featherBurst, birdPosition, engine::Quaternion::identity());
+        if (const engine::Camera* cam = engine::Camera::main()) {
+            const Vector3 c = cam->worldToScreenPoint(birdPosition);
+            const Vector3 side = cam->worldToScreenPoint(birdPosition + cam->transform().right() * _burstRadius);
+            const float r = std::fabs(side.x - c.x);
+            if (c.z > 0 && r > 0) {
+                burst_ = {c.x - r, c.y - r, 2 * r, 2 * r};
+                burstFrame_ = engine::Time::frameCount();
+            }
+        }
+    }
+    // Reduced motion: the game does not stop and start again under the player's eyes.
+    if (_hitStopTime <= 0.0f || PlayerSettings::reducedMotion()) return;
     if (!holding()) savedTimeScale_ = engine::Time::timeScale();
     hitStopLeft_ = _hitStopTime;
     heldFrom_ = engine::Time::frameCount();
@@ -33,6 +63,8 @@ void ImpactFeedback::OnFlick(Vector3 birdPosition) {
 }
 
 void ImpactFeedback::OnEggCracked() {
+    pulse(_crackPulse);
+    if (PlayerSettings::reducedMotion()) return; // no shake of the picture
     shakeLeft_ = _shakeTime;
     shakeClock_ = 0.0f;
 }

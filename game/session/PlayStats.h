@@ -7,8 +7,9 @@ namespace gd {
 struct PlayStats {
     static inline int birdsThrown = 0; // throws by the launcher
     static inline int flicks = 0;      // birds flung by a flick input
+    static inline int closeFlicks = 0; // of those, scored close to the eggs (the bonus)
     static inline int games = 0;       // games ended (game over)
-    static void reset() { birdsThrown = flicks = games = 0; }
+    static void reset() { birdsThrown = flicks = closeFlicks = games = 0; }
 };
 
 } // namespace gd

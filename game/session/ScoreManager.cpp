@@ -9,6 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "game/powerups/SuperFlickManager.h"
 #include "game/screens/MyInGameElements.h"
+#include "game/session/ImpactFeedback.h"
 #include "game/session/MultiplierBadge.h"
 #include "game/session/ScoreTextureMovement.h"
 
@@ -35,7 +36,7 @@ void ScoreManager::describe(engine::Describe<ScoreManager>& d) {
 
 void ScoreManager::awake() { instance = engine::Ref<ScoreManager>(this); }
 
-void ScoreManager::start() { _bestScore = engine::Preferences::getInt("DB_BestScore", 0); }
+void ScoreManager::start() { _bestScore = engine::Preferences::getInt(kBestScoreKey, 0); }
 
 void ScoreManager::setScore(std::int32_t score) {
     if (score == _currentScore) return;
@@ -47,7 +48,7 @@ void ScoreManager::Init() {
     setScore(0);
     _mCheckValue = 10000.0f;
     _scoreMultiplier = 1;
-    _bestScore = engine::Preferences::getInt("DB_BestScore", 0);
+    _bestScore = engine::Preferences::getInt(kBestScoreKey, 0);
 }
 
 void ScoreManager::AddScore(int _mScoreToAdd, int _mBonusPoints) {
@@ -110,8 +111,9 @@ void addShown(const engine::GameObject* root, std::vector<engine::Rect>& out) {
     }
 }
 
-// Moves a new pop-up clear of the HUD and of the pop-ups already up, keeping the whole of its
-// rise on the screen: the nearest free spot below, above or beside where it was made.
+// Moves a new pop-up clear of the HUD, of the feather burst just made and of the pop-ups already
+// up, keeping the whole of its rise on the screen: the nearest free spot below, above or beside
+// where it was made.
 void placePopUp(engine::GameObject& popUp) {
     auto* motion = popUp.getComponent<ScoreTextureMovement>();
     if (!motion) return;
@@ -119,7 +121,10 @@ void placePopUp(engine::GameObject& popUp) {
     const engine::Rect picture = motion->pictureRect(w, h);
     if (picture.empty()) return;
     const float rise = motion->riseLeft(h);
-    const std::vector<engine::Rect> hud = hudRects();
+    std::vector<engine::Rect> hud = hudRects();
+    // The feathers of the flick that earned it: the pop-up shows beside them, not over them.
+    if (const ImpactFeedback* feel = ImpactFeedback::instance.get())
+        if (const engine::Rect burst = feel->burstRect(); !burst.empty()) hud.push_back(burst);
     std::vector<engine::Rect> others;
     if (engine::Transform* layer = popUpLayer()) {
         for (engine::Transform* child : layer->children()) {

@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Image.h"
+#include "game/session/PlayerSettings.h"
 
 namespace gd {
 
@@ -24,6 +25,11 @@ void ScoreTextureMovement::describe(engine::Describe<ScoreTextureMovement>& d) {
 
 void ScoreTextureMovement::start() {
     myTransform = &transform();
+    if (PlayerSettings::reducedMotion()) {
+        // Gentler: shown at its size at once, and rising at half the speed.
+        _startScale = 1.0f;
+        _speed *= 0.5f;
+    }
     if (_onLoadClip) engine::AudioSource::playClipAtPoint(_onLoadClip, Vector3::zero());
     _targetScale = transform().localScale();
     transform().setLocalScale(_targetScale * _startScale);

@@ -3,10 +3,12 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/host/Device.h"
 #include "engine/host/HostBridge.h"
 #include "framework/ads/AdLayer.h"
 #include "framework/host/AndroidInterfaceHandler.h"
 #include "framework/host/desktop/QuitDialog.h"
+#include "framework/social/Achievements.h"
 #include "framework/social/LocalLeaderboard.h"
 
 namespace gd {
@@ -53,6 +55,14 @@ bool DesktopInterfaceHandler::SendRequest(eEXTERNAL_REQ_TYPE t, const std::strin
     case T::Show_Score:
         LocalLeaderboard::Instance()->Open();
         return ExternalInterfaceHandler::SendRequest(t, strData, std::move(callback));
+    case T::Show_Achievement:
+        AchievementsCard::Instance()->Open();
+        return ExternalInterfaceHandler::SendRequest(t, strData, std::move(callback));
+    case T::Vibrate:
+        // The device's own call: the browser's on a phone; a desktop has no motor and says so.
+        // Nothing answers it, so a call-back pending for another request stays pending.
+        if (auto ms = parseInt32(strData); ms && *ms > 0) engine::Device::vibrate(*ms);
+        return true;
     case T::ApplicationQuit:
         QuitDialog::Instance()->Open();
         return ExternalInterfaceHandler::SendRequest(t, strData, std::move(callback));

@@ -91,14 +91,14 @@ void QuitDialog::onGUI() {
                        engine::TextAnchor::MiddleCenter);
     engine::GUI::setColor(saved);
     const engine::GUI::LabelStyle onButton{true, std::max(1, static_cast<int>(3 * u)), kNavy};
-    const bool top = engine::Overlay::isTopmost(*this);
+    const bool takes = engine::Overlay::takesPress(*this);
     const bool quit = engine::GUI::imageButton(quitButtonRect(), quit_, quitPressed_);
     engine::GUI::label(quitButtonRect(), Strings::text("quit.quit"), static_cast<int>(34 * u),
                        engine::TextAnchor::MiddleCenter, onButton);
     const bool playOn = engine::GUI::imageButton(playOnButtonRect(), playOn_, playOnPressed_);
     engine::GUI::label(playOnButtonRect(), Strings::text("quit.play_on"), static_cast<int>(34 * u),
                        engine::TextAnchor::MiddleCenter, onButton);
-    if (!top) return; // only the topmost overlay takes presses
+    if (!takes) return; // only the topmost card, once it has settled, takes presses
     if (quit)
         Quit();
     else if (playOn)

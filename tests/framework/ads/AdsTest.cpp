@@ -109,7 +109,8 @@ TEST_F(VideoTest, AClockBeyondTheStorableYearsResetsOnceNotEveryFrame) {
     engine::Preferences::setString("FirstTime1", "false");
     engine::Preferences::setString("VideoAdsTime", "not a time");
     engine::Preferences::setInt("PressCount", 2);
-    now = engine::Clock::TimePoint(std::chrono::hours(24 * 365 * 400)); // about 2370
+    // About 2225: past the readable years, within what the clock holds (to 2262).
+    now = engine::Clock::TimePoint(std::chrono::hours(24 * 365 * 255));
     engine::LogCapture cap;
     startVideoScript();
     EXPECT_EQ(engine::Preferences::getInt("PressCount"), 0);
@@ -259,13 +260,26 @@ TEST_F(AdsTest, DesktopVariantShowsPacedFullScreenAdsThroughTheAdLayer) {
 TEST_F(AdsTest, DesktopVariantAnswersOtherRequestsAsTheBaseDoes) {
     for (int i = 0; i < gd::kExternalReqTypeCount; ++i) {
         T t = static_cast<T>(i);
-        if (t == T::Show_Video_Ads || t == T::StartLoadingScreen || t == T::StopLoadingScreen) continue;
+        // A vibration answers nothing (the next test).
+        if (t == T::Show_Video_Ads || t == T::StartLoadingScreen || t == T::StopLoadingScreen || t == T::Vibrate)
+            continue;
         newProcess();
         gdtest::Answers a;
         EXPECT_TRUE(handler().SendRequest(t, "1", a.callback()));
         ASSERT_EQ(a.lines().size(), 1u) << gd::toString(t);
         EXPECT_EQ(a.lines()[0], std::string(gd::toString(t)) + " 1 true");
     }
+}
+
+TEST_F(AdsTest, DesktopVibrationIsOnlyALogLineAndAnswersNothing) {
+    engine::LogCapture log;
+    gdtest::Answers pending;
+    handler().SendRequest(T::StartLoadingScreen, "", pending.callback()); // left pending: nothing answers it
+    EXPECT_TRUE(handler().SendRequest(T::Vibrate, "15"));
+    EXPECT_TRUE(log.contains("Device: no vibration motor here; would vibrate for 15 ms"));
+    EXPECT_TRUE(pending.lines().empty()) << "the call-back of another request stays pending";
+    handler().SendRequest(T::Vibrate, "a while");
+    EXPECT_FALSE(log.containsPart("would vibrate for 0"));
 }
 
 // --- Local leaderboard ---

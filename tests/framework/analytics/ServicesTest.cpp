@@ -3,11 +3,14 @@
 #include "tests/framework/remote/RecordingServices.h"
 
 #include <fstream>
+#include <future>
+#include <thread>
 
 #include "engine/core/GameObject.h"
 #include "framework/analytics/FirebaseManager.h"
 #include "framework/analytics/ServiceStandIns.h"
 #include "framework/social/Share.h"
+#include "framework/strings/Strings.h"
 
 namespace {
 
@@ -21,6 +24,7 @@ std::vector<nlohmann::json> eventLines() {
 struct RecordingTarget final : gd::ShareTarget {
     std::vector<std::string>* calls;
     bool clipboard = true;
+    bool opens = true;
     bool shareLink(const std::string& text) override {
         calls->push_back("share " + text);
         return clipboard;
@@ -28,7 +32,7 @@ struct RecordingTarget final : gd::ShareTarget {
     std::string sharedNotice() const override { return "shared"; }
     bool openUrl(const std::string& url) override {
         calls->push_back("open " + url);
-        return true;
+        return opens;
     }
 };
 
@@ -78,15 +82,25 @@ TEST_F(Services, StandInsLogAndKeepEveryCall) {
     EXPECT_TRUE(lines[0]["time"].is_string());
 }
 
-TEST_F(Services, StandInDependencyCheckAnswersFromAnotherThread) {
+// The answer comes from another thread, and before the engine that asked has ended: here it
+// waits until that engine's objects are gone, and the engine's end still waits for it.
+TEST_F(Services, StandInDependencyCheckAnswersFromAnotherThreadBeforeItsEngineEnds) {
+    struct Releaser : engine::Component {
+        std::promise<void>* release = nullptr;
+        void onDestroy() override { release->set_value(); }
+    };
+    std::promise<void> release;
+    std::shared_future<void> gate = release.get_future().share();
+    e().createGameObject("Releaser")->addComponent<Releaser>()->release = &release;
     std::thread::id caller = std::this_thread::get_id(), answered;
-    {
-        gd::StandInFirebase firebase;
-        firebase.checkAndFixDependencies([&](bool ok) {
-            EXPECT_TRUE(ok);
-            answered = std::this_thread::get_id();
-        });
-    } // joins the checker
+    gd::StandInFirebase firebase;
+    firebase.checkAndFixDependencies([&answered, gate](bool ok) {
+        gate.wait();
+        EXPECT_TRUE(ok);
+        answered = std::this_thread::get_id();
+    });
+    newEngine(); // the engine that asked is gone, and its task with it
+    EXPECT_NE(answered, std::thread::id()) << "answered";
     EXPECT_NE(answered, caller);
 }
 
@@ -130,11 +144,16 @@ TEST_F(Services, DesktopShareWithoutVideoReportsFailure) {
     EXPECT_TRUE(cap.containsPart("could not be shared"));
 }
 
-TEST_F(Services, RateOpensTheStorePageOfThePackage) {
+TEST_F(Services, RateOpensTheStorePageOfThePackageAndSaysSoOnScreen) {
     gd::share* s = makeShare();
     s->RateUs();
-    EXPECT_EQ(calls, std::vector<std::string>{
-                         "open https://play.google.com/store/apps/details?id=com.korvangames.gobbledorf"});
+    const std::string page = "https://play.google.com/store/apps/details?id=com.korvangames.gobbledorf";
+    EXPECT_EQ(calls, std::vector<std::string>{"open " + page});
+    EXPECT_EQ(gd::Strings::text("rate.opened"), s->notice());
+    // Where the browser cannot be opened, the notice gives the address instead.
+    static_cast<RecordingTarget&>(gd::ShareTargets::current()).opens = false;
+    s->RateUs();
+    EXPECT_EQ(gd::Strings::format("rate.failed", {{"link", page}}), s->notice());
 }
 
 TEST_F(Services, RateRefusesBadAddressesAndPackages) {

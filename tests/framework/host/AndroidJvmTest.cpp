@@ -74,6 +74,8 @@ TEST_F(AndroidJvmTest, EveryRequestTypeReachesJavaAsItsMethodWithItsArguments) {
         {T::SignOut, "", {"gameServicesLogout() @act"}},
         {T::sendLiveTileNotify, "tile", {}},
         {T::MicStatus, "", {}},
+        {T::Vibrate, "15", {"vibrate(int 15) @act"}},
+        {T::Vibrate, "soon", {}},
         {T::RateApplication, "", {}}, // the first of five
     };
     for (const Case& c : cases) {

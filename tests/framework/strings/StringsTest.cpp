@@ -47,7 +47,9 @@ std::map<std::string, std::string> keysInUse() {
     std::map<std::string, std::string> keys;
     const fs::path root = GD_SOURCE_DIR;
     static const std::regex layoutKey(R"re("_key"\s*:\s*"([^"]+)")re");
-    static const std::regex codeKey(R"re(Strings::(?:text|format)\("([^"]+)")re");
+    // A whole literal key: one a text is built from ("achievement." + id) is checked where the
+    // list it comes from is.
+    static const std::regex codeKey(R"re(Strings::(?:text|format)\("([^"]+)"\s*[,)])re");
     for (const char* folder : {"content/templates", "content/scenes", "app", "game", "framework", "engine"}) {
         for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
             const std::string ext = entry.path().extension().string();

@@ -1,8 +1,10 @@
 // Overlays over the real game screens (the desktop's leaderboard card, the quit question and the
-// stand-in ad cards): no press reaches the buttons under them, the back key closes the topmost
-// first and then nothing else, and on the home screen the back key asks whether to quit.
+// stand-in ad cards): no press reaches the buttons under them, a card's own buttons take no press
+// in its first half second, the back key closes the topmost first and then nothing else, and on
+// the home screen the back key asks whether to quit.
 #include "tests/game/ScreenDriver.h"
 
+#include "engine/ui/Overlay.h"
 #include "framework/ads/StandInAds.h"
 #include "framework/host/ExternalInterfaceHandler.h"
 #include "framework/host/desktop/DesktopInterfaceHandler.h"
@@ -38,6 +40,8 @@ protected:
         ctx.step(2);
     }
     int sound() const { return engine::Preferences::getInt("GobbledorfSounds", 0); }
+    // Past a card's first half second, in which it takes no press.
+    void letTheCardSettle() { ctx.step(static_cast<int>(engine::Overlay::kSettleSeconds / kDt) + 1); }
 };
 
 TEST_F(OverlayTest, TheLeaderboardHoldsEveryPressAndTheBackKeyClosesItAlone) {
@@ -51,6 +55,9 @@ TEST_F(OverlayTest, TheLeaderboardHoldsEveryPressAndTheBackKeyClosesItAlone) {
     EXPECT_EQ(gd::NOT_STARTED, state());
     EXPECT_TRUE(board->isOpen());
 
+    pressGui(gd::LocalLeaderboard::closeButtonRect());
+    EXPECT_TRUE(board->isOpen()) << "a press in the card's first half second is not taken";
+    letTheCardSettle();
     pressGui(gd::LocalLeaderboard::closeButtonRect());
     EXPECT_FALSE(board->isOpen());
     EXPECT_EQ(0, sound()) << "the close press reached nothing under it";
@@ -72,6 +79,7 @@ TEST_F(OverlayTest, TheBackKeyOnTheHomeScreenAsksWhetherToQuit) {
     ASSERT_TRUE(quit->isOpen());
     pressAt("PlayButton");
     EXPECT_EQ(gd::NOT_STARTED, state()) << "the question holds the presses";
+    letTheCardSettle();
     pressGui(gd::QuitDialog::playOnButtonRect());
     EXPECT_FALSE(quit->isOpen());
     EXPECT_FALSE(engine::Application::quitRequested());
@@ -81,6 +89,9 @@ TEST_F(OverlayTest, TheBackKeyOnTheHomeScreenAsksWhetherToQuit) {
     EXPECT_FALSE(quit->isOpen()) << "the back key answers 'play on'";
     EXPECT_FALSE(engine::Application::quitRequested());
     backKey();
+    pressGui(gd::QuitDialog::quitButtonRect());
+    EXPECT_FALSE(engine::Application::quitRequested()) << "a tap as the question opens does not quit";
+    letTheCardSettle();
     pressGui(gd::QuitDialog::quitButtonRect());
     EXPECT_TRUE(engine::Application::quitRequested());
 }

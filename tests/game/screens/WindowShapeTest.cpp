@@ -10,6 +10,7 @@
 #include "framework/gui/Resizing.h"
 #include "game/birds/AIGenerationManager.h"
 #include "game/birds/AIManager.h"
+#include "game/screens/ScreenDesignFit.h"
 
 namespace screentest {
 namespace {
@@ -64,8 +65,11 @@ TEST_P(WindowShapeTest, TheViewFillsTheWindowTheHudHoldsTheCornersAndABirdThereI
     EXPECT_EQ((engine::Vector4{0, 0, W(), H()}), camera->drawnPixelRect()) << "and the picture covers the window";
 
     // Score top left, pause top right, power-up bottom right: at their design distance from the
-    // screen's own edges, in pixels of the fitted box.
-    const float boxW = box.rect.z * W(), boxH = box.rect.w * H();
+    // screen's own edges, in pixels of the box each is fitted in (larger than the screen's fit
+    // where a button would be smaller than a finger).
+    const gd::ScreenDesignFit* hud = screen()->gameObject().getComponent<gd::ScreenDesignFit>();
+    ASSERT_NE(nullptr, hud);
+    const float boxW = hud->box().rect.z * W(), boxH = hud->box().rect.w * H();
     const Vector2 score = centreOf("ScorePlate"), pause = centreOf("PauseButton");
     EXPECT_NEAR(0.166f * boxW, score.x, 1.0f);
     EXPECT_NEAR(H() - (1 - 0.9309f) * boxH, score.y, 1.0f);
@@ -74,8 +78,9 @@ TEST_P(WindowShapeTest, TheViewFillsTheWindowTheHudHoldsTheCornersAndABirdThereI
     GameObject* icon = GameObject::find("AttemptIcon");
     ASSERT_NE(nullptr, icon);
     const Vector2 power = icon->getComponent<engine::Image>()->screenRect(GetParam().width, GetParam().height).center();
-    EXPECT_NEAR(W() - (1 - 0.91f) * boxW, power.x, 1.0f);
-    EXPECT_NEAR(0.13f * boxH, power.y, 1.0f);
+    const gd::DesignBox& powerBox = GameObject::find("SuperFlick")->getComponent<gd::ScreenDesignFit>()->box();
+    EXPECT_NEAR(W() - (1 - 0.91f) * powerBox.rect.z * W(), power.x, 1.0f);
+    EXPECT_NEAR(0.13f * powerBox.rect.w * H(), power.y, 1.0f);
 
     // A bird hanging still 30 units down the ray through a pixel outside the design frame.
     const Vector2 target = outsideTheFrame(box);

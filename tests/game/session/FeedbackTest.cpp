@@ -1,7 +1,7 @@
 // What a player feels around a flick: feathers, a short hit-stop, the camera shake at a crack
-// (the picture only, never the rays), score pop-ups that stay clear of each other and of the
-// screen edges and go within 0.8 s, the trail along a fast swipe, and the birds leaving the field
-// at game over. (The new-best banner, a screen's, is tested in tests/game/screens.)
+// (the picture only, never the rays), score pop-ups that stay clear of each other, of the
+// feathers of their flick and of the screen edges and go within 0.8 s, the trail along a fast swipe, and the birds
+// leaving the field at game over. (The new-best banner, a screen's, is tested in tests/game/screens.)
 #include "tests/game/GameBuilders.h"
 
 #include "engine/render/TrailRenderer.h"
@@ -144,6 +144,31 @@ TEST_F(FeedbackTest, ScorePopUpsStayClearOfEachOtherAndOnTheScreenForTheirWholeL
     runUntil(engine::Time::time() + 0.81f);
     ctx.step(1);
     for (auto& p : popUps) EXPECT_FALSE(p && !p->destroyPending());
+}
+
+TEST_F(FeedbackTest, AFlicksPopUpShowsBesideItsFeathersNotOverThem) {
+    e.createGameObject("PopUps");
+    score->_normalScoreTexture = {engine::Layout::parseTemplate(popUpLayout("Pop100", 1.0f, true, 0.12f), "Pop100"),
+                                  engine::Layout::parseTemplate(popUpLayout("Pop150", 1.0f, true, 0.12f), "Pop150")};
+    GameObject* b = hoveringBird({0, 0, 20});
+    const Vector2 on = ctx.screenOf(b->transform().position());
+    engine::Input::injectSwipe(on - Vector2{60, 0}, on + Vector2{60, 0}, -1, 0.0f, 3);
+    ctx.step(1);
+    ASSERT_TRUE(ai(b)->_isFlicked);
+    GameObject* feathers = ctx.first("Feathers(Clone)");
+    GameObject* popUp = ctx.first("Pop150(Clone)");
+    ASSERT_TRUE(feathers && popUp);
+    // Where the feathers spread: a disc of the burst's radius round the bird, on the screen.
+    const Vector2 centre = ctx.screenOf(feathers->transform().position());
+    const float r = std::fabs(
+        ctx.screenOf(feathers->transform().position() + engine::Vector3{feel->_burstRadius, 0, 0}).x - centre.x);
+    ASSERT_GT(r, 4.0f);
+    auto* m = popUp->getComponent<gd::ScoreTextureMovement>();
+    engine::Rect swept = m->pictureRect(kScreenW, kScreenH);
+    swept.height += m->riseLeft(kScreenH);
+    EXPECT_FALSE(swept.x < centre.x + r && centre.x - r < swept.xMax() && swept.y < centre.y + r &&
+                 centre.y - r < swept.yMax())
+        << "the pop-up and its rise keep clear of the feathers";
 }
 
 TEST_F(FeedbackTest, TheTrailFollowsTheWholePathOfASwipeInsideOneFrame) {

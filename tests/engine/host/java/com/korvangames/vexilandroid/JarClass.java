@@ -62,6 +62,7 @@ public class JarClass {
     public static void incrementAchievement(int id, int p, TestActivity a) { record("incrementAchievement", a, i(id), i(p)); }
     public static void showLeaderBoards(TestActivity a) { record("showLeaderBoards", a); }
     public static void showAchievements(TestActivity a) { record("showAchievements", a); }
+    public static void vibrate(int ms, TestActivity a) { record("vibrate", a, i(ms)); }
     public static void showPopUp(String title, String message, TestActivity a) { record("showPopUp", a, s(title), s(message)); }
     public static void showExitPopUp(TestActivity a) { record("showExitPopUp", a); }
     public static void rateApp(TestActivity a) { record("rateApp", a); }
