@@ -9,7 +9,6 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/prefs/Preferences.h"
 #include "game/birds/AIGenerationFrequency.h"
 #include "game/birds/AIGenerationManager.h"
 #include "game/powerups/PowerUpsCreationManager.h"
@@ -46,13 +45,14 @@ void PlayReport::observe() {
         g.gamesAtStart = PlayStats::games;
         g.eggs = eggs;
         g.lastTime = t;
-        g.stock = engine::Preferences::getInt("SuperFlick", 0);
-        game_ = std::move(g);
+        g.stock = SuperFlickManager::stock();
         icons_ = {};
         engine::Engine::current().forEachObject([this](engine::GameObject& o) {
             if (!icons_)
                 if (auto* c = o.getComponent<PowerUpsCreationManager>()) icons_ = c;
         });
+        if (icons_) g.iconAtStart = icons_->_mLoadedIcon;
+        game_ = std::move(g);
     }
     Game& g = *game_;
     // Past the end of a short table the launcher keeps the last row's pauses.
@@ -69,13 +69,14 @@ void PlayReport::observe() {
     g.score = score->GetScore();
     for (int m = 2; m <= 4; ++m)
         if (score->scoreMultiplier() >= m && !g.multiplier[m - 2]) g.multiplier[m - 2] = t;
-    const int stock = engine::Preferences::getInt("SuperFlick", 0);
+    const int stock = SuperFlickManager::stock();
     if (stock > g.stock && !g.superFlickEarned) g.superFlickEarned = t;
     g.stock = stock;
     if (SuperFlickManager* sf = status->_superFlickManager.get(); sf && sf->isActive && !g.superFlick) g.superFlick = t;
     if (SlowMotionManager* sm = SlowMotionManager::instance.get(); sm && sm->mbActive && !g.slowMotion)
         g.slowMotion = t;
-    if (icons_ && icons_->_mLoadedIcon && !g.powerUpIcon) g.powerUpIcon = t;
+    if (icons_ && icons_->_mLoadedIcon && icons_->_mLoadedIcon.get() != g.iconAtStart.get() && !g.powerUpIcon)
+        g.powerUpIcon = t;
 
     if (PlayStats::games > g.gamesAtStart) {
         finish(g, true);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 
 namespace gd {
@@ -36,6 +37,9 @@ private:
         std::optional<float> multiplier[3]; // running time at which x2, x3, x4 came first
         std::optional<float> superFlickEarned, superFlick, slowMotion, powerUpIcon;
         int stock = 0; // super flick attempts in store
+        // The scene's slow-motion icon when the game began: one icon per scene, so an earlier
+        // game's icon is not this game's.
+        engine::Ref<engine::GameObject> iconAtStart;
         int thrownAtStart = 0, flicksAtStart = 0, gamesAtStart = 0;
         int thrown = 0, eggs = 0;
         float lastTime = 0;

@@ -40,10 +40,16 @@
 #endif
 #include "engine/ui/UITypes.h"
 #include "framework/host/desktop/DesktopInterfaceHandler.h"
+#include "framework/online/OnlineClient.h"
+#include "framework/online/RankedPlay.h"
+#include "framework/remote/DeviceIdentifier.h"
+#include "framework/remote/ServerAddress.h"
+#include "framework/session/GameSession.h"
 #include "game/GameTypes.h"
 #include "game/autoplay/AutoPlayer.h"
 #include "game/birds/AIGenerationFrequency.h"
 #include "game/birds/AIGenerationManager.h"
+#include "game/screens/MyHomeScreenManager.h"
 #include "game/session/GameStates.h"
 #include "game/session/PlayStats.h"
 #include "game/session/ScoreManager.h"
@@ -68,6 +74,13 @@ constexpr int kExitNotVerified = 3;
 #ifndef GD_VERSION
 #define GD_VERSION "0"
 #endif
+
+// The game scene a run of online play starts in, and how long its home screen may take to
+// settle before the play press (frames at the standard step).
+constexpr const char* kRunScene = "Gobbledorf";
+constexpr int kMaxSettleFrames = 180;
+// How long the end of the program waits for a run's submission to go out.
+constexpr std::chrono::milliseconds kFlushTime{3000};
 
 // Length of the demo a run without a display plays when no limit is given, in game seconds.
 constexpr double kDemoSeconds = 60;
@@ -170,19 +183,25 @@ std::string applyRunTicket(Options& o) {
 } // namespace
 
 Program::Program(const Options& options) : options_(options) {}
-Program::~Program() = default;
+Program::~Program() {
+    // The client and the screens' question outlive nothing of this program.
+    if (OnlineClient::instance()) {
+        RankedPlay::setStarter({});
+        OnlineClient::install(nullptr);
+    }
+}
 
 nlohmann::json Program::summary() const {
     nlohmann::json s;
-    s["frames"] = engine::Time::frameCount();
-    s["seconds"] = engine::Time::realtimeSinceStartup();
+    s["frames"] = framesBefore_ + engine::Time::frameCount();
+    s["seconds"] = secondsBefore_ + engine::Time::realtimeSinceStartup();
     s["scene"] = engine_->activeScene().name();
     if (StatusOfGame* status = StatusOfGame::instance.get()) {
         s["state"] = static_cast<int>(status->currentState());
         if (auto* launcher = status->_aiGenerationManager.get()) s["eggsLeft"] = launcher->_targetList.size();
     }
     if (ScoreManager* score = ScoreManager::instance.get()) s["score"] = score->GetScore();
-    s["best"] = engine::Preferences::getInt("DB_BestScore", 0);
+    s["best"] = engine::Preferences::getInt(ScoreManager::kBestScoreKey, 0);
     s["birdsThrown"] = PlayStats::birdsThrown;
     s["flicks"] = PlayStats::flicks;
     s["games"] = PlayStats::games;
@@ -206,7 +225,7 @@ std::unique_ptr<Program> Program::start(const Options& o, int& exitCode, bool de
 
     engine::Log::setEcho(true, o.verbose);
     if (!o.logPath.empty() && !engine::Log::openFile(o.logPath))
-        return fail(kExitBadInput, "cannot write the log file '" + o.logPath + "'");
+        return fail(kExitBadInput, "cannot write the log file '" + engine::Json::briefPath(o.logPath) + "'");
 
     useGameData();
 
@@ -219,12 +238,16 @@ std::unique_ptr<Program> Program::start(const Options& o, int& exitCode, bool de
     std::vector<AIGenerationTimeSets> levelRows;
     if (std::string levelErr = levelTableSetting(levelRows); !levelErr.empty()) return fail(kExitBadInput, levelErr);
     if (!o.statsPath.empty() && !p.report_.open(o.statsPath))
-        return fail(kExitBadInput, "cannot write the stats file '" + o.statsPath + "'");
+        return fail(kExitBadInput, "cannot write the stats file '" + engine::Json::briefPath(o.statsPath) + "'");
 
     // The digest covers the settings as loaded: what the program changes below follows from the
     // replay's own lines (autoplay), so a replay's digest does not depend on them.
-    const std::string digest =
-        recording || p.replay_ ? contentDigest(engine::Assets::contentRoot(), engine::Settings::all()) : std::string();
+    // Online play needs no server for a recording, a replay or the demo.
+    const bool online = !recording && !p.replay_ && !demo && !ServerAddress::base().empty();
+    const std::string digest = recording || p.replay_ || online
+                                   ? contentDigest(engine::Assets::contentRoot(), engine::Settings::all())
+                                   : std::string();
+    p.digest_ = digest;
     // Unattended runs close the stand-in ad cards by themselves.
     if (autoplayEffects && engine::Settings::getFloat("adStandInAutoClose") <= 0)
         engine::Settings::set("adStandInAutoClose", 0.5);
@@ -251,6 +274,20 @@ std::unique_ptr<Program> Program::start(const Options& o, int& exitCode, bool de
     registerAllTypes();
     // On the desktop the host requests are answered by local stand-ins (ads, video, leaderboard).
     installDesktopVariant();
+    if (online) {
+        OnlineClient::Config config;
+        config.baseUrl = ServerAddress::base();
+        const std::string folder = engine::userDataFolder();
+        if (folder.empty())
+            engine::Log::warning("online: no user data folder; runs that cannot be sent are kept in memory only");
+        config.dataFolder = folder.empty() ? std::filesystem::path() : std::filesystem::path(folder) / "online";
+        config.deviceId = DeviceIdentifier::get();
+        config.program = GD_VERSION;
+        config.content = digest;
+        OnlineClient::install(std::make_unique<OnlineClient>(std::move(config)));
+        RankedPlay::setStarter([&p](std::optional<RunKind> kind) { return p.startInstead(kind); });
+        engine::Log::debug("online: playing against " + ServerAddress::base());
+    }
 
     Options& opts = p.options_; // the seed may be chosen here for a recording
     Replay& record = p.record_;
@@ -340,19 +377,12 @@ std::unique_ptr<Program> Program::start(const Options& o, int& exitCode, bool de
         engine.addSystem(std::move(overlay));
     }
 #endif
-    if (o.autoplay) {
-        engine::GameObject* player = engine.createGameObject("AutoPlayer");
-        auto* autoPlayer = player->addComponent<AutoPlayer>();
-        if (const AutoPlaySkill* skill = findAutoPlaySkill(o.autoplaySkill)) autoPlayer->useSkill(*skill);
-        // Its own sequence, from the run's seed, never the game's.
-        autoPlayer->seed(opts.seed.value_or(0) ^ 0x9e3779b97f4a7c15ull);
-        player->dontDestroyOnLoad();
-    }
-    std::vector<std::string> buildList = engine::Settings::getStringList("buildScenes");
+    if (o.autoplay) p.addAutoPlayer(opts.seed.value_or(0));
+    p.buildList_ = engine::Settings::getStringList("buildScenes");
     // The start-up path loads the game at build index 1: a shorter list would never get there.
-    if (std::string listErr = engine::Layout::checkBuildList(buildList, 2); !listErr.empty())
+    if (std::string listErr = engine::Layout::checkBuildList(p.buildList_, 2); !listErr.empty())
         return fail(kExitBadInput, listErr);
-    engine.setSceneSource(engine::Layout::sceneSource(buildList));
+    engine.setSceneSource(engine::Layout::sceneSource(p.buildList_));
 
     std::string first = !o.firstScene.empty() ? o.firstScene : engine::Settings::getString("firstScene");
     record.firstScene = first;
@@ -370,11 +400,156 @@ bool framesFollowTheClock(const Options& o, bool headless) { return !o.dt && !(h
 
 engine::Window* Program::window() const { return renderSystem_->window(); }
 
+void Program::addAutoPlayer(std::uint64_t seed) {
+    engine::GameObject* player = engine_->createGameObject("AutoPlayer");
+    auto* autoPlayer = player->addComponent<AutoPlayer>();
+    if (const AutoPlaySkill* skill = findAutoPlaySkill(options_.autoplaySkill)) autoPlayer->useSkill(*skill);
+    // Its own sequence, from the run's seed, never the game's.
+    autoPlayer->seed(seed ^ 0x9e3779b97f4a7c15ull);
+    player->dontDestroyOnLoad();
+}
+
+bool Program::recordingNow() const { return !options_.recordPath.empty() || (run_ && run_->gameOver.connected()); }
+
+bool Program::startInstead(std::optional<RunKind> asked) {
+    OnlineClient* client = OnlineClient::instance();
+    if (!client) return false;
+    // The play press on a fresh run's own home screen starts its game there and then.
+    if (run_ && !run_->started && !runAsked_) {
+        run_->started = true;
+        return false;
+    }
+    RunKind kind = asked.value_or(run_ ? run_->kind : RunKind::Normal);
+    // The daily challenge is the server's: without its run it cannot be played; played again
+    // without one, the next game is a normal one.
+    if (kind == RunKind::Daily && !client->hasTicket(RunKind::Daily)) {
+        if (asked) return false;
+        kind = RunKind::Normal;
+    }
+    if (run_ && run_->gameOver.connected()) dropRun("the game was restarted");
+    runAsked_ = kind;
+    return true;
+}
+
+void Program::dropRun(const std::string& why) {
+    if (!run_) return;
+    if (run_->gameOver.connected()) {
+        engine::Log::debug("online: the run's game was left before its end (" + why + "); it is not sent");
+        engine::Input::setRecorder({});
+        engine::Clock::setSource({});
+        fixedStep_ = options_.dt ? std::optional<float>(static_cast<float>(*options_.dt)) : std::nullopt;
+    }
+    run_.reset();
+}
+
+void Program::beginRun(RunKind kind) {
+    OnlineClient& client = *OnlineClient::instance();
+    dropRun("a new game began");
+    GameRun run;
+    run.kind = kind;
+    run.ticket = client.takeTicket(kind);
+    const std::uint64_t seed =
+        run.ticket ? run.ticket->seed : (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
+
+    // A new engine in the same window: the game scene starts as it does when the program starts
+    // on it, which is where the verifier starts the replay.
+    framesBefore_ += engine::Time::frameCount();
+    secondsBefore_ += engine::Time::realtimeSinceStartup();
+    auto next = std::make_unique<engine::Engine>();
+    renderSystem_ = engine::carrySystems(*engine_, *next).render;
+#ifdef GD_DEV_OVERLAY
+    if (auto overlay = engine_->releaseSystem(engine_->system<engine::DevOverlay>())) {
+        overlay->setReadOnly(true);
+        next->addSystem(std::move(overlay));
+    }
+#endif
+    engine_.reset();
+    engine_ = std::move(next);
+    engine::Application::setContinuesLaunch(true);
+    engine_->setSceneSource(engine::Layout::sceneSource(buildList_));
+    engine::Random::seed(seed);
+
+    Replay& r = record_;
+    r = Replay{};
+    r.program = GD_VERSION;
+    r.contentDigest = digest_;
+    r.seed = seed;
+    r.step = kStandardStep;
+    r.width = recordedWidth_ = renderSystem_->width();
+    r.height = recordedHeight_ = renderSystem_->height();
+    r.firstScene = kRunScene;
+    r.clockStartMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    r.autoplay = options_.autoplay;
+    if (run.ticket) {
+        r.player = client.playerId();
+        r.run = run.ticket->runId;
+        r.challenge = run.ticket->challenge;
+    }
+    for (const ReplayPrefKey& key : kReplayPrefKeys) {
+        const std::int32_t value = engine::Preferences::getInt(key.key, 0);
+        r.prefs.push_back({key.key, std::clamp(value, key.min, key.max)});
+        if (value < key.min || value > key.max) run.ticket.reset(); // a start no replay can hold
+    }
+    useRecordedClock(r.clockStartMs);
+    engine::Input::setRecorder([&r](const engine::InputEvent& e) { r.events.push_back(e); });
+    fixedStep_ = kStandardStep;
+    if (options_.autoplay) addAutoPlayer(seed);
+    if (std::string err = engine_->loadSceneNow(kRunScene); !err.empty())
+        throw std::runtime_error("the game scene could not be loaded again: " + err);
+    run.sceneLoads = engine_->sceneLoadCount();
+    if (GameSession* session = GameSession::instance.get())
+        run.gameOver = session->gameOver.connect([this] { endRun(); });
+    engine::Log::debug(
+        std::string("online: a ") + runKindName(kind) + " game begins" +
+        (run.ticket ? " on run " + run.ticket->runId : std::string(" on a local seed (no run in hand)")));
+    run_ = std::move(run);
+
+    // The built-in player presses play itself; for a person the program does, as soon as the
+    // fresh home screen takes presses. Those frames run at once, undrawn.
+    if (options_.autoplay) return;
+    renderSystem_->setDrawing(false);
+    for (int i = 0; i < kMaxSettleFrames; ++i) {
+        MyHomeScreenManager* home = nullptr;
+        engine_->forEachObject([&home](engine::GameObject& o) {
+            if (!home) home = o.getComponent<MyHomeScreenManager>();
+        });
+        if (home && home->meState == eGUI_ITEMS_MANAGER_STATE::Settled) break;
+        engine_->step(kStandardStep);
+        elapsed_ += kStandardStep;
+        ++frames_;
+    }
+    renderSystem_->setDrawing(!drawLastFrameOnly_);
+    engine::Input::injectKey(engine::KeyCode::Return, true);
+    engine::Input::injectKey(engine::KeyCode::Return, false);
+}
+
+void Program::endRun() {
+    GameRun& run = *run_;
+    OnlineClient& client = *OnlineClient::instance();
+    record_.frames = engine::Time::frameCount();
+    engine::Input::setRecorder({});
+    engine::Clock::setSource({});
+    fixedStep_ = options_.dt ? std::optional<float>(static_cast<float>(*options_.dt)) : std::nullopt;
+    run.gameOver.disconnect();
+    const std::int64_t score = currentScore().value_or(0);
+    const std::int64_t now =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    if (run.ticket)
+        client.submit(*run.ticket, score, writeReplay(record_), now);
+    else
+        client.noteUnranked(client.rankedPlayOff().empty() ? "played without a run from the server"
+                                                           : "ranked play is off: " + client.rankedPlayOff());
+}
+
 bool Program::running() const {
     const Options& o = options_;
     if (o.frames && frames_ >= *o.frames) return false;
     // elapsed_ is the same sum in double: it ends runs long past where the float clock stalls.
-    if (o.seconds && (engine::Time::realtimeSinceStartup() >= *o.seconds - 1e-9 || elapsed_ > *o.seconds + 1.0))
+    if (o.seconds &&
+        (secondsBefore_ + engine::Time::realtimeSinceStartup() >= *o.seconds - 1e-9 || elapsed_ > *o.seconds + 1.0))
         return false;
     if (o.games && PlayStats::games >= *o.games) return false;
     return !engine::Application::quitRequested();
@@ -385,7 +560,7 @@ void Program::step(float dt) {
     if (fixedStep_) dt = *fixedStep_;
     if (drawLastFrameOnly_) {
         // The same float sum the engine makes, so the frame that reaches the limit is known.
-        const float timeAfter = engine::Time::realtimeSinceStartup() + dt;
+        const double timeAfter = secondsBefore_ + (engine::Time::realtimeSinceStartup() + dt);
         lastFrameDrawn_ = (o.frames && frames_ + 1 >= *o.frames) || (o.seconds && timeAfter >= *o.seconds - 1e-9);
         renderSystem_->setDrawing(lastFrameDrawn_);
     }
@@ -404,12 +579,24 @@ void Program::step(float dt) {
     if (!o.statsPath.empty()) report_.observe();
     // A resize takes effect when a frame begins (the window's events are taken then), so the
     // replay applies it at the start of the frame that first saw it.
-    if (!o.recordPath.empty()) {
+    if (recordingNow()) {
         const int w = renderSystem_->width(), h = renderSystem_->height();
         if (w != recordedWidth_ || h != recordedHeight_) {
-            record_.resizes.push_back({static_cast<int>(frames_), w, h});
+            record_.resizes.push_back({engine::Time::frameCount(), w, h});
             recordedWidth_ = w;
             recordedHeight_ = h;
+        }
+    }
+    if (OnlineClient* client = OnlineClient::instance()) {
+        // A run's game left for the home screen (a scene load) never reaches its game over.
+        if (run_ && run_->gameOver.connected() && engine_->sceneLoadCount() != run_->sceneLoads)
+            dropRun("the player went home");
+        if (!recordingNow()) client->setScreenSize(renderSystem_->width(), renderSystem_->height());
+        client->update();
+        if (runAsked_) {
+            const RunKind kind = *runAsked_;
+            runAsked_.reset();
+            beginRun(kind);
         }
     }
 }
@@ -430,14 +617,15 @@ int Program::finish(std::string_view stoppedBy) {
     // Lines lost to a write error (a full device) are not lost silently.
     auto lost = [&code](const char* what, const std::string& path, const std::string& why) {
         if (why.empty()) return;
-        std::cerr << "gobbledorf: could not write the " << what << " '" << path << "' (" << why
+        std::cerr << "gobbledorf: could not write the " << what << " '" << engine::Json::briefPath(path) << "' (" << why
                   << "); lines after that are missing\n";
         code = kExitFailure;
     };
     lost("stats file", o.statsPath, report_.writeError());
     lost("log file", o.logPath, engine::Log::fileError());
     if (!o.screenshotPath.empty() && !engine::ScreenCapture::writePng(o.screenshotPath)) {
-        std::cerr << "gobbledorf: could not write the screenshot '" << o.screenshotPath << "'\n";
+        std::cerr << "gobbledorf: could not write the screenshot '" << engine::Json::briefPath(o.screenshotPath)
+                  << "'\n";
         code = kExitFailure;
     }
     if (demo_ && code == kExitOk) std::cerr << "gobbledorf: the demo's last frame is in " << o.screenshotPath << "\n";
@@ -448,6 +636,11 @@ int Program::finish(std::string_view stoppedBy) {
             std::cerr << "gobbledorf: " << writeErr << "\n";
             code = kExitFailure;
         }
+    }
+    if (OnlineClient* client = OnlineClient::instance()) {
+        client->flush(kFlushTime);
+        if (client->pendingCount() > 0)
+            engine::Log::debug("online: " + std::to_string(client->pendingCount()) + " run(s) kept for the next start");
     }
     if (o.summary) std::cout << summary().dump() << std::endl;
     if (o.verify) {

@@ -12,6 +12,8 @@
 
 #include "app/Options.h"
 #include "app/PlayReport.h"
+#include "engine/core/Signal.h"
+#include "framework/online/OnlineClient.h"
 #include "framework/replay/Replay.h"
 
 namespace engine {
@@ -63,9 +65,36 @@ private:
     // Why a --verify run does not verify, or "" when it does.
     std::string unverified(std::string_view stoppedBy) const;
 
+    // Online play: a game the program starts on a fresh engine and game scene, recorded in
+    // memory from its first frame so that it replays (and verifies) as a run of its own.
+    struct GameRun {
+        std::optional<RunTicket> ticket; // the server's run; none: played on a local seed
+        RunKind kind = RunKind::Normal;
+        bool started = false; // the play press on its home screen came
+        int sceneLoads = 0;   // the engine's scene loads once it began
+        engine::Connection gameOver;
+    };
+    // The screens' question (RankedPlay::startInstead): true when a fresh run is started instead.
+    bool startInstead(std::optional<RunKind> kind);
+    // Moves to a fresh engine and game scene for a game of `kind` and starts recording it.
+    void beginRun(RunKind kind);
+    // The run's game ended: the replay goes to the server (or the reason why not to the log).
+    void endRun();
+    // Stops recording a run that will not end in a game over (the player left it).
+    void dropRun(const std::string& why);
+    // Whether a replay is being recorded now (--record, or a run's game not yet over).
+    bool recordingNow() const;
+    void addAutoPlayer(std::uint64_t seed);
+
     Options options_;
     std::unique_ptr<engine::Engine> engine_;
     engine::RenderSystem* renderSystem_ = nullptr; // owned by the engine
+    std::vector<std::string> buildList_;           // the scene source's build list
+    std::string digest_;                           // the content digest (recorded and online runs)
+    std::optional<RunKind> runAsked_;              // a fresh run to begin at the end of this frame
+    std::optional<GameRun> run_;
+    long long framesBefore_ = 0; // frames and seconds of the engines before this one
+    double secondsBefore_ = 0;
     bool demo_ = false;
     std::optional<Replay> replay_; // the run played back
     Replay record_;                // the run being recorded (with --record)

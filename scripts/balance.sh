@@ -5,7 +5,9 @@
 #   scripts/balance.sh [games] [jobs] [--settings FILE]...
 #
 # games: games per skill and settings (default 200); jobs: processes at once (default: half the
-# cores). Writes build/balance/report.html (self-contained), games.csv and levels.csv.
+# cores). Writes build/balance/report.html (self-contained), games.csv and levels.csv. A settings
+# file the game refuses stops the script before any game (exit 2, naming it); games that fail
+# are named, left out of the figures, and make the script exit 1 once the report is written.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,7 +25,11 @@ while [ $# -gt 0 ]; do
     --settings)
       [ $# -ge 2 ] || usage
       [ -f "$2" ] || { echo "balance: no settings file '$2'" >&2; exit 2; }
-      SETTINGS+=("$(realpath "$2")")
+      # A file in the source tree (where the games run) goes by its path in the tree, so that
+      # messages and the report show no absolute path of this machine.
+      f=$(realpath "$2")
+      [[ "$f" != "$PWD"/* ]] || f=${f#"$PWD"/}
+      SETTINGS+=("$f")
       shift 2 ;;
     -h|--help) usage ;;
     *)
@@ -42,11 +48,21 @@ STEP=0.0166667
 bash scripts/setup.sh --dev
 cmake --preset release >/dev/null
 cmake --build --preset release --target gobbledorf
-PROGRAM=$PWD/build/release/gobbledorf
+PROGRAM=build/release/gobbledorf
 
-OUT=$PWD/build/balance
+OUT=build/balance
 rm -rf "$OUT/runs"
 mkdir -p "$OUT/runs"
+
+# Each settings file once, for one frame, before any game: one the game refuses is named here.
+for f in "${SETTINGS[@]}"; do
+  if ! "$PROGRAM" --headless --render null --frames 1 --dt "$STEP" --settings "$f" --prefs "$OUT/runs/check.db" \
+      > /dev/null 2> "$OUT/runs/check.err"; then
+    echo "balance: the settings file '$f' fails: $(head -1 "$OUT/runs/check.err")" >&2
+    exit 2
+  fi
+  rm -f "$OUT/runs/check.db"
+done
 
 # One line per game: variant label, settings file ("-" for the shipped ones), skill, seed.
 JOBLIST=$OUT/runs/jobs.txt
@@ -77,6 +93,7 @@ run_one() {
       --games 1 --seconds "$MAX_SECONDS" --prefs "$dir/$seed.db" --stats "$dir/$seed.jsonl" \
       "${extra[@]}" > /dev/null 2> "$dir/$seed.err"; then
     echo "balance: $variant $skill seed $seed failed: $(head -1 "$dir/$seed.err")" >&2
+    : > "$dir/$seed.failed"
   fi
   rm -f "$dir/$seed.db"
 }
@@ -92,3 +109,14 @@ labels=()
 for i in "${!variants[@]}"; do labels+=("${variants[$i]}=${files[$i]}"); done
 /usr/bin/python3 scripts/balance_report.py "$OUT" "$MAX_SECONDS" "${labels[@]}"
 echo "balance: wrote $OUT/report.html, $OUT/games.csv and $OUT/levels.csv"
+
+status=0
+for i in "${!variants[@]}"; do
+  failed=$(find "$OUT/runs/${variants[$i]}" -name '*.failed' 2>/dev/null | wc -l)
+  if [ "$failed" -gt 0 ]; then
+    echo "balance: $failed of $(( ${#SKILLS[@]} * GAMES )) games of '${variants[$i]}' (${files[$i]}) failed;" \
+      "see $OUT/runs/${variants[$i]}/*/*.err" >&2
+    status=1
+  fi
+done
+exit $status

@@ -3,6 +3,9 @@
 # self-contained report.html with matplotlib plots (PNG, embedded).
 #
 #   balance_report.py OUT_DIR MAX_SECONDS LABEL=SETTINGS_FILE...
+#
+# SETTINGS_FILE is "-" for the shipped settings, otherwise a path as the report should show it
+# (balance.sh gives it relative to the source tree).
 import base64
 import csv
 import html
@@ -16,6 +19,9 @@ import matplotlib
 
 matplotlib.use("Agg")
 import matplotlib.pyplot as plt  # noqa: E402
+from matplotlib.ticker import FuncFormatter, MaxNLocator  # noqa: E402
+
+ROOT = Path(__file__).resolve().parents[1]
 
 SKILLS = ["novice", "casual", "expert"]
 SKILL_COLOURS = {"novice": "#d62728", "casual": "#1f77b4", "expert": "#2ca02c"}
@@ -24,7 +30,7 @@ MILESTONES = [
     ("multiplier2", "multiplier\nx2"),
     ("multiplier3", "multiplier\nx3"),
     ("multiplier4", "multiplier\nx4"),
-    ("superFlickEarned", "super flick\nearned"),
+    ("superFlickEarned", "super flick\nearned*"),
     ("powerUpIcon", "power-up\nicon shown"),
     ("superFlick", "super flick\nused"),
     ("slowMotion", "slow motion\ncollected"),
@@ -48,6 +54,15 @@ def load(out, variants):
     return games
 
 
+def cell(value):
+    """A CSV cell: empty for a milestone never reached, true/false as in the JSON figures."""
+    if value is None:
+        return ""
+    if isinstance(value, bool):
+        return "true" if value else "false"
+    return value
+
+
 def write_csvs(out, games):
     game_keys = ["variant", "skill", "seed", "ended", "seconds", "score", "flicks", "birdsThrown", "eggsLost"]
     game_keys += [k for k, _ in MILESTONES]
@@ -55,7 +70,7 @@ def write_csvs(out, games):
         w = csv.writer(f)
         w.writerow(game_keys)
         for g in games:
-            w.writerow(["" if g.get(k) is None else g.get(k) for k in game_keys])
+            w.writerow([cell(g.get(k)) for k in game_keys])
     with open(out / "levels.csv", "w", newline="") as f:
         w = csv.writer(f)
         w.writerow(["variant", "skill", "seed", "row", "name", "seconds", "thrown", "lost"])
@@ -87,39 +102,51 @@ def distribution_plot(games, variants, key, title, unit):
                         color=SKILL_COLOURS[skill], label=f"{variant} (median {statistics.median(vals):.0f})")
         ax.set_title(skill)
         ax.set_xlabel(unit)
+        # Few ticks, thousands as "k": wide numbers such as 125000 would run into each other.
+        ax.xaxis.set_major_locator(MaxNLocator(nbins=5))
+        ax.xaxis.set_major_formatter(FuncFormatter(lambda x, _: f"{x / 1000:g}k" if abs(x) >= 1000 else f"{x:g}"))
         ax.legend(fontsize=8)
     axes[0].set_ylabel("games")
+    axes[0].yaxis.set_major_locator(MaxNLocator(integer=True))
     fig.suptitle(title, y=1.03)
     return embed(fig)
 
 
 def rates_plot(games, variants):
-    fig, axes = plt.subplots(1, 2, figsize=(13, 4.2))
-    names = {}
-    for i, variant in enumerate(variants):
+    """One row of plots per settings, its level rows labelled with its own table's names; each
+    point is marked with the number of games that played in that row."""
+    shown = [v for v in variants if any(g["variant"] == v for g in games)]
+    fig, axes = plt.subplots(len(shown), 2, figsize=(13, 4.2 * len(shown)), sharey="col", squeeze=False)
+    for (ax_thrown, ax_lost), (i, variant) in zip(axes, [(variants.index(v), v) for v in shown]):
+        names = {}
         for skill in SKILLS:
             sel = select(games, variant, skill)
             if not sel:
                 continue
-            rows = max(len(g["levels"]) for g in sel)
-            xs, thrown, lost = [], [], []
-            for r in range(rows):
-                seconds = sum(g["levels"][r]["seconds"] for g in sel if r < len(g["levels"]))
+            xs, thrown, lost, played = [], [], [], []
+            for r in range(max(len(g["levels"]) for g in sel)):
+                in_row = [g for g in sel if r < len(g["levels"])]
+                seconds = sum(g["levels"][r]["seconds"] for g in in_row)
                 if seconds < 30:  # too little play in this row to say anything
                     continue
-                names.setdefault(r, sel[0]["levels"][r]["name"] if r < len(sel[0]["levels"]) else str(r))
+                names.setdefault(r, in_row[0]["levels"][r]["name"])
                 xs.append(r)
-                thrown.append(60 * sum(g["levels"][r]["thrown"] for g in sel if r < len(g["levels"])) / seconds)
-                lost.append(60 * sum(g["levels"][r]["lost"] for g in sel if r < len(g["levels"])) / seconds)
-            style = dict(color=SKILL_COLOURS[skill], linestyle=VARIANT_STYLES[i % 4], marker="o", label=f"{variant}, {skill}")
-            axes[0].plot(xs, thrown, **style)
-            axes[1].plot(xs, lost, **style)
-    for ax, title in zip(axes, ["birds thrown per minute of play", "eggs lost per minute of play"]):
-        ax.set_title(title)
-        ax.set_xlabel("level row")
-        ax.set_xticks(sorted(names), [f"{r}\n{names[r]}" for r in sorted(names)], fontsize=8)
-        ax.grid(alpha=0.3)
-    axes[1].legend(fontsize=8)
+                thrown.append(60 * sum(g["levels"][r]["thrown"] for g in in_row) / seconds)
+                lost.append(60 * sum(g["levels"][r]["lost"] for g in in_row) / seconds)
+                played.append(sum(1 for g in in_row if g["levels"][r]["seconds"] > 0))
+            style = dict(color=SKILL_COLOURS[skill], linestyle=VARIANT_STYLES[i % 4], marker="o", label=skill)
+            for ax, ys in ((ax_thrown, thrown), (ax_lost, lost)):
+                ax.plot(xs, ys, **style)
+                for x, y, n in zip(xs, ys, played):
+                    ax.annotate(str(n), (x, y), textcoords="offset points", xytext=(0, 5), ha="center", fontsize=6,
+                                color=SKILL_COLOURS[skill])
+        for ax, title in ((ax_thrown, "birds thrown per minute of play"), (ax_lost, "eggs lost per minute of play")):
+            ax.set_title(f"{variant}: {title}")
+            ax.set_xlabel("level row (number by a point: games that played in that row)")
+            ax.set_xticks(sorted(names), [f"{r}\n{names[r]}" for r in sorted(names)], fontsize=8)
+            ax.grid(alpha=0.3)
+        ax_lost.legend(fontsize=8)
+    fig.tight_layout()
     return embed(fig)
 
 
@@ -170,18 +197,54 @@ def summary_table(games, variants, counts):
     return "<table>" + head + "".join(rows) + "</table>"
 
 
-def level_table(settings_file):
-    """The level rows a settings file sets, as HTML, or a note that the scene's table is used."""
-    if settings_file == "-":
-        return "the level table of the game scene"
-    rows = json.loads(Path(settings_file).read_text()).get("levelTable") or []
-    if not rows:
-        return html.escape(settings_file) + " (no levelTable: the game scene's)"
+def shipped_levels():
+    """The shipped level rows: the setting levelTable when content/settings.json sets one, else
+    the table of the game scene (build index 1)."""
+    settings = json.loads((ROOT / "content" / "settings.json").read_text())
+    if settings.get("levelTable"):
+        return settings["levelTable"]
+    scene = json.loads((ROOT / "content" / "scenes" / (settings["buildScenes"][1] + ".json")).read_text())
+
+    def find(node):
+        if isinstance(node, dict):
+            if node.get("type") == "AIGenerationFrequency" and "_aiGenerationLevels" in node:
+                return node["_aiGenerationLevels"]
+            node = list(node.values())
+        if isinstance(node, list):
+            for child in node:
+                rows = find(child)
+                if rows is not None:
+                    return rows
+        return None
+
+    return find(scene) or []
+
+
+def levels_html(rows):
     cells = "".join(
         f"<tr><td>{i}</td><td>{html.escape(str(r.get('_name', '')))}</td><td>{r.get('_minimumDelay')}</td>"
         f"<td>{r.get('_maximumDelay')}</td><td>{r.get('_duration')}</td></tr>" for i, r in enumerate(rows))
-    return (html.escape(settings_file) + "<table><tr><th>row</th><th>name</th><th>min pause</th><th>max pause</th>"
-            "<th>duration</th></tr>" + cells + "</table>")
+    return ("<table><tr><th>row</th><th>name</th><th>min pause</th><th>max pause</th><th>duration</th></tr>" + cells +
+            "</table>")
+
+
+def settings_section(labelled, games):
+    """Each settings file's level table beside the shipped one (alone when there is no other)."""
+    shipped = shipped_levels()
+    if all(f == "-" for _, f in labelled):
+        return f"<p>shipped: the game scene's level table</p>{levels_html(shipped)}"
+    parts = []
+    for variant, settings_file in labelled:
+        if settings_file == "-":
+            continue
+        rows = json.loads((ROOT / settings_file).read_text()).get("levelTable") or []  # relative or absolute
+        played = "" if any(g["variant"] == variant for g in games) else " <b>Every game failed: not compared.</b>"
+        own = levels_html(rows) if rows else "<p>no levelTable: the game scene's</p>"
+        parts.append(
+            f"<h3>{html.escape(variant)}</h3><p>{html.escape(settings_file)}{played}</p>"
+            f'<div class="side"><div><p>shipped</p>{levels_html(shipped)}</div>'
+            f"<div><p>{html.escape(variant)}</p>{own}</div></div>")
+    return "".join(parts)
 
 
 def main():
@@ -202,14 +265,16 @@ def main():
         "<h2>Game length</h2>" + distribution_plot(games, variants, "seconds", "game length per skill", "seconds of play"),
         "<h2>Score</h2>" + distribution_plot(games, variants, "score", "final score per skill", "points"),
         "<h2>Birds and eggs per level row</h2>" + rates_plot(games, variants),
-        "<h2>Multiplier and power-ups</h2>" + milestones_plot(games, variants),
-        "<h2>Settings compared</h2><ul>" + "".join(
-            f"<li><b>{html.escape(v)}</b>: {level_table(f)}</li>" for v, f in labelled) + "</ul>",
+        "<h2>Multiplier and power-ups</h2>" + milestones_plot(games, variants) +
+        "<p>* “super flick earned” is the first rise of the super-flick stock in a game: every rise counts, "
+        "the 10 000 points and the revive screen's video alike.</p>",
+        "<h2>Settings compared</h2>" + settings_section(labelled, games),
     ]
     page = f"""<!doctype html>
 <html><head><meta charset="utf-8"><title>Gobbledorf balancing report</title>
 <style>body{{font-family:sans-serif;margin:2em;max-width:1400px}} table{{border-collapse:collapse;margin:1em 0}}
-td,th{{border:1px solid #ccc;padding:3px 8px;text-align:right}} img{{max-width:100%}}</style></head>
+td,th{{border:1px solid #ccc;padding:3px 8px;text-align:right}} img{{max-width:100%}}
+.side{{display:flex;gap:2em}}</style></head>
 <body><h1>Gobbledorf balancing report</h1>
 <p>Seeded games of the built-in player, one game per process, headless at a fixed step of 1/60 s,
 each from fresh preferences. Games still running after {max_seconds:.0f} s of play are cut off and

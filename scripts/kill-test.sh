@@ -27,8 +27,18 @@ cp "$GAME" "$WORK/gobbledorf"
 GAME="$WORK/gobbledorf"
 command -v sqlite3 >/dev/null || { echo "kill-test: needs the sqlite3 program" >&2; exit 1; }
 
+# Whether the file holds the preferences table: a kill before the game's first write leaves an
+# empty file, which the game opens as a fresh store, and so do these checks.
+has_prefs() { [ "$(sqlite3 "$1" "SELECT count(*) FROM sqlite_master WHERE type='table' AND name='prefs';")" = 1 ]; }
+
 # One value of the store, 0 when absent.
-pref() { sqlite3 "$1" "SELECT COALESCE((SELECT value FROM prefs WHERE key='$2'), 0);"; }
+pref() {
+    if has_prefs "$1"; then
+        sqlite3 "$1" "SELECT COALESCE((SELECT value FROM prefs WHERE key='$2'), 0);"
+    else
+        echo 0
+    fi
+}
 
 now_ms() { date +%s%3N; }
 
@@ -64,9 +74,11 @@ lane() {
             local check
             check=$(sqlite3 "$db" "PRAGMA integrity_check;" 2>&1 || true)
             [ "$check" = "ok" ] || problem="integrity check: $check"
-            local board
-            board=$(sqlite3 "$db" "SELECT COALESCE((SELECT json_valid(value) FROM prefs WHERE key='LocalBestScores'), 1);")
-            [ "$board" = "1" ] || problem="LocalBestScores is not JSON"
+            if has_prefs "$db"; then
+                local board
+                board=$(sqlite3 "$db" "SELECT COALESCE((SELECT json_valid(value) FROM prefs WHERE key='LocalBestScores'), 1);")
+                [ "$board" = "1" ] || problem="LocalBestScores is not JSON"
+            fi
             for c in "${COUNTERS[@]}"; do
                 local v
                 v=$(pref "$db" "$c")

@@ -2,6 +2,9 @@
 # Makes what players install, into dist/:
 #   deb   dist/gobbledorf_VERSION_ARCH.deb: the Debian package CPack makes from the project's
 #         install rules (packaging/), from the release build of the game
+#   web   dist/web/: the browser build's site, static files any static host serves as they are
+#         (with .br and .gz copies beside them for hosts that send those; the files under
+#         content-hashed names may be kept for good, the rest should be revalidated)
 #
 #   ./scripts/package.sh [TARGET...]        (default: every target)
 #
@@ -10,7 +13,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
 DIST=$ROOT/dist
-TARGETS=(deb)
+TARGETS=(deb web)
 
 package_deb() {
   # dpkg-shlibdeps (dpkg-dev) and file find the libraries the program links.
@@ -24,6 +27,13 @@ package_deb() {
   rm -f "$DIST"/gobbledorf_*.deb
   mv "$work"/gobbledorf_*.deb "$DIST"/
   echo "package: $(ls "$DIST"/gobbledorf_*.deb)"
+}
+
+package_web() {
+  bash scripts/web.sh --no-serve
+  rm -rf "$DIST/web" && mkdir -p "$DIST"
+  cp -r build/web/site "$DIST/web"
+  echo "package: $DIST/web ($(find "$DIST/web" -type f ! -name '*.br' ! -name '*.gz' | wc -l) files)"
 }
 
 targets=("$@")

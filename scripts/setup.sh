@@ -14,8 +14,8 @@ PLAYER_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core
   libgl1-mesa-dri libegl-mesa0 libgl-dev libegl-dev libopengl-dev libgles-dev
-  libstb-dev libopenal-dev libsndfile1-dev libbullet-dev
-  nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev libssl-dev
+  libstb-dev libopenal-dev libsndfile1-dev libvorbis-dev libdeflate-dev libbullet-dev
+  nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev
   libimgui-dev
 )
 

@@ -42,7 +42,7 @@ if [ "$fuzz_seconds" != 0 ]; then
     echo "test: clang++ not found; the fuzz harnesses were not run" >&2
   fi
 fi
-if [ -f build/web/gobbledorf.js ]; then
+if [ -f build/web/site/index.html ]; then
   bash scripts/web-test.sh
 else
   echo "test: browser tests skipped: no browser build in build/web (scripts/web.sh --no-serve makes one)"

@@ -1,6 +1,5 @@
 #!/usr/bin/env bash
-# Builds the libraries of the web build (SDL2, FreeType, SDL2_ttf, Bullet, libsndfile, OpenSSL's
-# libcrypto) to
+# Builds the libraries of the web build (SDL2, FreeType, SDL2_ttf, Bullet, libsndfile) to
 # WebAssembly from Debian's source packages, into build/web-deps/prefix. Each library is built
 # once: a stamp per package keeps it until the folder is removed.
 #
@@ -54,26 +53,72 @@ fetch() {
   echo "$src"
 }
 
+# progress PACKAGE LOG: copies a build's output into LOG and shows how far it got: ninja's
+# [done/total] every tenth of the way (one line rewritten in place on a terminal), and for other
+# builds a line every 30 s.
+progress() {
+  local pkg=$1 log=$2 line shown=-1 last=$SECONDS tty=0
+  [ -t 1 ] && tty=1
+  while IFS= read -r line; do
+    printf '%s\n' "$line" >>"$log"
+    if [[ $line =~ ^\[([0-9]+)/([0-9]+)\] ]]; then
+      local done=${BASH_REMATCH[1]} total=${BASH_REMATCH[2]}
+      local tenth=$((done * 10 / total))
+      if [ $tty -eq 1 ]; then
+        printf '\rweb-deps:   %s: %d of %d steps' "$pkg" "$done" "$total"
+      elif [ "$tenth" -gt "$shown" ]; then
+        echo "web-deps:   $pkg: $done of $total steps"
+      fi
+      shown=$tenth
+    elif [ $((SECONDS - last)) -ge 30 ]; then
+      echo "web-deps:   $pkg: still building ($((SECONDS - started)) s)"
+      last=$SECONDS
+    fi
+  done
+  [ $tty -eq 1 ] && [ "$shown" -ge 0 ] && echo
+  return 0
+}
+
+step=0
+# begin PACKAGE: announces the next library with its place in the list.
+begin() {
+  step=$((step + 1))
+  started=$SECONDS
+  echo "web-deps: [$step/$LIBRARIES] $1"
+}
+# finish PACKAGE: the library is built; its stamp keeps it.
+finish() {
+  touch "$DEPS/stamps/$1"
+  echo "web-deps:   $1 done in $((SECONDS - started)) s"
+}
+
 # build PACKAGE [cmake options...]: configures, builds and installs one library into the prefix.
 build() {
   local pkg=$1
   shift
-  if [ -f "$DEPS/stamps/$pkg" ]; then return; fi
+  if [ -f "$DEPS/stamps/$pkg" ]; then
+    step=$((step + 1))
+    return
+  fi
   local src
   src=$(fetch "$pkg") || { echo "web-deps: cannot get the source of $pkg" >&2; exit 1; }
-  echo "web-deps: building $pkg from $(basename "$src")"
+  begin "building $pkg from $(basename "$src")"
   rm -rf "$DEPS/build/$pkg"
+  local log=$DEPS/build/$pkg.log
   emcmake cmake -S "$src" -B "$DEPS/build/$pkg" -G Ninja \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PREFIX" \
     -DCMAKE_FIND_ROOT_PATH="$PREFIX" -DCMAKE_PREFIX_PATH="$PREFIX" \
-    -DBUILD_SHARED_LIBS=OFF -DCMAKE_POLICY_DEFAULT_CMP0077=NEW "$@" >"$DEPS/build/$pkg.log" 2>&1 ||
-    { tail -n 40 "$DEPS/build/$pkg.log"; exit 1; }
-  cmake --build "$DEPS/build/$pkg" -j "$JOBS" >>"$DEPS/build/$pkg.log" 2>&1 &&
-    cmake --install "$DEPS/build/$pkg" >>"$DEPS/build/$pkg.log" 2>&1 ||
-    { tail -n 40 "$DEPS/build/$pkg.log"; exit 1; }
-  touch "$DEPS/stamps/$pkg"
+    -DBUILD_SHARED_LIBS=OFF -DCMAKE_POLICY_DEFAULT_CMP0077=NEW "$@" >"$log" 2>&1 ||
+    { tail -n 40 "$log"; exit 1; }
+  cmake --build "$DEPS/build/$pkg" -j "$JOBS" 2>&1 | progress "$pkg" "$log" &&
+    cmake --install "$DEPS/build/$pkg" >>"$log" 2>&1 ||
+    { tail -n 40 "$log"; exit 1; }
+  finish "$pkg"
 }
 
+# How many libraries this script builds (the build lines below).
+LIBRARIES=5
+echo "web-deps: $LIBRARIES libraries for the browser build in $PREFIX (built once; the first time takes minutes)"
 build libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
 build freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
   -DFT_DISABLE_BROTLI=ON
@@ -83,25 +128,4 @@ build bullet -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEM
   -DBUILD_BULLET3=OFF -DUSE_GLUT=OFF -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF
 build libsndfile -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DENABLE_EXTERNAL_LIBS=OFF \
   -DENABLE_MPEG=OFF -DBUILD_REGTEST=OFF -DENABLE_CPACK=OFF -DINSTALL_PKGCONFIG_MODULE=ON -DINSTALL_MANPAGES=OFF
-# OpenSSL's libcrypto (the replay files' digest) has its own configure script, and is built in a
-# copy of its source tree.
-build_openssl() {
-  if [ -f "$DEPS/stamps/openssl" ]; then return; fi
-  local src dir=$DEPS/build/openssl
-  src=$(fetch openssl) || { echo "web-deps: cannot get the source of openssl" >&2; exit 1; }
-  echo "web-deps: building openssl (libcrypto) from $(basename "$src")"
-  rm -rf "$dir" && cp -r "$src" "$dir"
-  (cd "$dir" &&
-    emconfigure ./Configure linux-generic32 no-asm no-shared no-threads no-dso no-engine no-async no-sock \
-      no-afalgeng no-tests no-ui-console no-module --prefix="$PREFIX" --libdir=lib &&
-    # Configure reads "emcc" as a cross-compiler prefix "em" before "cc".
-    sed -i 's/^CROSS_COMPILE=.*/CROSS_COMPILE=/' Makefile &&
-    emmake make -j "$JOBS" build_generated &&
-    emmake make -j "$JOBS" libcrypto.a) >"$DEPS/build/openssl.log" 2>&1 ||
-    { tail -n 40 "$DEPS/build/openssl.log"; exit 1; }
-  cp "$dir/libcrypto.a" "$PREFIX/lib/"
-  rm -rf "$PREFIX/include/openssl" && cp -r "$dir/include/openssl" "$PREFIX/include/openssl"
-  touch "$DEPS/stamps/openssl"
-}
-build_openssl
 echo "web-deps: libraries ready in $PREFIX"

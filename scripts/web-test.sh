@@ -4,7 +4,7 @@
 # brought up to date first. Arguments go to node's test runner (e.g. --test-name-pattern=reload).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-if [ ! -f build/web/gobbledorf.js ]; then
+if [ ! -f build/web/site/index.html ]; then
   echo "web-test: no browser build in build/web (scripts/web.sh --no-serve makes one)" >&2
   exit 1
 fi

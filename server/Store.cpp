@@ -473,6 +473,12 @@ void Store::finish(const std::string& worker, const Claim& claim, bool ranked, c
     });
 }
 
+void Store::renew(const std::string& worker, const Claim& claim, std::int64_t claimMs) {
+    db_.lease()->query(
+        "UPDATE submissions SET claim_expires_ms = ? WHERE run_id = ? AND state = 'verifying' AND claimed_by = ?",
+        {nowMs() + claimMs, claim.runId, worker});
+}
+
 void Store::release(const std::string& worker, const Claim& claim) {
     db_.transact(true, [&](Connection& c) {
         c.query("UPDATE submissions SET state = 'queued', claimed_by = NULL, claim_expires_ms = NULL, attempts = ? "
@@ -496,49 +502,45 @@ nlohmann::json Store::board(const std::string& name, int limit, const std::strin
     }
     if (board != "all" && board.rfind("day/", 0) != 0 && board.rfind("challenge/", 0) != 0)
         throw ApiError(404, "not_found", "board: no such board");
-    return db_.transact(false, [&](Connection& c) {
-        nlohmann::json out = {{"board", board}};
-        out["total"] = c.query("SELECT COUNT(*) FROM scores WHERE board = ?", {board})[0].integer(0);
-        Rows top = c.query("SELECT s.player_id, p.name, s.score FROM scores s JOIN players p ON p.id = s.player_id "
-                           "WHERE s.board = ? ORDER BY s.score DESC, s.achieved_ms, s.player_id LIMIT ?",
-                           {board, std::int64_t{limit}});
-        nlohmann::json list = nlohmann::json::array();
-        std::int64_t rank = 0;
-        for (std::size_t i = 0; i < top.size(); ++i) {
-            // Equal scores share the rank of the first of them.
-            if (i == 0 || top[i].integer(2) != top[i - 1].integer(2)) rank = static_cast<std::int64_t>(i) + 1;
-            list.push_back(entry(rank, top[i]));
-        }
-        out["top"] = list;
-        if (playerId.empty() || !isLowerHex(playerId, 16)) return out;
-        Rows mine = c.query("SELECT s.player_id, p.name, s.score, s.achieved_ms FROM scores s JOIN players p ON "
-                            "p.id = s.player_id WHERE s.board = ? AND s.player_id = ?",
-                            {board, playerId});
-        if (mine.empty()) return out;
-        const std::int64_t score = mine[0].integer(2), at = mine[0].integer(3);
-        auto rankOfScore = [&](std::int64_t s) {
-            return 1 + c.query("SELECT COUNT(*) FROM scores WHERE board = ? AND score > ?", {board, s})[0].integer(0);
-        };
-        const std::int64_t myRank = rankOfScore(score);
-        Rows above = c.query(
-            "SELECT s.player_id, p.name, s.score FROM scores s JOIN players p ON p.id = s.player_id WHERE s.board = ? "
-            "AND (s.score > ? OR (s.score = ? AND (s.achieved_ms < ? OR (s.achieved_ms = ? AND s.player_id < ?)))) "
-            "ORDER BY s.score, s.achieved_ms DESC, s.player_id DESC LIMIT 2",
-            {board, score, score, at, at, playerId});
-        Rows below = c.query(
-            "SELECT s.player_id, p.name, s.score FROM scores s JOIN players p ON p.id = s.player_id WHERE s.board = ? "
-            "AND (s.score < ? OR (s.score = ? AND (s.achieved_ms > ? OR (s.achieved_ms = ? AND s.player_id > ?)))) "
-            "ORDER BY s.score DESC, s.achieved_ms, s.player_id LIMIT 2",
-            {board, score, score, at, at, playerId});
-        nlohmann::json around = nlohmann::json::array();
-        for (auto it = above.rbegin(); it != above.rend(); ++it)
-            around.push_back(entry(it->integer(2) == score ? myRank : rankOfScore(it->integer(2)), *it));
-        around.push_back(entry(myRank, mine[0]));
-        for (const Row& r : below)
-            around.push_back(entry(r.integer(2) == score ? myRank : rankOfScore(r.integer(2)), r));
-        out["me"] = {{"rank", myRank}, {"score", score}, {"around", around}};
-        return out;
-    });
+    // Single statements without a transaction: each is consistent in itself, and a board read is
+    // the server's most frequent request (one statement for the top, three more for a player).
+    Database::Lease c = db_.lease();
+    nlohmann::json out = {{"board", board}, {"total", 0}};
+    // The total rides along with the top (a window over the whole board, taken before the limit).
+    Rows top =
+        c->query("SELECT s.player_id, p.name, s.score, COUNT(*) OVER () FROM scores s JOIN players p ON "
+                 "p.id = s.player_id WHERE s.board = ? ORDER BY s.score DESC, s.achieved_ms, s.player_id LIMIT ?",
+                 {board, std::int64_t{limit}});
+    nlohmann::json list = nlohmann::json::array();
+    std::int64_t rank = 0;
+    for (std::size_t i = 0; i < top.size(); ++i) {
+        // Equal scores share the rank of the first of them.
+        if (i == 0 || top[i].integer(2) != top[i - 1].integer(2)) rank = static_cast<std::int64_t>(i) + 1;
+        list.push_back(entry(rank, top[i]));
+    }
+    if (!top.empty()) out["total"] = top[0].integer(3);
+    out["top"] = list;
+    if (playerId.empty() || !isLowerHex(playerId, 16)) return out;
+    // Each row with its rank: one more than the scores above it.
+    const std::string ranked = "SELECT s.player_id, p.name, s.score, (SELECT COUNT(*) FROM scores x WHERE x.board = "
+                               "s.board AND x.score > s.score) + 1, s.achieved_ms FROM scores s JOIN players p ON "
+                               "p.id = s.player_id WHERE s.board = ? ";
+    Rows mine = c->query(ranked + "AND s.player_id = ?", {board, playerId});
+    if (mine.empty()) return out;
+    const std::int64_t score = mine[0].integer(2), at = mine[0].integer(4);
+    Rows above = c->query(ranked + "AND (s.score > ? OR (s.score = ? AND (s.achieved_ms < ? OR (s.achieved_ms = ? AND "
+                                   "s.player_id < ?)))) ORDER BY s.score, s.achieved_ms DESC, s.player_id DESC LIMIT 2",
+                          {board, score, score, at, at, playerId});
+    Rows below = c->query(ranked + "AND (s.score < ? OR (s.score = ? AND (s.achieved_ms > ? OR (s.achieved_ms = ? AND "
+                                   "s.player_id > ?)))) ORDER BY s.score DESC, s.achieved_ms, s.player_id LIMIT 2",
+                          {board, score, score, at, at, playerId});
+    nlohmann::json around = nlohmann::json::array();
+    auto rankedEntry = [](const Row& r) { return entry(r.integer(3), r); };
+    for (auto it = above.rbegin(); it != above.rend(); ++it) around.push_back(rankedEntry(*it));
+    around.push_back(rankedEntry(mine[0]));
+    for (const Row& r : below) around.push_back(rankedEntry(r));
+    out["me"] = {{"rank", mine[0].integer(3)}, {"score", score}, {"around", around}};
+    return out;
 }
 
 nlohmann::json Store::challengeToday() {

@@ -89,6 +89,8 @@ public:
     // out); finish() records what the verifier said, if the claim is still the worker's.
     std::optional<Claim> claim(const std::string& worker, std::int64_t claimMs);
     void finish(const std::string& worker, const Claim& claim, bool ranked, const std::string& reason);
+    // Extends a claim that is still the worker's by `claimMs` from now.
+    void renew(const std::string& worker, const Claim& claim, std::int64_t claimMs);
     // Gives a claim back unjudged (a worker that is stopping), for another worker to take now.
     void release(const std::string& worker, const Claim& claim);
 

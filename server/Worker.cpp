@@ -78,7 +78,8 @@ void setLimit(int resource, rlim_t soft, rlim_t hard) {
 
 } // namespace
 
-std::optional<Verdict> verifyReplay(const WorkerConfig& config, const Claim& claim, const std::atomic<bool>& stop) {
+std::optional<Verdict> verifyReplay(const WorkerConfig& config, const Claim& claim, const std::atomic<bool>& stop,
+                                    const std::function<void()>& heartbeat) {
     std::string pattern = (std::filesystem::temp_directory_path() / "gobbledorf-verify-XXXXXX").string();
     if (!mkdtemp(pattern.data())) return Verdict{false, "verification: the worker has no temporary folder"};
     const std::string folder = pattern, file = folder + "/run.replay";
@@ -108,7 +109,12 @@ std::optional<Verdict> verifyReplay(const WorkerConfig& config, const Claim& cla
     std::string output;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(config.wallSeconds);
     bool timedOut = false, stopped = false;
+    auto lastBeat = std::chrono::steady_clock::now();
     for (;;) {
+        if (heartbeat && std::chrono::steady_clock::now() - lastBeat > std::chrono::seconds(1)) {
+            heartbeat();
+            lastBeat = std::chrono::steady_clock::now();
+        }
         if (stop) {
             stopped = true;
             break;
@@ -186,7 +192,15 @@ long long runWorker(Store& store, const WorkerConfig& config, const std::atomic<
             continue;
         }
         idleMs = 50;
-        std::optional<Verdict> v = verifyReplay(config, *claim, stop);
+        // The claim is renewed while the verifier runs, so only a worker that died loses it.
+        const std::int64_t claimMs = std::int64_t{config.claimSeconds} * 1000;
+        std::optional<Verdict> v = verifyReplay(config, *claim, stop, [&] {
+            try {
+                store.renew(worker, *claim, claimMs);
+            } catch (const DbError& e) {
+                std::fprintf(stderr, "gobbledorf-server worker: %s\n", e.what());
+            }
+        });
         try {
             if (!v) {
                 // Stopped part way: back in the queue for the next worker at once.

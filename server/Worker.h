@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -18,7 +19,7 @@ struct WorkerConfig {
     std::int64_t maxFrames = 216000; // --max-frames of the verifier
     int cpuSeconds = 120;            // the verifier's CPU-time limit
     int wallSeconds = 180;           // and its wall-clock limit
-    int claimSeconds = 300;          // how long a claim holds before another worker may take it
+    int claimSeconds = 300;          // a claim not renewed for this long goes to another worker
     std::size_t memoryMiB = 0;       // the verifier's address-space limit; 0: none
 };
 
@@ -29,9 +30,11 @@ struct Verdict {
 };
 
 // Verifies one claimed submission (writes its replay to a private temporary folder, runs the
-// verifier there, removes the folder). When `stop` is set meanwhile the verifier is killed and
-// nothing is returned: the submission is not judged.
-std::optional<Verdict> verifyReplay(const WorkerConfig& config, const Claim& claim, const std::atomic<bool>& stop);
+// verifier there, removes the folder), calling `heartbeat` about once a second meanwhile. When
+// `stop` is set meanwhile the verifier is killed and nothing is returned: the submission is not
+// judged.
+std::optional<Verdict> verifyReplay(const WorkerConfig& config, const Claim& claim, const std::atomic<bool>& stop,
+                                    const std::function<void()>& heartbeat = {});
 
 // Claims and verifies submissions until `stop` is set; with `once`, returns when the queue is
 // empty. Returns how many it verified.

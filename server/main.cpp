@@ -14,6 +14,8 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -70,7 +72,8 @@ const char* kUsage = "usage: gobbledorf-server serve|worker [options]\n"
                      "  --max-frames N           longest replay accepted, in frames (default 216000)\n"
                      "  --verify-cpu-seconds N   CPU-time limit of one verification (default 120)\n"
                      "  --verify-wall-seconds N  wall-clock limit of one verification (default 180)\n"
-                     "  --claim-seconds N        a worker's claim on a submission lasts this long (default 300)\n"
+                     "  --claim-seconds N        a claim its worker stops renewing goes to another after this\n"
+                     "                           long (default 300)\n"
                      "  --rate N                 requests a second per client address (default 50; 0: no limit)\n"
                      "  --threads N              HTTP threads (default 32)\n"
                      "  --quiet                  no line per request\n"
@@ -157,8 +160,6 @@ std::string parse(int argc, char** argv, Options& o) {
             o.rest.push_back(a);
         if (!ok) return a + ": a value is missing or out of range";
     }
-    if (o.worker.claimSeconds <= o.worker.wallSeconds)
-        return "--claim-seconds must be longer than --verify-wall-seconds (a claim outlives its verification)";
     return "";
 }
 
@@ -266,6 +267,8 @@ private:
     pid_t start() {
         pid_t pid = fork();
         if (pid == 0) {
+            // A worker stops (giving its claim back) when the server goes, however it goes.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
             std::vector<char*> argv;
             for (std::string& a : args_) argv.push_back(a.data());
             argv.push_back(nullptr);
@@ -306,6 +309,13 @@ private:
 
 int serve(int argc, char** argv, const Options& o) {
     const fs::path data = dataFolder(o);
+    std::error_code ec;
+    fs::create_directories(data, ec);
+    if (ec) {
+        std::fprintf(stderr, "gobbledorf-server: %s: cannot make the data folder: %s\n", data.c_str(),
+                     ec.message().c_str());
+        return 2;
+    }
     StoreConfig sc;
     if (std::string err = storeConfig(o, sc); !err.empty()) {
         std::fprintf(stderr, "gobbledorf-server: %s\n", err.c_str());
@@ -328,7 +338,17 @@ int serve(int argc, char** argv, const Options& o) {
     const int threads = o.threads;
     server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
     server.set_keep_alive_max_count(100000);
+    // A reply is its headers and its body in two writes: without this, Nagle's algorithm holds
+    // the second back for the client's delayed acknowledgement (40 ms a request).
+    server.set_tcp_nodelay(true);
     installApi(server, store, ac);
+    // The library listens with a backlog of 5, so clients connecting at once would wait a second
+    // for their SYN to be sent again: the socket listens again with a longer queue.
+    int listenFd = -1;
+    server.set_socket_options([&listenFd](int fd) {
+        httplib::default_socket_options(fd);
+        listenFd = fd;
+    });
     int port = o.port;
     if (port == 0)
         port = server.bind_to_any_port(o.listen);
@@ -338,6 +358,7 @@ int serve(int argc, char** argv, const Options& o) {
         std::fprintf(stderr, "gobbledorf-server: cannot listen on %s:%d\n", o.listen.c_str(), o.port);
         return 1;
     }
+    if (listenFd >= 0) ::listen(listenFd, 1024);
     g_server = &server;
     installStopHandlers();
     std::unique_ptr<Workers> workers;

@@ -1,16 +1,23 @@
 // The page's side of the browser build: checks WebGL 2, turns the query into the program's
 // command line, shows download progress, keeps the user data folder in IndexedDB, handles the
-// fullscreen button and the back gesture, passes the safe-area insets, and offers the test hooks
-// (window.gobbledorf).
+// fullscreen button and the back gesture, passes the safe-area insets, says so with a button to
+// play again once the game has ended, registers the service worker that keeps the game for
+// offline play (sw.js), and offers the test hooks (window.gobbledorf).
 "use strict";
 
 (function () {
+  // This build and its files under their content-hashed names; app/web/site.mjs fills them in.
+  const build = /* @build */ "";
+  const files = /* @files */ {};
+  const fileName = (name) => files[name] || name;
+
   const canvas = document.getElementById("canvas");
   const loading = document.getElementById("loading");
   const bar = document.querySelector("#bar > div");
   const statusLine = document.getElementById("status");
   const message = document.getElementById("message");
   const fullscreenButton = document.getElementById("fullscreen");
+  const againButton = document.getElementById("again");
 
   // The folder userDataFolder() names (XDG_DATA_HOME/gobbledorf): the device identifier and the
   // service events file live there, kept in IndexedDB across reloads.
@@ -24,7 +31,18 @@
     message.textContent = text;
   }
 
+  // The game has ended (a quit, the end of a timed run, a failure): the card says so over the
+  // last frame, and its button starts the game again.
+  function ended(text) {
+    fail(text);
+    fullscreenButton.style.display = "none";
+    againButton.style.display = "block";
+    againButton.focus();
+  }
+  againButton.addEventListener("click", () => location.reload());
+
   const hooks = {
+    build,
     started: false,
     ended: false,
     exitCode: null,
@@ -107,6 +125,7 @@
   window.Module = {
     canvas: canvas,
     arguments: args,
+    locateFile: (name) => fileName(name),
     preRun: [() => {
       if (testSettings && typeof testSettings === "object") FS.writeFile(testSettingsPath, JSON.stringify(testSettings));
       ENV.XDG_DATA_HOME = dataRoot;
@@ -137,20 +156,34 @@
       loading.style.display = "none";
       fullscreenButton.style.display = document.fullscreenEnabled ? "block" : "none";
       canvas.focus();
+      keepForOffline();
       sendInsets();
     },
     onProgramEnd: (code, why) => {
       hooks.ended = true;
       hooks.exitCode = code;
       hooks.error = why;
-      if (code !== 0) fail("The game stopped: " + (why || "exit code " + code) + ". Reload the page to play again.");
+      if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+      ended(code === 0 ? "Gobbledorf has ended. Thanks for playing!"
+                       : "The game stopped: " + (why || "exit code " + code) + ".");
     },
     onAbort: (what) => {
       hooks.ended = true;
       hooks.error = String(what);
-      fail("The game stopped: " + what + ". Reload the page to play again.");
+      ended("The game stopped: " + what + ".");
     },
   };
+
+  // Once the game runs (its files are all in the browser's HTTP cache by then, so nothing is
+  // downloaded twice), the service worker keeps this build for offline play and later visits,
+  // and looks for a newer build (sw.js revalidated through the HTTP cache: a 304 when there is
+  // none), which it installs for the next visit.
+  function keepForOffline() {
+    if (!build || !("serviceWorker" in navigator)) return;
+    navigator.serviceWorker.register("sw.js", { updateViaCache: "all" })
+      .then((registration) => registration.update())
+      .catch((e) => console.warn("gobbledorf: the game cannot be kept for offline play: " + e));
+  }
 
 
   // No page scroll, zoom or context menu under the finger or the mouse.
@@ -202,7 +235,7 @@
   canvas.addEventListener("pointerdown", armBack);
 
   const script = document.createElement("script");
-  script.src = "gobbledorf.js";
+  script.src = fileName("gobbledorf.js");
   script.onerror = () => fail("The game's files could not be downloaded. Check the connection and reload the page.");
   document.body.appendChild(script);
 })();

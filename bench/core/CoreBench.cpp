@@ -1,7 +1,9 @@
-// Cost of the core frame loop and of building a large layout.
+// Cost of the core frame loop, of building a large layout, and of loading a very large one from
+// its text (parse, build, wake, unload).
 #include <benchmark/benchmark.h>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Json.h"
 #include "engine/core/Layout.h"
 #include "engine/core/Registry.h"
 
@@ -55,6 +57,30 @@ void BM_BuildLayout(benchmark::State& state) {
     state.counters["objects"] = n;
 }
 BENCHMARK(BM_BuildLayout)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// A flat layout of n plain objects as text: every step of a load grows with n, none faster.
+void BM_LoadLayoutText(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::string text = "{\"objects\":[";
+    for (int i = 0; i < n; ++i) text += (i ? ",{\"name\":\"o" : "{\"name\":\"o") + std::to_string(i) + "\"}";
+    text += "]}";
+    for (auto _ : state) {
+        engine::Engine e;
+        engine::SceneSource src;
+        src.buildList = {"Big"};
+        src.load = [&](const std::string&, engine::Scene& s) -> std::string {
+            std::string why;
+            auto doc = engine::Json::parse(text, &why);
+            if (!doc) return why;
+            engine::Layout::buildScene(*doc, "big.json", s);
+            return "";
+        };
+        e.setSceneSource(src);
+        benchmark::DoNotOptimize(e.loadSceneNow("Big"));
+    }
+    state.counters["objects"] = n;
+}
+BENCHMARK(BM_LoadLayoutText)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -40,10 +40,17 @@ extern char** environ;
 
 namespace {
 
-constexpr int kFrames = 3600;     // as the peer: frames 1..3600 at 1/60 s of game time
-constexpr int kMeasureFrom = 600; // first frame of the measured window
+constexpr int kMeasureFrom = 600; // first frame of the measured window, as the peer's
 constexpr float kFrameTime = 1.0f / 60.0f;
 constexpr unsigned kPeerSeed = 20240601;
+
+// The bird counts of the peer scene and the frames each measures after frame 600: enough that the
+// peer's CPU clock, read in 10 ms ticks, is under 1 % of what the window costs it.
+struct SceneCase {
+    int birds;
+    int measuredFrames;
+};
+constexpr SceneCase kSceneCases[] = {{20, 60000}, {100, 15000}, {300, 6000}, {1000, 3000}, {3000, 1500}};
 
 double processCpuSeconds() {
     timespec t{};
@@ -70,7 +77,9 @@ struct SceneFigures {
     long long contacts = 0, relaunches = 0;
 };
 
-SceneFigures peerSceneInOurEngine(int birds) {
+SceneFigures peerSceneInOurEngine(const SceneCase& scene) {
+    const int birds = scene.birds;
+    const int frames = kMeasureFrom + scene.measuredFrames;
     engine::Engine eng;
     // The peer's frame: drawing (on the null renderer) and physics, nothing else.
     engine::SystemOptions systems;
@@ -98,12 +107,12 @@ SceneFigures peerSceneInOurEngine(int birds) {
     for (int i = 0; i < birds; ++i) engine::instantiate(bird, parent);
 
     double cpuAtStart = 0;
-    for (int frame = 1; frame <= kFrames; ++frame) {
+    for (int frame = 1; frame <= frames; ++frame) {
         if (frame == kMeasureFrom) cpuAtStart = processCpuSeconds();
         eng.step(kFrameTime);
     }
     SceneFigures f;
-    f.cpuPerFrameUs = (processCpuSeconds() - cpuAtStart) * 1e6 / (kFrames - kMeasureFrom);
+    f.cpuPerFrameUs = (processCpuSeconds() - cpuAtStart) * 1e6 / scene.measuredFrames;
     f.contacts = gdbench::PeerBird::counts.contacts;
     f.relaunches = gdbench::PeerBird::counts.relaunches;
     return f;
@@ -111,7 +120,9 @@ SceneFigures peerSceneInOurEngine(int birds) {
 
 // ------------------------------------------------------------------ the same bodies, bare Bullet
 
-SceneFigures peerSceneInBareBullet(int birds) {
+SceneFigures peerSceneInBareBullet(const SceneCase& scene) {
+    const int birds = scene.birds;
+    const int frames = kMeasureFrom + scene.measuredFrames;
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher(&config);
     btDbvtBroadphase broadphase;
@@ -124,6 +135,7 @@ SceneFigures peerSceneInBareBullet(int birds) {
     btCollisionObject ground;
     ground.setCollisionShape(&groundShape);
     ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), {0, -0.5f, 20}));
+    ground.setFriction(1); // the peer's surfaces: friction 1 everywhere, the birds bounce 0.2
     world.addCollisionObject(&ground, kStatic, kBird);
     const float eggX[] = {-8, -4, 0, 4, 8};
     btCapsuleShape eggShape(0.8f, 0.8f); // radius, straight part: 2.4 m tall
@@ -131,6 +143,7 @@ SceneFigures peerSceneInBareBullet(int birds) {
     for (int i = 0; i < 5; ++i) {
         eggs[i].setCollisionShape(&eggShape);
         eggs[i].setWorldTransform(btTransform(btQuaternion::getIdentity(), {eggX[i], 1.2f, 0}));
+        eggs[i].setFriction(1);
         world.addCollisionObject(&eggs[i], kStatic, kBird);
     }
     btSphereShape birdShape(0.5f);
@@ -155,6 +168,7 @@ SceneFigures peerSceneInBareBullet(int birds) {
     for (int i = 0; i < birds; ++i) {
         btRigidBody::btRigidBodyConstructionInfo ci(1.0f, nullptr, &birdShape, inertia);
         ci.m_restitution = 0.2f;
+        ci.m_friction = 1;
         bodies.push_back(std::make_unique<btRigidBody>(ci));
         bodies.back()->forceActivationState(DISABLE_DEACTIVATION);
         world.addRigidBody(bodies.back().get(), kBird, kStatic);
@@ -165,7 +179,7 @@ SceneFigures peerSceneInBareBullet(int birds) {
     std::vector<const btPersistentManifold*> touching, now;
     float accumulator = 0;
     double cpuAtStart = 0;
-    for (int frame = 1; frame <= kFrames; ++frame) {
+    for (int frame = 1; frame <= frames; ++frame) {
         if (frame == kMeasureFrom) cpuAtStart = processCpuSeconds();
         accumulator += kFrameTime;
         while (accumulator >= 0.02f * 0.9999f) {
@@ -191,7 +205,7 @@ SceneFigures peerSceneInBareBullet(int birds) {
             touching.swap(now);
         }
     }
-    f.cpuPerFrameUs = (processCpuSeconds() - cpuAtStart) * 1e6 / (kFrames - kMeasureFrom);
+    f.cpuPerFrameUs = (processCpuSeconds() - cpuAtStart) * 1e6 / scene.measuredFrames;
     for (auto& b : bodies) world.removeRigidBody(b.get());
     for (auto& e : eggs) world.removeCollisionObject(&e);
     world.removeCollisionObject(&ground);
@@ -256,12 +270,32 @@ std::vector<std::string> autoplay(const std::string& render, long long frames) {
 
 int main(int argc, char** argv) {
     int runs = 3;
+    bool sceneOnly = false;
+    bool withOurs = true, withBare = true; // --layer ours|bare: one of the two (to profile it)
+    std::vector<int> only;                 // bird counts asked for; all of them when empty
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--runs" && i + 1 < argc) {
             runs = std::max(1, std::atoi(argv[++i]));
+        } else if (a == "--birds" && i + 1 < argc) {
+            for (std::string list = argv[++i]; !list.empty();) {
+                std::size_t comma = list.find(',');
+                only.push_back(std::atoi(list.substr(0, comma).c_str()));
+                list = comma == std::string::npos ? "" : list.substr(comma + 1);
+            }
+        } else if (a == "--scene-only") {
+            sceneOnly = true;
+        } else if (a == "--layer" && i + 1 < argc) {
+            std::string which = argv[++i];
+            withOurs = which == "ours";
+            withBare = which == "bare";
+        } else if (a == "--plan") {
+            // What the peer runs: bird count and total frames, one case a line.
+            for (const SceneCase& c : kSceneCases) std::printf("%d %d\n", c.birds, kMeasureFrom + c.measuredFrames);
+            return 0;
         } else {
-            std::fprintf(stderr, "usage: bench_game [--runs N]\n");
+            std::fprintf(
+                stderr, "usage: bench_game [--runs N] [--birds N,N,...] [--scene-only] [--layer ours|bare] [--plan]\n");
             return 2;
         }
     }
@@ -270,16 +304,30 @@ int main(int argc, char** argv) {
     engine::Registry::add<gdbench::PeerBird>("PeerBird");
 
     nlohmann::json out;
-    for (int birds : {20, 1000}) {
-        SceneFigures ours = peerSceneInOurEngine(birds);
-        SceneFigures bare = peerSceneInBareBullet(birds);
-        std::string k = "birds" + std::to_string(birds);
-        out[k + "_cpu_per_frame_us"] = ours.cpuPerFrameUs;
-        out[k + "_bare_bullet_cpu_per_frame_us"] = bare.cpuPerFrameUs;
-        out[k + "_contacts"] = ours.contacts;
-        out[k + "_relaunches"] = ours.relaunches;
-        out[k + "_bare_bullet_contacts"] = bare.contacts;
-        out[k + "_bare_bullet_relaunches"] = bare.relaunches;
+    for (const SceneCase& scene : kSceneCases) {
+        if (!only.empty() && std::find(only.begin(), only.end(), scene.birds) == only.end()) continue;
+        // Ours and bare Bullet alternate, so both see the same moments of a busy machine.
+        std::vector<double> ours, bare;
+        SceneFigures o, b;
+        for (int r = 0; r < runs; ++r) {
+            if (withOurs) ours.push_back((o = peerSceneInOurEngine(scene)).cpuPerFrameUs);
+            if (withBare) bare.push_back((b = peerSceneInBareBullet(scene)).cpuPerFrameUs);
+        }
+        std::string k = "birds" + std::to_string(scene.birds);
+        out[k + "_cpu_per_frame_us"] = median(ours);
+        out[k + "_bare_bullet_cpu_per_frame_us"] = median(bare);
+        out[k + "_measured_frames"] = scene.measuredFrames;
+        out[k + "_contacts"] = o.contacts;
+        out[k + "_relaunches"] = o.relaunches;
+        out[k + "_bare_bullet_contacts"] = b.contacts;
+        out[k + "_bare_bullet_relaunches"] = b.relaunches;
+        std::fprintf(stderr, "bench_game: %d birds: ours %.1f us, bare Bullet %.1f us per frame (%.3f)\n", scene.birds,
+                     median(ours), median(bare), median(ours) / median(bare));
+    }
+    if (sceneOnly) {
+        out["runs"] = runs;
+        std::printf("%s\n", out.dump().c_str());
+        return 0;
     }
 
     // The game mid-game: the difference of a long and a short run of the same seed, so start-up

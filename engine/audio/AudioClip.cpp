@@ -1,8 +1,12 @@
-// Decoding of clips (libsndfile: WAV, OGG and the other formats it reads) and clips made from
-// samples in code. Samples are kept as interleaved 16-bit PCM, the form OpenAL takes directly.
+// Decoding of clips and clips made from samples in code: Ogg Vorbis (the game's own sounds)
+// through stb_vorbis, the one decoder on every platform (the browser build carries no codec
+// libraries), WAV and the other formats libsndfile reads through libsndfile. Samples are kept as
+// interleaved 16-bit PCM, the form OpenAL takes directly.
 #include "engine/audio/AudioClip.h"
 
 #include <sndfile.h>
+#define STB_VORBIS_HEADER_ONLY
+#include <stb/stb_vorbis.h>
 
 #include <algorithm>
 #include <cmath>
@@ -29,7 +33,62 @@ struct SndFileCloser {
     void operator()(SNDFILE* f) const { sf_close(f); }
 };
 
+struct VorbisCloser {
+    void operator()(stb_vorbis* v) const { stb_vorbis_close(v); }
+};
+
+// The checks every decoded file passes; empty when it may be used.
+std::string checkFormat(const std::string& where, int channels, long long rate) {
+    if (channels < 1 || channels > 2)
+        return where + ": " + std::to_string(channels) + " channels (1 or 2 are supported)";
+    if (rate < 1 || rate > maxFrequency)
+        return where + ": sample rate " + std::to_string(rate) + " Hz is outside 1.." + std::to_string(maxFrequency);
+    return "";
+}
+
+std::string tooLong(const std::string& where, std::size_t channels) {
+    return where + ": too long (more than " + std::to_string(maxTotalSamples / channels) + " frames)";
+}
+
 } // namespace
+
+std::shared_ptr<AudioClip> AudioClip::decodeVorbis(const std::filesystem::path& file, std::string& error) {
+    const std::string where = file.string();
+    int openError = 0;
+    std::unique_ptr<stb_vorbis, VorbisCloser> v(stb_vorbis_open_filename(where.c_str(), &openError, nullptr));
+    if (!v) {
+        error = where + ": cannot decode: not a readable Ogg Vorbis stream (error " + std::to_string(openError) + ")";
+        return nullptr;
+    }
+    const stb_vorbis_info info = stb_vorbis_get_info(v.get());
+    error = checkFormat(where, info.channels, info.sample_rate);
+    if (!error.empty()) return nullptr;
+    const auto channels = static_cast<std::size_t>(info.channels);
+    std::vector<std::int16_t> pcm;
+    std::vector<short> chunk(4096 * channels);
+    for (;;) {
+        const int frames = stb_vorbis_get_samples_short_interleaved(v.get(), info.channels, chunk.data(),
+                                                                    static_cast<int>(chunk.size()));
+        if (frames <= 0) break;
+        const std::size_t n = static_cast<std::size_t>(frames) * channels;
+        if (pcm.size() + n > maxTotalSamples) {
+            error = tooLong(where, channels);
+            return nullptr;
+        }
+        pcm.insert(pcm.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n));
+    }
+    if (const int e = stb_vorbis_get_error(v.get()); e != VORBIS__no_error && e != VORBIS_need_more_data) {
+        error = where + ": decoding failed (error " + std::to_string(e) + ")";
+        return nullptr;
+    }
+    if (pcm.empty()) {
+        error = where + ": holds no samples";
+        return nullptr;
+    }
+    std::shared_ptr<AudioClip> clip(new AudioClip(std::move(pcm), info.channels, static_cast<int>(info.sample_rate)));
+    clip->setName(file.stem().string());
+    return clip;
+}
 
 AudioClip::AudioClip(std::vector<std::int16_t> pcm, int channels, int frequency)
     : pcm_(std::move(pcm)), channels_(channels), frequency_(frequency) {}
@@ -56,6 +115,7 @@ std::shared_ptr<AudioClip> AudioClip::fromSamples(std::string name, const std::v
 }
 
 std::shared_ptr<AudioClip> AudioClip::decodeFile(const std::filesystem::path& file, std::string& error) {
+    if (file.extension() == ".ogg") return decodeVorbis(file, error);
     const std::string where = file.string();
     SF_INFO info{};
     std::unique_ptr<SNDFILE, SndFileCloser> f(sf_open(where.c_str(), SFM_READ, &info));
@@ -63,18 +123,11 @@ std::shared_ptr<AudioClip> AudioClip::decodeFile(const std::filesystem::path& fi
         error = where + ": cannot decode: " + sf_strerror(nullptr);
         return nullptr;
     }
-    if (info.channels < 1 || info.channels > 2) {
-        error = where + ": " + std::to_string(info.channels) + " channels (1 or 2 are supported)";
-        return nullptr;
-    }
-    if (info.samplerate < 1 || info.samplerate > maxFrequency) {
-        error = where + ": sample rate " + std::to_string(info.samplerate) + " Hz is outside 1.." +
-                std::to_string(maxFrequency);
-        return nullptr;
-    }
+    error = checkFormat(where, info.channels, info.samplerate);
+    if (!error.empty()) return nullptr;
     const auto channels = static_cast<std::size_t>(info.channels);
-    // Read to the end rather than trusting the header's frame count; floats so that float and
-    // Vorbis sources clip cleanly when narrowed.
+    // Read to the end rather than trusting the header's frame count; floats so that float
+    // sources clip cleanly when narrowed.
     std::vector<std::int16_t> pcm;
     std::vector<float> chunk(4096 * channels);
     for (;;) {
@@ -82,7 +135,7 @@ std::shared_ptr<AudioClip> AudioClip::decodeFile(const std::filesystem::path& fi
         if (got <= 0) break;
         std::size_t n = static_cast<std::size_t>(got) * channels;
         if (pcm.size() + n > maxTotalSamples) {
-            error = where + ": too long (more than " + std::to_string(maxTotalSamples / channels) + " frames)";
+            error = tooLong(where, channels);
             return nullptr;
         }
         std::transform(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n), std::back_inserter(pcm), toPcm16);

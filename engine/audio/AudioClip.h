@@ -21,8 +21,9 @@ public:
     static std::shared_ptr<AudioClip> fromSamples(std::string name, const std::vector<float>& interleaved, int channels,
                                                   int frequency);
 
-    // Decodes a WAV or OGG file. Returns nullptr and sets `error` (naming the file and what is
-    // wrong) when it cannot be read or holds no usable sound.
+    // Decodes a sound file: NAME.ogg as Ogg Vorbis, any other as a format libsndfile reads (WAV
+    // and others). Returns nullptr and sets `error` (naming the file and what is wrong) when it
+    // cannot be read or holds no usable sound.
     static std::shared_ptr<AudioClip> decodeFile(const std::filesystem::path& file, std::string& error);
 
     // The by-name loader registered for the "audio clip" kind: looks for NAME.wav, then
@@ -38,6 +39,7 @@ public:
 
 private:
     AudioClip(std::vector<std::int16_t> pcm, int channels, int frequency);
+    static std::shared_ptr<AudioClip> decodeVorbis(const std::filesystem::path& file, std::string& error);
     std::vector<std::int16_t> pcm_;
     int channels_;
     int frequency_;

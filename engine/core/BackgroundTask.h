@@ -23,6 +23,8 @@ public:
 
     // True while a started task has not been joined.
     bool joinable() const;
+    // True once the work has run (joining then returns at once).
+    bool finished() const;
     // Returns once the work has run: waits for the thread, or in the browser runs the work now
     // when the event loop has not yet.
     void join();

@@ -44,6 +44,7 @@ BackgroundTask& BackgroundTask::operator=(BackgroundTask&& other) noexcept {
     return *this;
 }
 bool BackgroundTask::joinable() const { return state_ && state_->work; }
+bool BackgroundTask::finished() const { return !state_ || !state_->work || !state_->work->fn; }
 void BackgroundTask::join() {
     if (!joinable()) return;
     state_->work->runOnce();

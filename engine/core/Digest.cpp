@@ -1,37 +1,110 @@
-// SHA-256 on OpenSSL's libcrypto.
+// SHA-256 (FIPS 180-4), written out here: the tree needs this one digest and nothing else of a
+// cryptography library, and the browser build would carry that whole library for it. The same
+// code runs on every platform, so a digest made in the browser is the desktop's digest.
 #include "engine/core/Digest.h"
 
-#include <stdexcept>
-
-#include <openssl/evp.h>
+#include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace engine {
 
+namespace {
+
+constexpr std::array<std::uint32_t, 64> kRound = {
+    0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
+    0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
+    0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
+    0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967,
+    0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85,
+    0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
+    0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
+    0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
+
+constexpr std::array<std::uint32_t, 8> kStart = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
+                                                 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+
+constexpr std::uint32_t rotr(std::uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
+
+} // namespace
+
 struct Sha256::Impl {
-    EVP_MD_CTX* ctx = nullptr;
-    Impl() : ctx(EVP_MD_CTX_new()) {
-        if (!ctx || EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr) != 1) throw std::runtime_error("SHA-256: no context");
+    std::array<std::uint32_t, 8> state = kStart;
+    std::array<unsigned char, 64> block{};
+    std::size_t used = 0;     // bytes waiting in `block`
+    std::uint64_t length = 0; // bytes hashed so far
+
+    void compress(const unsigned char* p) {
+        std::array<std::uint32_t, 64> w;
+        for (int i = 0; i < 16; ++i)
+            w[i] = std::uint32_t{p[4 * i]} << 24 | std::uint32_t{p[4 * i + 1]} << 16 |
+                   std::uint32_t{p[4 * i + 2]} << 8 | std::uint32_t{p[4 * i + 3]};
+        for (int i = 16; i < 64; ++i) {
+            const std::uint32_t s0 = rotr(w[i - 15], 7) ^ rotr(w[i - 15], 18) ^ (w[i - 15] >> 3);
+            const std::uint32_t s1 = rotr(w[i - 2], 17) ^ rotr(w[i - 2], 19) ^ (w[i - 2] >> 10);
+            w[i] = w[i - 16] + s0 + w[i - 7] + s1;
+        }
+        auto [a, b, c, d, e, f, g, h] = state;
+        for (int i = 0; i < 64; ++i) {
+            const std::uint32_t t1 =
+                h + (rotr(e, 6) ^ rotr(e, 11) ^ rotr(e, 25)) + ((e & f) ^ (~e & g)) + kRound[i] + w[i];
+            const std::uint32_t t2 = (rotr(a, 2) ^ rotr(a, 13) ^ rotr(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
+            h = g;
+            g = f;
+            f = e;
+            e = d + t1;
+            d = c;
+            c = b;
+            b = a;
+            a = t1 + t2;
+        }
+        const std::array<std::uint32_t, 8> add = {a, b, c, d, e, f, g, h};
+        for (int i = 0; i < 8; ++i) state[i] += add[i];
     }
-    ~Impl() { EVP_MD_CTX_free(ctx); }
+
+    void update(const unsigned char* p, std::size_t n) {
+        length += n;
+        if (used > 0) {
+            const std::size_t take = std::min(n, block.size() - used);
+            std::memcpy(block.data() + used, p, take);
+            used += take;
+            p += take;
+            n -= take;
+            if (used < block.size()) return;
+            compress(block.data());
+            used = 0;
+        }
+        for (; n >= block.size(); p += block.size(), n -= block.size()) compress(p);
+        std::memcpy(block.data(), p, n);
+        used = n;
+    }
 };
 
 Sha256::Sha256() : impl_(std::make_unique<Impl>()) {}
 Sha256::~Sha256() = default;
 
-void Sha256::update(std::string_view bytes) { EVP_DigestUpdate(impl_->ctx, bytes.data(), bytes.size()); }
+void Sha256::update(std::string_view bytes) {
+    impl_->update(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+}
 
 std::string Sha256::hexDigest() {
-    unsigned char md[EVP_MAX_MD_SIZE];
-    unsigned int len = 0;
-    EVP_DigestFinal_ex(impl_->ctx, md, &len);
-    EVP_DigestInit_ex(impl_->ctx, EVP_sha256(), nullptr);
+    Impl& s = *impl_;
+    // The padding: a one bit, zeros to 56 bytes into a block, the length in bits (big-endian).
+    const std::uint64_t bits = s.length * 8;
+    const unsigned char one = 0x80, zero = 0;
+    s.update(&one, 1);
+    while (s.used != 56) s.update(&zero, 1);
+    unsigned char tail[8];
+    for (int i = 0; i < 8; ++i) tail[i] = static_cast<unsigned char>(bits >> (56 - 8 * i));
+    s.update(tail, 8);
+
     static const char* hex = "0123456789abcdef";
     std::string out;
-    out.reserve(2 * len);
-    for (unsigned int i = 0; i < len; ++i) {
-        out += hex[md[i] >> 4];
-        out += hex[md[i] & 15];
+    out.reserve(64);
+    for (std::uint32_t word : s.state) {
+        for (int shift = 28; shift >= 0; shift -= 4) out += hex[(word >> shift) & 15];
     }
+    s = Impl{};
     return out;
 }
 

@@ -49,6 +49,7 @@ Engine::~Engine() {
     };
     killAll(*active_);
     killAll(*persistent_);
+    tasks_.clear(); // each joins
     // Newest first: a system may use one added before it (the overlay draws in the window's
     // GL context).
     while (!ownedSystems_.empty()) ownedSystems_.pop_back();
@@ -56,6 +57,11 @@ Engine::~Engine() {
     for (Engine* e : liveEngines())
         if (e->previous_ == this) e->previous_ = previous_;
     g_current = (saved == this) ? previous_ : saved;
+}
+
+void Engine::runInBackground(std::function<void()> work) {
+    std::erase_if(tasks_, [](const BackgroundTask& t) { return t.finished(); });
+    tasks_.emplace_back(std::move(work));
 }
 
 Engine& Engine::current() {
@@ -80,6 +86,15 @@ void Engine::setProfiling(bool on) {
     if (on == profiling_) return;
     profiling_ = on;
     profile_ = {};
+}
+
+std::unique_ptr<EngineSystem> Engine::release(EngineSystem* s) {
+    auto it = std::find_if(ownedSystems_.begin(), ownedSystems_.end(), [s](auto& p) { return p.get() == s; });
+    if (!s || it == ownedSystems_.end()) return nullptr;
+    std::unique_ptr<EngineSystem> owned = std::move(*it);
+    ownedSystems_.erase(it);
+    removeSystem(s);
+    return owned;
 }
 
 // ---------------------------------------------------------------- frame

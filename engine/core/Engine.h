@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/BackgroundTask.h"
 #include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
@@ -92,6 +93,12 @@ public:
     // The services of this engine's run (see Context.h); destroyed after its objects and systems.
     Context& context() { return context_; }
 
+    // Runs WORK as a BackgroundTask this engine owns, so that no task outlives the engine that
+    // started it: the engine joins its tasks when it is destroyed, after its objects (whose
+    // onDestroy may let a task finish) and before its systems. Finished tasks are let go as new
+    // ones start. WORK may touch only what is safe from another thread.
+    void runInBackground(std::function<void()> work);
+
     // --- Systems (not owned unless added as unique_ptr) ---
     // A system is found by system<T>() under the type it was added as (the first one added of
     // that type), through its slot in the context: no search.
@@ -109,6 +116,12 @@ public:
         return raw;
     }
     void removeSystem(EngineSystem* system);
+    // Removes an owned system and hands it over (another engine may take it: the render system
+    // with its window, the audio system with its device). Nothing when this engine does not own it.
+    template <std::derived_from<EngineSystem> T>
+    std::unique_ptr<T> releaseSystem(T* system) {
+        return std::unique_ptr<T>(static_cast<T*>(release(system).release()));
+    }
     template <class T>
     T* system() const {
         const SystemSlot<T>* slot = context_.find<SystemSlot<T>>();
@@ -149,6 +162,7 @@ public:
         int frameCount = 0;
         int targetFrameRate = -1;
         bool quitRequested = false;
+        bool continuesLaunch = false; // see Application::continuesLaunch
     };
     TimeState& timeState() { return time_; }
 
@@ -186,6 +200,8 @@ private:
         void (*clear)(Context&);
     };
 
+    std::unique_ptr<EngineSystem> release(EngineSystem* system);
+
     friend class GameObject;
     friend class Scene;
     friend class Transform;
@@ -221,6 +237,7 @@ private:
     std::unique_ptr<Scene> persistent_;
     std::vector<EngineSystem*> systems_;
     std::vector<std::unique_ptr<EngineSystem>> ownedSystems_;
+    std::vector<BackgroundTask> tasks_; // started by runInBackground, joined by the destructor
     TimeState time_;
     bool profiling_ = false;
     FrameProfile profile_;

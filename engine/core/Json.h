@@ -34,6 +34,9 @@ std::string dump(const nlohmann::json& value);
 std::string brief(const nlohmann::json& value);
 // `text` cut to about 80 characters the same way.
 std::string brief(std::string_view text);
+// A file path for a message, cut to about 80 characters in the middle ("..." marks the cut), so
+// that its start and its file name stay.
+std::string briefPath(std::string_view path);
 
 // The value as text the way a record reader takes it into a text field: a string as it is,
 // true and false as "True" and "False", null as "", anything else as its compact JSON text.

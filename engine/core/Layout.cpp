@@ -405,7 +405,7 @@ std::filesystem::path sceneFile(const std::string& name) {
 
 void loadSceneFile(const std::string& name, Scene& scene) {
     std::filesystem::path file = sceneFile(name);
-    buildScene(readJsonFile(file), file.string(), scene);
+    buildScene(readJsonFile(file), Json::briefPath(file.string()), scene);
 }
 
 std::string checkBuildList(const std::vector<std::string>& buildList, std::size_t minimum) {
@@ -458,7 +458,7 @@ Template loadTemplate(const std::string& name) {
     if (auto it = templateCache().find(name); it != templateCache().end()) return it->second;
     if (!safeName(name)) throw LayoutError("bad template name '" + Json::brief(std::string_view(name)) + "'");
     std::filesystem::path file = Assets::contentRoot() / "templates" / (name + ".json");
-    std::string label = file.string();
+    std::string label = Json::briefPath(file.string());
     if (!std::filesystem::exists(file))
         throw LayoutError("no template named '" + Json::brief(std::string_view(name)) + "' (" + label + ")");
     if (templatesLoading().count(name))

@@ -25,7 +25,7 @@ std::string readObject(const std::filesystem::path& file, nlohmann::json& out) {
     std::string error;
     auto doc = Json::readFile(file, error, kMaxSettingsBytes);
     if (!doc) return error;
-    if (!doc->is_object()) return file.string() + ": expected a JSON object of settings";
+    if (!doc->is_object()) return Json::briefPath(file.string()) + ": expected a JSON object of settings";
     out = std::move(*doc);
     return "";
 }
@@ -45,23 +45,24 @@ std::string load(const std::filesystem::path& defaults, const std::filesystem::p
     nlohmann::json base;
     if (std::string err = readObject(defaults, base); !err.empty()) return err;
     if (!overrides.empty()) {
+        const std::string label = Json::briefPath(overrides.string());
         nlohmann::json over;
         if (std::string err = readObject(overrides, over); !err.empty()) return err;
         std::size_t unknown = 0;
         for (auto& [k, v] : over.items()) {
             if (!base.contains(k)) {
                 if (++unknown <= kUnknownKeysListed)
-                    warnings.push_back(overrides.string() + ": unknown setting '" + Json::brief(std::string_view(k)) +
+                    warnings.push_back(label + ": unknown setting '" + Json::brief(std::string_view(k)) +
                                        "' (ignored)");
                 continue;
             }
             if (!sameKind(base[k], v))
-                return overrides.string() + ": setting '" + k + "' should be like " + Json::brief(base[k]) + ", got " +
+                return label + ": setting '" + k + "' should be like " + Json::brief(base[k]) + ", got " +
                        Json::brief(v);
             base[k] = v;
         }
         if (unknown > kUnknownKeysListed)
-            warnings.push_back(overrides.string() + ": " + std::to_string(unknown - kUnknownKeysListed) +
+            warnings.push_back(label + ": " + std::to_string(unknown - kUnknownKeysListed) +
                                " more unknown settings (ignored)");
     }
     values() = std::move(base);

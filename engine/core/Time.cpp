@@ -27,6 +27,8 @@ int targetFrameRate() { return Engine::current().timeState().targetFrameRate; }
 void setTargetFrameRate(int fps) { Engine::current().timeState().targetFrameRate = fps; }
 void quit() { Engine::current().timeState().quitRequested = true; }
 bool quitRequested() { return Engine::current().timeState().quitRequested; }
+bool continuesLaunch() { return Engine::hasCurrent() && Engine::current().timeState().continuesLaunch; }
+void setContinuesLaunch(bool continues) { Engine::current().timeState().continuesLaunch = continues; }
 } // namespace Application
 
 namespace Clock {

@@ -26,6 +26,11 @@ void setTargetFrameRate(int fps);
 // Asks the program to end after the current frame.
 void quit();
 bool quitRequested();
+// Whether the current engine carries on the launch of an engine before it (the program plays a
+// game of online play on a fresh engine in the same window): what a launch does once, such as the
+// analytics' start-up and the read of the server document, is not done again.
+bool continuesLaunch();
+void setContinuesLaunch(bool continues);
 } // namespace Application
 
 // Wall-clock date and time of day; tests replace the source.

@@ -33,6 +33,13 @@ void Transform::setRotation(Quaternion q) {
     setLocalRotation(parent_ ? (parent_->rotation().inverse() * q).normalized() : q.normalized());
 }
 
+void Transform::setPositionAndRotation(Vector3 p, Quaternion q) {
+    // Neither local value depends on the other, so one stamp serves both.
+    localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
+    localRotation_ = parent_ ? (parent_->rotation().inverse() * q).normalized() : q.normalized();
+    touched();
+}
+
 Vector3 Transform::lossyScale() const {
     Vector3 s = localScale_;
     for (const Transform* p = parent_; p; p = p->parent_) s = Vector3::scale(s, p->localScale_);
@@ -61,6 +68,14 @@ Matrix4x4 Transform::localToWorldMatrix() const {
         worldMatrixVersion_ = worldVersion_;
     }
     return worldMatrix_;
+}
+
+Matrix4x4 Transform::worldToLocalMatrix() const {
+    if (worldVersion_ != inverseWorldMatrixVersion_) {
+        inverseWorldMatrix_ = localToWorldMatrix().inverse();
+        inverseWorldMatrixVersion_ = worldVersion_;
+    }
+    return inverseWorldMatrix_;
 }
 
 void Transform::translate(Vector3 delta, Space space) {

@@ -19,6 +19,8 @@ public:
     void setPosition(Vector3 p);
     Quaternion rotation() const;
     void setRotation(Quaternion q);
+    // Both at once, as setPosition(p) then setRotation(q) leave them, counted as one change.
+    void setPositionAndRotation(Vector3 p, Quaternion q);
     Vector3 eulerAngles() const { return rotation().eulerAngles(); }
     void setEulerAngles(Vector3 e) { setRotation(Quaternion::euler(e)); }
     // Product of the scales up the chain (rotation ignored), like a lossy world scale.
@@ -40,7 +42,7 @@ public:
 
     // Cached: recomputed only after this transform or an ancestor changed.
     Matrix4x4 localToWorldMatrix() const;
-    Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+    Matrix4x4 worldToLocalMatrix() const;
     Vector3 transformPoint(Vector3 p) const { return localToWorldMatrix().multiplyPoint3x4(p); }
     Vector3 inverseTransformPoint(Vector3 p) const { return worldToLocalMatrix().multiplyPoint3x4(p); }
     Vector3 transformDirection(Vector3 d) const { return rotation() * d; }
@@ -85,6 +87,8 @@ private:
     unsigned long long worldVersion_ = 0; // the newest change of this transform or an ancestor
     mutable Matrix4x4 worldMatrix_;
     mutable unsigned long long worldMatrixVersion_ = ~0ULL; // version() worldMatrix_ was made at
+    mutable Matrix4x4 inverseWorldMatrix_;
+    mutable unsigned long long inverseWorldMatrixVersion_ = ~0ULL;
 };
 
 } // namespace engine

@@ -22,9 +22,11 @@ EM_JS(char*, gd_device_language, (), {
     const text = (navigator.languages && navigator.languages[0]) || navigator.language || "";
     return stringToNewUTF8(String(text).slice(0, 64));
 });
+// JavaScript written so that clang-format, which reads it as C++, leaves it intact (it would part
+// a "===" into "== =").
 EM_JS(int, gd_device_vibrate, (int ms), {
     try {
-        return typeof navigator.vibrate == = "function" && navigator.vibrate(ms) ? 1 : 0;
+        return typeof navigator.vibrate == "function" && navigator.vibrate(ms) ? 1 : 0;
     } catch (e) {
         return 0;
     }

@@ -50,6 +50,10 @@ struct State {
     SDL_TouchID touchId = 0;
     SDL_FingerID fingerId = 0;
 
+    // Text typed while text input is on: what arrived since the last frame, and this frame's.
+    bool textOn = false;
+    std::string pendingText, frameText;
+
     std::function<void(const InputEvent&)> recorder;
     bool playing = false;
     std::vector<InputEvent> playback;
@@ -170,6 +174,8 @@ void latch(float frameStart, int frame) {
     s.pointer.down = s.pointer.up = false;
     s.frameSamples.clear();
     for (Flags& k : s.keys) k.down = k.up = false;
+    s.frameText.swap(s.pendingText);
+    s.pendingText.clear();
 
     if (s.playing) {
         s.queue.clear();
@@ -264,6 +270,9 @@ void handleSdlEvent(const SDL_Event& ev) {
         return;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
+        // Backspace edits typed text in the order it was typed, held down it repeats.
+        if (ev.type == SDL_KEYDOWN && ev.key.keysym.scancode == SDL_SCANCODE_BACKSPACE && s.textOn && !s.playing)
+            s.pendingText += '\b';
         if (ev.key.repeat) return;
         KeyCode key = keyFromSdl(ev.key.keysym);
         if (key == KeyCode::None) return;
@@ -273,6 +282,9 @@ void handleSdlEvent(const SDL_Event& ev) {
         enqueue(e);
         return;
     }
+    case SDL_TEXTINPUT:
+        if (s.textOn && !s.playing) s.pendingText += ev.text.text;
+        return;
     case SDL_WINDOWEVENT:
         if (ev.window.event != SDL_WINDOWEVENT_FOCUS_LOST && ev.window.event != SDL_WINDOWEVENT_HIDDEN) return;
         [[fallthrough]];
@@ -330,6 +342,26 @@ void startPlayback(std::vector<InputEvent> events) {
     s.playback = std::move(events);
     s.playbackNext = 0;
     s.queue.clear();
+}
+
+const std::string& typedText() { return state().frameText; }
+
+void setTextInput(bool on) {
+    State& s = state();
+    if (s.textOn == on) return;
+    s.textOn = on;
+    s.pendingText.clear();
+    if (on)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
+}
+
+bool textInputOn() { return state().textOn; }
+
+void injectText(std::string_view utf8) {
+    State& s = state();
+    if (s.textOn) s.pendingText += utf8;
 }
 
 void reset() { state() = State{}; }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -133,6 +135,18 @@ void injectKey(KeyCode key, bool down, float atTime = -1.0f);
 void injectSwipe(Vector2 from, Vector2 to, float startTime, float duration, int steps);
 // Injected events not yet applied.
 int pendingInjected();
+
+// --- Text: what the keyboard types (letters with their accents, dead keys and input methods
+// composed, as UTF-8), taken only while text input is on and latched once a frame like the rest.
+// Each press of Backspace (and each of its repeats) is a '\b' in the text, where it was typed.
+// It is never recorded or played back: a replay holds the game's input, not a name being typed.
+// The text typed since the previous frame; valid until the next frame starts.
+const std::string& typedText();
+// Turns text input on (a phone shows its on-screen keyboard) or off; off at first.
+void setTextInput(bool on);
+bool textInputOn();
+// Queues text as if typed (tests), while text input is on.
+void injectText(std::string_view utf8);
 
 // --- Recording and playback (replays). Both sit where a frame applies its events, so every
 // reader of the latched state sees the same input whichever way the events came.

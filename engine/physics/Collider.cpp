@@ -24,7 +24,10 @@ const char* shapeName(ColliderShape s) {
 } // namespace
 
 void Collider::describe(Describe<Collider>& d) {
-    d.field("isTrigger", &Collider::isTrigger_).field("center", &Collider::center_);
+    d.field("isTrigger", &Collider::isTrigger_)
+        .field("center", &Collider::center_)
+        .field("friction", &Collider::friction_)
+        .field("bounciness", &Collider::bounciness_);
 }
 
 void Collider::warnRefused(const char* what) const {

@@ -32,6 +32,18 @@ public:
     Vector3 center() const { return center_; }
     void setCenter(Vector3 center);
 
+    // The surface's material: friction (Coulomb's coefficient, >= 0; default 0.5) and bounciness
+    // (restitution, 0..1; default 0). Where two colliders touch, each is the product of both
+    // sides' values, as Bullet combines them. Layout fields "friction" and "bounciness"; a value
+    // out of range is clamped, and one that is not finite replaced by the default, with a warning
+    // when the simulation reads it.
+    static constexpr float kDefaultFriction = 0.5f;
+    static constexpr float kDefaultBounciness = 0.0f;
+    float friction() const { return friction_; }
+    void setFriction(float friction) { friction_ = friction; }
+    float bounciness() const { return bounciness_; }
+    void setBounciness(float bounciness) { bounciness_ = bounciness; }
+
     // The Rigidbody this collider moves with: the nearest enabled Rigidbody on an active
     // object, this one or an ancestor; nullptr for a static collider.
     Rigidbody* attachedRigidbody() const;
@@ -51,6 +63,8 @@ private:
     ColliderShape shape_;
     bool isTrigger_ = false;
     Vector3 center_{};
+    float friction_ = kDefaultFriction;
+    float bounciness_ = kDefaultBounciness;
     PhysicsWorld* world_ = nullptr;          // set while registered with a world
     detail::ColliderEntry* entry_ = nullptr; // owned by the world
 };

@@ -7,7 +7,10 @@
 // small placeholder shape that touches nothing. Every static collider and every trigger on a
 // body has a Bullet object of its own (a trigger cannot share the body's object, which pushes).
 // Settings are read from the components at each sync, so values written straight into the
-// registered fields (layouts, clones, tools) take effect just like setter calls.
+// registered fields (layouts, clones, tools) take effect just like setter calls. A collider's
+// surface (friction, bounciness) is its Bullet object's, or, for a body whose colliders differ,
+// set on each new contact point from the collider it is on. Layers are also Bullet's collision
+// filter groups, so the broadphase drops pairs of layers that never touch before asking us.
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/PhysicsTypes.h"
 
@@ -137,6 +140,7 @@ struct ShapeDesc {
 
 struct ColliderEntry {
     Collider* collider = nullptr;
+    Transform* transform = nullptr; // the collider's, for its whole life
     std::uint64_t id = 0;
     std::size_t index = 0; // in Impl::colliders
     BodyEntry* owner = nullptr;
@@ -151,6 +155,9 @@ struct ColliderEntry {
     bool objectInWorld = false;
     ObjectInfo info;
     std::uint64_t syncedVersion = kNever;
+    // The surface as simulated (checked) and the component values it came from.
+    float friction = Collider::kDefaultFriction, bounciness = Collider::kDefaultBounciness;
+    float rawFriction = Collider::kDefaultFriction, rawBounciness = Collider::kDefaultBounciness;
     bool shapeDirty = true;  // shape must be rebuilt from desc
     bool objectDirty = true; // static collider's object must be (re)made and re-added
     bool poseDirty = true;
@@ -158,6 +165,7 @@ struct ColliderEntry {
 
 struct BodyEntry {
     Rigidbody* rb = nullptr;
+    Transform* transform = nullptr; // the body's, for its whole life
     std::uint64_t id = 0;
     std::size_t index = 0; // in Impl::bodies
     btSphereShape placeholder{0.05f};
@@ -168,6 +176,7 @@ struct BodyEntry {
     bool usesCompound = false;
     bool inWorld = false;
     bool rebuild = true;
+    bool materialDirty = false; // a solid collider's surface changed
     ObjectInfo info;
     // Settings as simulated; raw* are the component values they came from.
     bool kinematic = false, detect = true, gravityOn = true;
@@ -191,9 +200,20 @@ const ObjectInfo* infoOf(const btCollisionObject* o) {
     return o ? static_cast<const ObjectInfo*>(o->getUserPointer()) : nullptr;
 }
 
+// Bullet's collision filter of an object on `layer`: its group is the layer's bit, its mask the
+// layers it touches. The broadphase compares them without reaching the objects, so pairs of
+// layers that never touch (a crowd of birds) cost next to nothing.
+int filterGroup(int layer) { return static_cast<int>(1u << layer); }
+int filterMask(int layer, const LayerMatrix& ignored) {
+    return static_cast<int>(~ignored[static_cast<std::size_t>(layer)]);
+}
+
 struct PairFilter final : btOverlapFilterCallback {
     LayerMatrix ignored{};
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return false;
         const ObjectInfo* a = infoOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
         const ObjectInfo* b = infoOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
         return a && b && pairAllowed(*a, *b, ignored);
@@ -211,6 +231,31 @@ ColliderEntry* resolve(const ObjectInfo* info, int childIndex) {
     return b->solids[static_cast<std::size_t>(childIndex)];
 }
 
+// The surface a contact point is on: its collider's, else the Bullet object's own.
+void surfaceOf(const btCollisionObjectWrapper* w, int index, float& friction, float& bounciness) {
+    const btCollisionObject* o = w->getCollisionObject();
+    if (const ColliderEntry* e = resolve(infoOf(o), index)) {
+        friction = e->friction;
+        bounciness = e->bounciness;
+        return;
+    }
+    friction = o->getFriction();
+    bounciness = o->getRestitution();
+}
+
+// Bullet's hook for new contact points of bodies whose colliders differ in surface: each point
+// combines the surfaces of the two colliders it is on, as Bullet combines two objects' (the
+// products, friction within Bullet's limit of 10).
+bool combineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                      const btCollisionObjectWrapper* w1, int, int index1) {
+    float f0 = 0, r0 = 0, f1 = 0, r1 = 0;
+    surfaceOf(w0, index0, f0, r0);
+    surfaceOf(w1, index1, f1, r1);
+    cp.m_combinedFriction = std::clamp(f0 * f1, -10.0f, 10.0f);
+    cp.m_combinedRestitution = r0 * r1;
+    return true;
+}
+
 struct PairKey {
     std::uint64_t a = 0, b = 0; // collider ids, a < b
     bool trigger = false;
@@ -222,18 +267,95 @@ struct RawPoint {
     float distance = 0;
 };
 
+constexpr std::uint32_t kNone = ~std::uint32_t{0};
+
+// A pair touching after a step; its contact points are a list of runs through TouchSet::runs.
 struct Touch {
     PairKey key;
     ColliderEntry* a = nullptr; // id == key.a
     ColliderEntry* b = nullptr;
-    std::vector<RawPoint> points;
+    std::uint32_t firstRun = kNone, lastRun = kNone;
 };
 
+// The pairs touching after one step, found by key in constant time. Its storage is kept from
+// step to step, so a step allocates nothing once the set has grown to the scene's size.
+struct TouchSet {
+    // Points first..first+count-1 of a manifold, read only for a pair that has just begun;
+    // `swapped` when the manifold's first body is the pair's second side.
+    struct Run {
+        const btPersistentManifold* manifold = nullptr;
+        int first = 0, count = 0;
+        bool swapped = false;
+        std::uint32_t next = kNone;
+    };
+    std::vector<Touch> touches;
+    std::vector<Run> runs;
+    std::vector<std::uint32_t> slots; // open addressing: index into touches, or kNone
+
+    static std::size_t hash(const PairKey& k) {
+        std::uint64_t h = k.a * 0x9e3779b97f4a7c15ull ^ (k.b + 0x7f4a7c159e3779b9ull + (k.a << 6) + (k.a >> 2));
+        h ^= h >> 29;
+        return static_cast<std::size_t>(h * 0xbf58476d1ce4e5b9ull >> 17);
+    }
+    void clear() {
+        touches.clear();
+        runs.clear();
+        std::fill(slots.begin(), slots.end(), kNone);
+    }
+    // Index of the touch with this key, or kNone.
+    std::uint32_t find(const PairKey& k) const {
+        if (slots.empty()) return kNone;
+        const std::size_t mask = slots.size() - 1;
+        for (std::size_t i = hash(k) & mask;; i = (i + 1) & mask) {
+            const std::uint32_t t = slots[i];
+            if (t == kNone || touches[t].key == k) return t;
+        }
+    }
+    // The touch with this key, added when it is new.
+    Touch& get(const PairKey& k, ColliderEntry* a, ColliderEntry* b) {
+        if ((touches.size() + 1) * 2 > slots.size()) grow();
+        const std::size_t mask = slots.size() - 1;
+        std::size_t i = hash(k) & mask;
+        for (; slots[i] != kNone; i = (i + 1) & mask)
+            if (touches[slots[i]].key == k) return touches[slots[i]];
+        slots[i] = static_cast<std::uint32_t>(touches.size());
+        touches.push_back(Touch{k, a, b});
+        return touches.back();
+    }
+    void addRun(Touch& t, const Run& r) {
+        if (t.lastRun != kNone) {
+            Run& last = runs[t.lastRun];
+            if (last.manifold == r.manifold && last.swapped == r.swapped && last.first + last.count == r.first) {
+                last.count += r.count; // the next point of the same manifold
+                return;
+            }
+        }
+        const auto at = static_cast<std::uint32_t>(runs.size());
+        runs.push_back(r);
+        if (t.lastRun == kNone)
+            t.firstRun = at;
+        else
+            runs[t.lastRun].next = at;
+        t.lastRun = at;
+    }
+    void grow() {
+        slots.assign(std::max<std::size_t>(64, slots.size() * 2), kNone);
+        const std::size_t mask = slots.size() - 1;
+        for (std::uint32_t t = 0; t < touches.size(); ++t) {
+            std::size_t i = hash(touches[t].key) & mask;
+            while (slots[i] != kNone) i = (i + 1) & mask;
+            slots[i] = t;
+        }
+    }
+};
+
+// A pair that began touching in the last step; its points are a range of the world's
+// enteredPoints.
 struct PendingContact {
+    PairKey key;
     Ref<Collider> a, b;
-    bool trigger = false;
     Vector3 velocityA, velocityB; // before the step
-    std::vector<RawPoint> points;
+    std::uint32_t firstPoint = 0, pointCount = 0;
 };
 
 // One side of a contact, fixed before any hook of the contact runs.
@@ -309,6 +431,7 @@ struct PhysicsWorld::Impl {
         world.getPairCache()->setOverlapFilterCallback(&filter);
         world.setForceUpdateAllAabbs(false); // static objects are updated when they move
         world.setGravity(toBt(gravity));
+        gContactAddedCallback = &combineMaterials; // only for objects that ask (applyBodyMaterial)
     }
     ~Impl() { releaseAll(); }
 
@@ -321,7 +444,15 @@ struct PhysicsWorld::Impl {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     std::vector<std::unique_ptr<BodyEntry>> bodies;
     std::vector<std::unique_ptr<ColliderEntry>> colliders;
-    std::vector<PairKey> touching; // sorted; pairs touching after the last step
+    // The pairs touching after the last step and after the one before; they swap every step.
+    TouchSet touchSets[2];
+    int touchingNow = 0; // which of touchSets holds the last step's
+    // The contacts that began in the last step, their points, and the scratch of their delivery:
+    // kept from step to step so that a step allocates nothing.
+    std::vector<PendingContact> entered;
+    std::vector<RawPoint> enteredPoints;
+    std::vector<Ref<Component>> deliveryTargets;
+    Collision deliveryCollision;
     Vector3 gravity = kDefaultGravity;
     std::uint64_t nextId = 1;
     bool attachDirty = false; // some collider may belong to another body now
@@ -333,6 +464,7 @@ struct PhysicsWorld::Impl {
         if (rb.entry_) return;
         auto b = std::make_unique<BodyEntry>();
         b->rb = &rb;
+        b->transform = &rb.transform();
         b->id = nextId++;
         b->index = bodies.size();
         btRigidBody::btRigidBodyConstructionInfo ci(1.0f, nullptr, &b->placeholder, btVector3(0, 0, 0));
@@ -373,6 +505,7 @@ struct PhysicsWorld::Impl {
         if (c.entry_) return;
         auto e = std::make_unique<ColliderEntry>();
         e->collider = &c;
+        e->transform = &c.transform();
         e->id = nextId++;
         e->index = colliders.size();
         e->info.collider = e.get();
@@ -418,7 +551,8 @@ struct PhysicsWorld::Impl {
         }
         bodies.clear();
         colliders.clear();
-        touching.clear();
+        for (TouchSet& t : touchSets) t.clear();
+        entered.clear();
     }
 
     BodyEntry* findOwner(const Collider& c) const {
@@ -461,7 +595,10 @@ struct PhysicsWorld::Impl {
             if (!c->owner && (c->objectDirty || c->shapeDirty)) rebuildStatic(*c);
         for (auto& b : bodies)
             if (b->rebuild) rebuildBody(*b);
-        for (auto& b : bodies) syncBody(*b);
+        for (auto& b : bodies) {
+            if (b->materialDirty) applyBodyMaterial(*b);
+            syncBody(*b);
+        }
         for (auto& c : colliders)
             if (!c->owner && c->poseDirty) placeStatic(*c);
     }
@@ -541,12 +678,13 @@ struct PhysicsWorld::Impl {
     void checkCollider(ColliderEntry& e) {
         Collider& c = *e.collider;
         BodyEntry* b = e.owner;
-        std::uint64_t v = c.transform().version();
+        const Transform& ct = *e.transform;
+        std::uint64_t v = ct.version();
         // After a write-back the collider's version is the body's own new one; anything game
         // code moved later has a newer version.
         bool moved = v != e.syncedVersion && !(b && v == b->writeBackVersion);
         e.syncedVersion = v;
-        Vector3 scale = moved ? c.transform().lossyScale() : e.desc.scale;
+        Vector3 scale = moved ? ct.lossyScale() : e.desc.scale;
         if (moved) e.poseDirty = true;
         ShapeDesc desc = descOf(c, scale);
         if (!(desc == e.desc) || !e.shape) {
@@ -565,6 +703,10 @@ struct PhysicsWorld::Impl {
                 e.objectDirty = true;
         }
         if (!b && c.gameObject().layer() != e.layer) e.objectDirty = true;
+        // Bitwise, so a NaN setting does not count as a change on every sync.
+        if (std::bit_cast<std::uint32_t>(c.friction_) != std::bit_cast<std::uint32_t>(e.rawFriction) ||
+            std::bit_cast<std::uint32_t>(c.bounciness_) != std::bit_cast<std::uint32_t>(e.rawBounciness))
+            readMaterial(e);
         if (!(c.center_ == e.center)) {
             if (c.center_.isFinite())
                 e.center = c.center_;
@@ -590,6 +732,54 @@ struct PhysicsWorld::Impl {
         }
         b->compound->updateChildTransform(static_cast<int>(it - b->solids.begin()), local, true);
         if (b->inWorld) world.updateSingleAabb(b->body.get());
+    }
+
+    // A collider's friction and bounciness, checked; the Bullet object that carries them is
+    // updated in place (new contact points combine the new values).
+    void readMaterial(ColliderEntry& e) {
+        Collider& c = *e.collider;
+        e.rawFriction = c.friction_;
+        e.rawBounciness = c.bounciness_;
+        float f = c.friction_, r = c.bounciness_;
+        if (!std::isfinite(f)) {
+            c.warnRefused("friction is not finite; using the default");
+            f = Collider::kDefaultFriction;
+        } else if (f < 0) {
+            c.warnRefused("friction is negative; using 0");
+            f = 0;
+        }
+        if (!std::isfinite(r)) {
+            c.warnRefused("bounciness is not finite; using the default");
+            r = Collider::kDefaultBounciness;
+        } else if (r < 0 || r > 1) {
+            c.warnRefused("bounciness is outside 0..1; clamped");
+            r = std::clamp(r, 0.0f, 1.0f);
+        }
+        if (f == e.friction && r == e.bounciness) return;
+        e.friction = f;
+        e.bounciness = r;
+        if (e.owner) {
+            if (!e.trigger) e.owner->materialDirty = true;
+        } else if (e.object) {
+            e.object->setFriction(f);
+            e.object->setRestitution(r);
+        }
+    }
+
+    // A body's surface: its solid colliders' when they agree, else combined point by point
+    // (combineMaterials) from the collider each contact point is on.
+    void applyBodyMaterial(BodyEntry& b) {
+        b.materialDirty = false;
+        btRigidBody& body = *b.body;
+        bool agree = true;
+        for (const ColliderEntry* s : b.solids)
+            agree = agree && s->friction == b.solids[0]->friction && s->bounciness == b.solids[0]->bounciness;
+        const ColliderEntry* first = b.solids.empty() ? nullptr : b.solids[0];
+        body.setFriction(first ? first->friction : Collider::kDefaultFriction);
+        body.setRestitution(first ? first->bounciness : Collider::kDefaultBounciness);
+        int flags = body.getCollisionFlags() & ~btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+        if (!agree) flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+        body.setCollisionFlags(flags);
     }
 
     float sanitizedMass(BodyEntry& b) {
@@ -683,6 +873,8 @@ struct PhysicsWorld::Impl {
         o.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                             (e.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
         o.forceActivationState(ISLAND_SLEEPING);
+        o.setFriction(e.friction);
+        o.setRestitution(e.bounciness);
         e.layer = e.collider->gameObject().layer();
         setInfo(e.info, nullptr, e.trigger, e.layer);
         e.info.collider = &e;
@@ -690,7 +882,7 @@ struct PhysicsWorld::Impl {
         e.poseDirty = false;
         o.setWorldTransform(e.pose);
         o.setInterpolationWorldTransform(e.pose);
-        world.addCollisionObject(&o);
+        world.addCollisionObject(&o, filterGroup(e.layer), filterMask(e.layer, filter.ignored));
         e.objectInWorld = true;
         e.objectDirty = false;
     }
@@ -744,13 +936,14 @@ struct PhysicsWorld::Impl {
             body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
         if (b.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
         body.setCollisionFlags(flags);
+        applyBodyMaterial(b);
         applyMass(b);
         body.forceActivationState(DISABLE_DEACTIVATION);
         btTransform pose = bodyPoseOf(*b.rb);
         body.setWorldTransform(pose);
         body.setInterpolationWorldTransform(pose);
-        b.syncedVersion = b.rb->transform().version();
-        world.addRigidBody(&body);
+        b.syncedVersion = b.transform->version();
+        world.addRigidBody(&body, filterGroup(b.layer), filterMask(b.layer, filter.ignored));
         body.setGravity(toBt(bodyGravity(b)));
         b.inWorld = true;
         b.rebuild = false;
@@ -770,7 +963,7 @@ struct PhysicsWorld::Impl {
             btTransform tp = pose * t->pose;
             o.setWorldTransform(tp);
             o.setInterpolationWorldTransform(tp);
-            world.addCollisionObject(&o);
+            world.addCollisionObject(&o, filterGroup(b.layer), filterMask(b.layer, filter.ignored));
             t->objectInWorld = true;
             t->objectDirty = false;
         }
@@ -789,7 +982,7 @@ struct PhysicsWorld::Impl {
     // Teleports a body whose transform game code moved, and pushes changed velocities.
     void syncBody(BodyEntry& b) {
         if (!b.inWorld) return;
-        Transform& t = b.rb->transform();
+        Transform& t = *b.transform;
         std::uint64_t v = t.version();
         bool placeTrig = false;
         if (v != b.syncedVersion) {
@@ -855,9 +1048,10 @@ struct PhysicsWorld::Impl {
         sync();
         world.stepSimulation(dt, 0, dt);
         aabbsStale = true;
-        std::vector<PendingContact> entered = collectContacts();
+        collectContacts();
         writeBack();
-        for (const PendingContact& p : entered) deliver(p);
+        // By index: entered stays as it is until the next step.
+        for (std::size_t i = 0; i < entered.size(); ++i) deliver(entered[i]);
     }
 
     Vector3 velocityBeforeStep(const ColliderEntry& e) const {
@@ -865,55 +1059,71 @@ struct PhysicsWorld::Impl {
     }
 
     // Pairs touching after this step (Bullet holds a contact point for them: overlapping, or
-    // closer than its contact threshold of about 2 cm); returns those that were not touching
-    // before. A resting pair keeps its points, so it is not reported again.
-    std::vector<PendingContact> collectContacts() {
-        std::vector<Touch> now;
+    // closer than its contact threshold of about 2 cm); `entered` gets those that were not
+    // touching before, in key order, each with its points in the order Bullet holds them. A
+    // resting pair keeps its points, so it is not reported again. Time linear in the contact
+    // points of the step.
+    void collectContacts() {
+        const TouchSet& before = touchSets[touchingNow];
+        touchingNow ^= 1;
+        TouchSet& now = touchSets[touchingNow];
+        now.clear();
+        // Whether which collider a point stands for depends on the point (a compound body).
+        auto byChild = [](const ObjectInfo* i) { return i && !i->collider && i->body && i->body->usesCompound; };
+        auto touchOf = [&](ColliderEntry* a, ColliderEntry* b, bool& swapped) -> Touch* {
+            if (!a || !b || a == b) return nullptr;
+            swapped = a->id > b->id;
+            if (swapped) std::swap(a, b);
+            return &now.get(PairKey{a->id, b->id, a->trigger || b->trigger}, a, b);
+        };
         int n = dispatcher.getNumManifolds();
         for (int i = 0; i < n; ++i) {
-            btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-            int np = m->getNumContacts();
+            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            const int np = m->getNumContacts();
             if (np == 0) continue;
             const ObjectInfo* i0 = infoOf(m->getBody0());
             const ObjectInfo* i1 = infoOf(m->getBody1());
+            bool swapped = false;
+            if (!byChild(i0) && !byChild(i1)) {
+                // Every point of the manifold is of one pair.
+                if (Touch* t = touchOf(resolve(i0, -1), resolve(i1, -1), swapped)) now.addRun(*t, {m, 0, np, swapped});
+                continue;
+            }
             for (int j = 0; j < np; ++j) {
                 const btManifoldPoint& pt = m->getContactPoint(j);
-                ColliderEntry* a = resolve(i0, pt.m_index0);
-                ColliderEntry* b = resolve(i1, pt.m_index1);
-                if (!a || !b || a == b) continue;
-                RawPoint rp{fromBt(pt.getPositionWorldOnA()), fromBt(pt.getPositionWorldOnB()),
-                            fromBt(pt.m_normalWorldOnB), pt.getDistance()};
-                if (a->id > b->id) {
-                    std::swap(a, b);
-                    std::swap(rp.onA, rp.onB);
-                    rp.normalOnB = -rp.normalOnB;
-                }
-                PairKey key{a->id, b->id, a->trigger || b->trigger};
-                auto it = std::find_if(now.begin(), now.end(), [&](const Touch& t) { return t.key == key; });
-                if (it == now.end()) {
-                    now.push_back(Touch{key, a, b, {}});
-                    it = now.end() - 1;
-                }
-                it->points.push_back(rp);
+                if (Touch* t = touchOf(resolve(i0, pt.m_index0), resolve(i1, pt.m_index1), swapped))
+                    now.addRun(*t, {m, j, 1, swapped});
             }
         }
-        std::sort(now.begin(), now.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
-        std::vector<PairKey> next;
-        std::vector<PendingContact> entered;
-        for (Touch& t : now) {
-            next.push_back(t.key);
-            if (std::binary_search(touching.begin(), touching.end(), t.key)) continue;
+        entered.clear();
+        enteredPoints.clear();
+        for (const Touch& t : now.touches) {
+            if (before.find(t.key) != kNone) continue;
             PendingContact p;
+            p.key = t.key;
             p.a = Ref<Collider>(t.a->collider);
             p.b = Ref<Collider>(t.b->collider);
-            p.trigger = t.key.trigger;
             p.velocityA = velocityBeforeStep(*t.a);
             p.velocityB = velocityBeforeStep(*t.b);
-            p.points = std::move(t.points);
+            p.firstPoint = static_cast<std::uint32_t>(enteredPoints.size());
+            for (std::uint32_t r = t.firstRun; r != kNone; r = now.runs[r].next) {
+                const TouchSet::Run& run = now.runs[r];
+                for (int j = run.first; j < run.first + run.count; ++j) {
+                    const btManifoldPoint& pt = run.manifold->getContactPoint(j);
+                    RawPoint rp{fromBt(pt.getPositionWorldOnA()), fromBt(pt.getPositionWorldOnB()),
+                                fromBt(pt.m_normalWorldOnB), pt.getDistance()};
+                    if (run.swapped) {
+                        std::swap(rp.onA, rp.onB);
+                        rp.normalOnB = -rp.normalOnB;
+                    }
+                    enteredPoints.push_back(rp);
+                }
+            }
+            p.pointCount = static_cast<std::uint32_t>(enteredPoints.size()) - p.firstPoint;
             entered.push_back(std::move(p));
         }
-        touching = std::move(next);
-        return entered;
+        std::sort(entered.begin(), entered.end(),
+                  [](const PendingContact& x, const PendingContact& y) { return x.key < y.key; });
     }
 
     void writeBack() {
@@ -921,9 +1131,8 @@ struct PhysicsWorld::Impl {
             BodyEntry& b = *bp;
             if (!b.inWorld || b.kinematic) continue;
             const btTransform& x = b.body->getWorldTransform();
-            Transform& t = b.rb->transform();
-            t.setPosition(fromBt(x.getOrigin()));
-            t.setRotation(fromBt(x.getRotation()));
+            Transform& t = *b.transform;
+            t.setPositionAndRotation(fromBt(x.getOrigin()), fromBt(x.getRotation()));
             b.writeBackVersion = b.syncedVersion = t.version();
             b.pushedVelocity = b.rb->velocity_ = fromBt(b.body->getLinearVelocity());
             b.pushedAngular = b.rb->angularVelocity_ = fromBt(b.body->getAngularVelocity());
@@ -959,21 +1168,26 @@ struct PhysicsWorld::Impl {
         Ref<Collider> selfRef(s.self), otherRef(s.other);
         GameObject* receiver = s.receiver.get();
         if (!receiver || !selfRef || !otherRef) return;
-        std::vector<Ref<Component>> targets;
-        targets.reserve(receiver->components().size());
+        // Refs, so that a component destroyed by an earlier hook is skipped. The scratch is
+        // the world's: hooks cannot step the world, so deliveries do not nest.
+        std::vector<Ref<Component>>& targets = deliveryTargets;
+        targets.clear();
         for (auto& c : receiver->components()) targets.emplace_back(c.get());
-        if (p.trigger) {
+        if (p.key.trigger) {
             for (auto& t : targets)
                 if (Component* c = t.get(); c && otherRef) c->onTriggerEnter(*s.other);
+            targets.clear();
             return;
         }
-        Collision col;
+        Collision& col = deliveryCollision;
         col.collider = s.other;
         col.gameObject = &s.other->gameObject();
         col.rigidbody = s.otherBody.get();
         col.thisCollider = s.self;
         col.relativeVelocity = s.velocityOther - s.velocitySelf;
-        for (const RawPoint& rp : p.points) {
+        col.contacts.clear();
+        for (std::uint32_t k = 0; k < p.pointCount; ++k) {
+            const RawPoint& rp = enteredPoints[p.firstPoint + k];
             ContactPoint cp;
             cp.point = (rp.onA + rp.onB) * 0.5f;
             cp.normal = s.flip ? -rp.normalOnB : rp.normalOnB;
@@ -984,6 +1198,7 @@ struct PhysicsWorld::Impl {
         }
         for (auto& t : targets)
             if (Component* c = t.get(); c && otherRef) c->onCollisionEnter(col);
+        targets.clear();
     }
 
     // ------------------------------------------------------------ queries

@@ -2,6 +2,7 @@
 // are not ours and falling back to memory when no file can be used.
 #include "engine/prefs/SqlitePreferenceStore.h"
 
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/Preferences.h"
 
@@ -179,7 +180,9 @@ int loadValues(sqlite3* db, const std::string& path, MemoryPreferenceStore& valu
         } else {
             problem = "kind " + shownText(kind) + " with a " + storageName(type) + " value";
         }
-        if (problem) Log::warning("Preferences: " + path + ": ignored entry " + shownText(key) + " (" + *problem + ")");
+        if (problem)
+            Log::warning("Preferences: " + Json::briefPath(path) + ": ignored entry " + shownText(key) + " (" +
+                         *problem + ")");
     }
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
@@ -197,7 +200,7 @@ int configureJournal(sqlite3* db, const std::string& path) {
     if (rc == SQLITE_OK) rc = sqlite3_step(statement.get());
     const std::string mode(rc == SQLITE_ROW ? columnText(statement.get(), 0) : std::string_view("unchanged"));
     if (mode != "wal") {
-        Log::debug("Preferences: " + path + ": no write-ahead log (journal mode " + mode +
+        Log::debug("Preferences: " + Json::briefPath(path) + ": no write-ahead log (journal mode " + mode +
                    "), using the rollback journal");
     }
     statement.reset();
@@ -241,7 +244,7 @@ bool moveAside(const std::string& path, std::string& aside, std::string& error) 
         }
         return true;
     }
-    error = "every name up to " + path + ".corrupt-" + std::to_string(kMaxAsideNumber) + " is taken";
+    error = "every name up to " + Json::briefPath(path + ".corrupt-" + std::to_string(kMaxAsideNumber)) + " is taken";
     return false;
 }
 
@@ -369,11 +372,12 @@ std::unique_ptr<PreferenceStore> SqlitePreferenceStore::open(const std::string& 
     if (ec) file = path;
     // An absolute path is never taken for one of SQLite's special names (":memory:", URIs).
     const std::string filePath = file.string();
+    const std::string shown = Json::briefPath(filePath); // for messages
     const fs::path folder = file.parent_path();
     fs::create_directories(folder, ec);
     if (ec) {
-        return inMemory("cannot keep preferences in " + filePath + " (cannot create the folder " + folder.string() +
-                        ": " + ec.message() + ")");
+        return inMemory("cannot keep preferences in " + shown + " (cannot create the folder " +
+                        Json::briefPath(folder.string()) + ": " + ec.message() + ")");
     }
 
     Attempt a = attempt(filePath);
@@ -381,26 +385,26 @@ std::unique_ptr<PreferenceStore> SqlitePreferenceStore::open(const std::string& 
         std::string aside;
         std::string error;
         if (!moveAside(filePath, aside, error)) {
-            return inMemory("cannot use " + filePath + " (" + a.reason + ") and cannot move it aside (" + error + ")");
+            return inMemory("cannot use " + shown + " (" + a.reason + ") and cannot move it aside (" + error + ")");
         }
-        Log::warning("Preferences: " + filePath + " is not a usable preferences file (" + a.reason + "); moved it to " +
-                     aside + " and started with empty preferences");
+        Log::warning("Preferences: " + shown + " is not a usable preferences file (" + a.reason + "); moved it to " +
+                     Json::briefPath(aside) + " and started with empty preferences");
         a = attempt(filePath);
     }
 
     switch (a.outcome) {
     case Outcome::Ready:
-        Log::debug("Preferences: opened " + filePath + " (" + std::to_string(a.values->size()) + " keys)");
+        Log::debug("Preferences: opened " + shown + " (" + std::to_string(a.values->size()) + " keys)");
         return std::unique_ptr<PreferenceStore>(
             new SqlitePreferenceStore(filePath, std::move(a.db), std::move(a.statements), std::move(a.values)));
     case Outcome::ReadOnly:
-        Log::error("Preferences: " + filePath + " cannot be written; its " + std::to_string(a.values->size()) +
+        Log::error("Preferences: " + shown + " cannot be written; its " + std::to_string(a.values->size()) +
                    " keys are used from memory and changes will not persist");
         return std::move(a.values);
     case Outcome::NotAStore:
     case Outcome::Failed: break;
     }
-    return inMemory("cannot keep preferences in " + filePath + " (" + a.reason + ")");
+    return inMemory("cannot keep preferences in " + shown + " (" + a.reason + ")");
 }
 
 SqlitePreferenceStore::SqlitePreferenceStore(std::string path, Database db, Statements statements,
@@ -490,8 +494,8 @@ void SqlitePreferenceStore::finish(sqlite3_stmt* statement, int bindRc, std::str
 
     if (rc == SQLITE_DONE) {
         if (failedWrites_ > kLoggedFailures) {
-            Log::warning("Preferences: writing to " + path_ + " works again; " + std::to_string(failedWrites_) +
-                         " writes before this one failed");
+            Log::warning("Preferences: writing to " + Json::briefPath(path_) + " works again; " +
+                         std::to_string(failedWrites_) + " writes before this one failed");
         }
         failedWrites_ = 0;
         return;
@@ -500,7 +504,7 @@ void SqlitePreferenceStore::finish(sqlite3_stmt* statement, int bindRc, std::str
     if (failedWrites_ > kLoggedFailures) return;
     std::string line = "Preferences: cannot " + std::string(what);
     if (key) line += " " + shownText(*key);
-    line += " in " + path_ + " (" + message + "); the change lasts only until the program quits";
+    line += " in " + Json::briefPath(path_) + " (" + message + "); the change lasts only until the program quits";
     if (failedWrites_ == kLoggedFailures) line += "; further failures are not logged until a write succeeds";
     Log::error(line);
 }

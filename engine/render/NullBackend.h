@@ -1,6 +1,7 @@
-// NullBackend: a render backend without a GPU. It keeps what the last frame asked for (passes
-// and screen quads, for tests and headless runs) and captures a black picture of the frame's
-// size, saying so once in the log.
+// NullBackend: a render backend without a GPU. It captures a black picture of the frame's size,
+// saying so once in the log. It wants no draw list, so a headless run gathers none, unless told
+// to record one: it then keeps what the last frame asked for (passes and screen quads, for
+// tests).
 #pragma once
 
 #include <vector>
@@ -18,7 +19,12 @@ public:
     void drawPass(const RenderPass& pass) override { passes_.push_back(pass); }
     void drawScreenQuads(const std::vector<ScreenQuad>& quads) override;
     void endFrame() override { ++framesEnded_; }
+    bool wantsDrawList() const override { return recording_; }
     std::vector<std::uint8_t> readPixelsRGB(int& width, int& height) override;
+
+    // Off by default: whether the render system gathers each frame's passes and quads for it.
+    void setRecording(bool on) { recording_ = on; }
+    bool recording() const { return recording_; }
 
     // The passes of the frame begun last, in drawing order. Their mesh and material pointers
     // are only good while the drawn objects live.
@@ -31,6 +37,7 @@ private:
     std::vector<RenderPass> passes_;
     std::vector<ScreenQuad> quads_;
     int framesEnded_ = 0;
+    bool recording_ = false;
     bool captureLogged_ = false;
 };
 

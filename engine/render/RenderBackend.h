@@ -67,6 +67,9 @@ public:
     virtual void drawScreenQuads(const std::vector<ScreenQuad>& quads) = 0;
     // Shows the frame (a window swaps; offscreen targets keep it).
     virtual void endFrame() = 0;
+    // Whether the frame's passes and quads are wanted at all. When not, the render system
+    // begins and ends frames but gathers nothing to draw (a null backend nobody records).
+    virtual bool wantsDrawList() const { return true; }
     // The frame so far as 8-bit RGB, top row first (width * height * 3 bytes).
     virtual std::vector<std::uint8_t> readPixelsRGB(int& width, int& height) = 0;
 };

@@ -51,7 +51,7 @@ RenderSystem::RenderSystem(RenderMode mode, std::unique_ptr<Window> window, std:
     : mode_(mode), window_(std::move(window)), backend_(std::move(backend)), width_(clampSide(width)),
       height_(clampSide(height)), defaultMaterial_(std::make_shared<Material>()) {
     defaultMaterial_->setName("Default");
-    updateSize();
+    publishSize();
 }
 
 RenderSystem::~RenderSystem() {
@@ -62,7 +62,7 @@ void RenderSystem::pumpEvents() {
     if (window_) window_->pumpEvents();
 }
 
-void RenderSystem::updateSize() {
+void RenderSystem::publishSize() {
     if (window_ && !window_->offscreen()) {
         width_ = clampSide(window_->drawableWidth());
         height_ = clampSide(window_->drawableHeight());
@@ -81,18 +81,18 @@ void RenderSystem::setFrameSize(int width, int height) {
     if (window_ && !window_->offscreen()) return;
     width_ = clampSide(width);
     height_ = clampSide(height);
-    updateSize();
+    publishSize();
 }
 
 void RenderSystem::beginFrame() {
     pumpEvents();
-    updateSize();
+    publishSize();
 }
 
 void RenderSystem::drawScreenQuad(const ScreenQuad& quad) { quads_.push_back(quad); }
 
 void RenderSystem::renderScene() {
-    updateSize();
+    publishSize();
     if (!drawing_) {
         stats_ = {};
         return;
@@ -100,6 +100,7 @@ void RenderSystem::renderScene() {
     backend_->beginFrame(width_, height_);
     frameOpen_ = true;
     stats_ = {};
+    if (!backend_->wantsDrawList()) return;
 
     // Everything that draws, gathered once for all cameras.
     std::vector<Candidate> opaque, transparent;
@@ -195,7 +196,7 @@ void RenderSystem::renderScene() {
 }
 
 void RenderSystem::flushQuads() {
-    if (!frameOpen_) quads_.clear(); // a frame not drawn
+    if (!frameOpen_ || !backend_->wantsDrawList()) quads_.clear(); // a frame not drawn
     if (quads_.empty()) return;
     stats_.screenQuads += static_cast<int>(quads_.size());
     backend_->drawScreenQuads(quads_);

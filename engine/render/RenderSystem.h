@@ -68,6 +68,9 @@ public:
 
     // Takes pending window events now (beginFrame does it too).
     void pumpEvents();
+    // Publishes the frame size (and a window's pixel scale) to the current engine, as every frame
+    // does; a system moved into another engine calls it before that engine's first frame.
+    void publishSize();
 
     // Queues a quad to draw over the 3D scene this frame (drawn at endGUI, in queue order).
     void drawScreenQuad(const ScreenQuad& quad);
@@ -77,6 +80,9 @@ public:
     // frame drawn. A headless run that only keeps its last frame draws just that one.
     void setDrawing(bool on) { drawing_ = on; }
     bool drawing() const { return drawing_; }
+    // Whether this frame's passes and quads go anywhere: drawing is on and the backend wants a
+    // draw list (the null backend only while it records). Otherwise nothing is gathered.
+    bool drawListWanted() const { return drawing_ && backend_->wantsDrawList(); }
 
     // What the last frame drew.
     const FrameStats& lastFrameStats() const { return stats_; }
@@ -92,7 +98,6 @@ public:
     void sceneLoaded(Scene& scene) override;
 
 private:
-    void updateSize();
     void flushQuads();
 
     RenderMode mode_;

@@ -6,6 +6,7 @@
 #include <stb/stb_image_write.h>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderSystem.h"
 
@@ -37,17 +38,18 @@ bool writePng(const std::string& path, const std::vector<std::uint8_t>& rgb, int
     std::vector<std::uint8_t> png = encodePng(rgb, width, height);
     if (png.empty()) {
         Log::error("screen capture: cannot encode a " + std::to_string(width) + "x" + std::to_string(height) +
-                   " picture for " + path);
+                   " picture for " + Json::briefPath(path));
         return false;
     }
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     f.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     f.close();
     if (!f) {
-        Log::error("screen capture: cannot write " + path);
+        Log::error("screen capture: cannot write " + Json::briefPath(path));
         return false;
     }
-    Log::debug("screen capture: wrote " + std::to_string(width) + "x" + std::to_string(height) + " " + path);
+    Log::debug("screen capture: wrote " + std::to_string(width) + "x" + std::to_string(height) + " " +
+               Json::briefPath(path));
     return true;
 }
 
@@ -55,7 +57,7 @@ bool writePng(const std::string& path) {
     int w = 0, h = 0;
     std::vector<std::uint8_t> rgb = captureRGB(w, h);
     if (rgb.empty()) {
-        Log::error("screen capture: nothing to write to " + path);
+        Log::error("screen capture: nothing to write to " + Json::briefPath(path));
         return false;
     }
     return writePng(path, rgb, w, h);

@@ -43,4 +43,22 @@ Systems addSystems(Engine& engine, const SystemOptions& options) {
     return s;
 }
 
+Systems carrySystems(Engine& from, Engine& to) {
+    Systems s;
+    std::unique_ptr<RenderSystem> render = from.releaseSystem(from.system<RenderSystem>());
+    std::unique_ptr<AudioSystem> audio = from.releaseSystem(from.system<AudioSystem>());
+    if (from.system<HostSystem>()) s.host = add(to, std::make_unique<HostSystem>());
+    if (render) {
+        s.render = add(to, std::move(render));
+        s.render->publishSize();
+    } else {
+        to.context().get<ScreenSize>() = from.context().get<ScreenSize>();
+    }
+    if (from.system<InputSystem>()) s.input = add(to, std::make_unique<InputSystem>());
+    if (from.system<UISystem>()) s.ui = add(to, std::make_unique<UISystem>());
+    if (from.system<PhysicsWorld>()) s.physics = &PhysicsWorld::install(to);
+    if (audio) s.audio = add(to, std::move(audio));
+    return s;
+}
+
 } // namespace engine

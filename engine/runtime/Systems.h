@@ -86,4 +86,12 @@ struct Systems {
 // format std::invalid_argument), as AudioSystem::createLoopback does.
 Systems addSystems(Engine& engine, const SystemOptions& options = {});
 
+// A new run of the program in the same window: gives `to`, an engine that has no systems yet,
+// the systems `from` has, in the same order: the render system (its window, GL context and
+// the GPU copies of assets) and the audio system (its open device) are moved over, the others
+// (host, input, UI, physics) are made anew, so `to` starts with no input held, no bodies and no
+// overlays. `to` must be the current engine; the render system publishes its size to it at once.
+// The systems a program adds after these (the developer overlay) are its own to move.
+Systems carrySystems(Engine& from, Engine& to);
+
 } // namespace engine

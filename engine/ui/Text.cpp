@@ -25,7 +25,19 @@ Color Text::drawnColor() const {
 
 TextStyle Text::style() const { return {fontSize, bold, outlineWidth, alignment}; }
 
-std::shared_ptr<const RasterText> Text::raster() const { return TextRaster::get(text, style()); }
+std::shared_ptr<const RasterText> Text::raster() const {
+    const TextStyle s = style();
+    const long long generation = TextRaster::generation();
+    if (!raster_ || rasterGeneration_ != generation || !(rasterStyle_ == s) || rasterText_ != text) {
+        raster_ = TextRaster::get(text, s);
+        rasterText_ = text;
+        rasterStyle_ = s;
+        rasterGeneration_ = generation;
+    }
+    return raster_;
+}
+
+void Text::onDisable() { raster_.reset(); }
 
 Rect Text::screenRect(int screenWidth, int screenHeight) const {
     if (text.empty()) return {};

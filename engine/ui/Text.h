@@ -58,10 +58,18 @@ public:
     void appendQuads(std::vector<ScreenQuad>& out, int screenWidth, int screenHeight) const override;
 
     static void describe(Describe<Text>& d);
+    // A text that is not shown lets go of its picture, so that the cache can forget it.
+    void onDisable() override;
 
 private:
     std::shared_ptr<Material> material_;
     std::shared_ptr<Material> ownMaterial_;
+    // The picture last made, and what it was made of: an unchanged text is laid out once and
+    // then neither looked up nor measured again.
+    mutable std::shared_ptr<const RasterText> raster_;
+    mutable std::string rasterText_;
+    mutable TextStyle rasterStyle_;
+    mutable long long rasterGeneration_ = -1;
 };
 
 // Registered names of TextAnchor and TextAlignment, in enum order, for layouts.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <set>
 #include <tuple>
@@ -43,6 +44,10 @@ struct State {
     std::map<FontKey, TTF_Font*> fonts;
     std::map<FontKey, long long> fontUsed; // the frame each open font was last asked for
     std::set<std::string> reportedFiles;   // files whose open failure was logged
+    // Each font file, read once: fonts of every size open from these bytes, so neither opening
+    // a size nor drawing a glyph touches the disk. Empty when unread or unreadable.
+    std::map<std::string, std::vector<char>> fileBytes;
+    long long generation = 0; // bumped when cached pictures are forgotten
     std::unordered_map<std::string, Entry> cache;
     long long frame = 0;
     int rasterizations = 0;
@@ -53,6 +58,7 @@ struct State {
             if (f) TTF_CloseFont(f);
         fonts.clear();
         fontUsed.clear();
+        fileBytes.clear();
     }
 };
 
@@ -92,12 +98,24 @@ TTF_Font* font(bool bold, int size, int outline) {
         s.fontUsed.erase(oldest->first);
         s.fonts.erase(oldest);
     }
-    const std::filesystem::path& file = bold ? s.bold : s.regular;
-    TTF_Font* f = TTF_OpenFont(file.string().c_str(), size);
-    if (!f) {
-        if (s.reportedFiles.insert(file.string()).second)
-            Log::error("text: cannot open the font " + file.string() + ": " + TTF_GetError());
-    } else {
+    const std::string file = (bold ? s.bold : s.regular).string();
+    auto bytes = s.fileBytes.find(file);
+    if (bytes == s.fileBytes.end()) {
+        std::vector<char> data;
+        std::ifstream in(file, std::ios::binary);
+        if (in) data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        bytes = s.fileBytes.emplace(file, std::move(data)).first;
+    }
+    TTF_Font* f = nullptr;
+    if (bytes->second.empty()) {
+        if (s.reportedFiles.insert(file).second)
+            Log::error("text: cannot open the font " + file + ": the file cannot be read or is empty");
+    } else if (SDL_RWops* rw = SDL_RWFromConstMem(bytes->second.data(), static_cast<int>(bytes->second.size()))) {
+        f = TTF_OpenFontRW(rw, 1, size); // closes rw, also when it fails
+        if (!f && s.reportedFiles.insert(file).second)
+            Log::error("text: cannot open the font " + file + ": " + TTF_GetError());
+    }
+    if (f) {
         TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
         if (outline > 0) TTF_SetFontOutline(f, outline);
     }
@@ -250,7 +268,10 @@ std::shared_ptr<const RasterText> get(const std::string& text, const TextStyle& 
 void endFrame() {
     State& s = state();
     ++s.frame;
-    std::erase_if(s.cache, [&](const auto& kv) { return s.frame - kv.second.lastUsed > kKeepFrames; });
+    // A picture some text still holds is in use even when nobody asked for it lately.
+    std::erase_if(s.cache, [&](const auto& kv) {
+        return s.frame - kv.second.lastUsed > kKeepFrames && kv.second.raster.use_count() == 1;
+    });
 }
 
 int rasterizations() { return state().rasterizations; }
@@ -264,6 +285,7 @@ void setFontFiles(std::filesystem::path regular, std::filesystem::path bold) {
     s.closeFonts();
     s.reportedFiles.clear();
     s.cache.clear();
+    ++s.generation;
 }
 
 void reset() {
@@ -273,7 +295,10 @@ void reset() {
     s.cache.clear();
     s.frame = 0;
     s.rasterizations = 0;
+    ++s.generation;
 }
+
+long long generation() { return state().generation; }
 
 } // namespace TextRaster
 

@@ -47,7 +47,8 @@ constexpr int kMaxSide = 4096;
 std::shared_ptr<const RasterText> get(const std::string& text, const TextStyle& style);
 
 // Called once per frame (by the UI system): entries not asked for during the last
-// kKeepFrames frames are forgotten.
+// kKeepFrames frames, and held by nothing else (a Text keeps the picture it shows), are
+// forgotten.
 constexpr int kKeepFrames = 120;
 void endFrame();
 
@@ -63,6 +64,10 @@ void setFontFiles(std::filesystem::path regular, std::filesystem::path bold);
 
 // Forgets every cached picture and open font and zeroes the counter; the font files stay.
 void reset();
+
+// Changes whenever the cached pictures are forgotten (reset, setFontFiles): a picture kept from
+// an earlier generation is out of date.
+long long generation();
 
 } // namespace TextRaster
 

@@ -114,7 +114,7 @@ void UISystem::handlePointer(bool modal) {
 void UISystem::renderScene() {
     const int w = Screen::width(), h = Screen::height();
     canvasQuads_.clear();
-    if (render_ && !render_->drawing()) return; // nobody looks at this frame
+    if (render_ && !render_->drawListWanted()) return; // nobody looks at this frame
     for (CanvasElement* e : Canvas::elementsInDrawOrder()) e->appendQuads(canvasQuads_, w, h);
     if (render_)
         for (const ScreenQuad& q : canvasQuads_) render_->drawScreenQuad(q);

@@ -9,11 +9,13 @@
 // renderScene: the canvas, in hierarchy order, is queued on the RenderSystem as screen quads
 //   (drawn over the 3D frame). Immediate-GUI draws made during onGUI are queued as they are
 //   made, so they land on top of the canvas; the RenderSystem draws the queue at its endGUI and
-//   a capture in present() sees all of it. A frame the RenderSystem does not draw
-//   (RenderSystem::setDrawing) queues no canvas.
+//   a capture in present() sees all of it. A frame whose draw list nobody wants
+//   (RenderSystem::drawListWanted: drawing off, or the null backend not recording) queues no
+//   canvas.
 // present: forgets text pictures that have not been drawn for a while.
 // Without a RenderSystem (or with the null backend) layout, hit testing and clicks work the
-// same; canvasQuads()/guiQuads() show what would have been drawn.
+// same; canvasQuads()/guiQuads() show what would have been drawn (with the null backend, while it
+// records).
 #pragma once
 
 #include <functional>

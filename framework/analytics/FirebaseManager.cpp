@@ -1,6 +1,8 @@
 // FirebaseManager: the analytics service's dependency check and its "login" event.
 #include "framework/analytics/FirebaseManager.h"
 
+#include "engine/core/Time.h"
+
 #include "framework/analytics/AnalyticsServices.h"
 #include "framework/analytics/SingleInstance.h"
 
@@ -15,7 +17,8 @@ void FirebaseManager::onDestroy() {
 }
 
 void FirebaseManager::start() {
-    if (instance.get() != this) return;
+    // Once a launch: a fresh engine that carries the launch on has logged in already.
+    if (instance.get() != this || engine::Application::continuesLaunch()) return;
     // The completion may run on the service's own thread: it touches nothing of this component,
     // only the service (whose logEvent is safe on any thread).
     AnalyticsServices::firebase().checkAndFixDependencies([](bool available) {

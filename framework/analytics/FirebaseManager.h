@@ -1,5 +1,6 @@
 // FirebaseManager: prepares the analytics service when it starts and logs its "login" event
-// once the service reports it is available. One instance, kept across scene changes.
+// once the service reports it is available, once a launch (not again on an engine that carries the
+// launch on, engine::Application::continuesLaunch). One instance, kept across scene changes.
 #pragma once
 
 #include "engine/core/Component.h"

@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/net/Http.h"
 #include "framework/analytics/Integration.h"
 #include "framework/analytics/SingleInstance.h"
@@ -28,7 +29,8 @@ void ServerReqData::onDestroy() {
 }
 
 void ServerReqData::start() {
-    if (instance.get() == this) startRoutine(Fetch());
+    // Once a launch: the document read at the launch's start is in the configuration already.
+    if (instance.get() == this && !engine::Application::continuesLaunch()) startRoutine(Fetch());
 }
 
 engine::Routine ServerReqData::Fetch() {

@@ -1,6 +1,7 @@
 // ServerReqData: reads the server document of attribution settings at start, copies it into the
 // APIData asset (in memory, for the rest of the process), then lets Integration register the
-// device and start the services. One instance, kept across scene changes.
+// device and start the services. One instance, kept across scene changes; once a launch (an
+// engine that carries the launch on, engine::Application::continuesLaunch, reads nothing).
 #pragma once
 
 #include <memory>

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/BackgroundTask.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -62,10 +64,6 @@ void append(const std::string& service, const std::string& operation, const std:
 
 } // namespace ServiceEvents
 
-StandInFirebase::~StandInFirebase() {
-    if (checker_.joinable()) checker_.join();
-}
-
 void StandInFirebase::logEvent(const std::string& name) {
     engine::Log::debug("Firebase (stand-in): log event " + name);
     ServiceEvents::append("Firebase", "logEvent", name);
@@ -74,10 +72,13 @@ void StandInFirebase::logEvent(const std::string& name) {
 void StandInFirebase::checkAndFixDependencies(std::function<void(bool)> done) {
     engine::Log::debug("Firebase (stand-in): check dependencies");
     ServiceEvents::append("Firebase", "checkAndFixDependencies", "");
-    if (checker_.joinable()) checker_.join();
-    checker_ = engine::BackgroundTask([done = std::move(done)] {
+    auto answer = [done = std::move(done)] {
         if (done) done(true);
-    });
+    };
+    if (engine::Engine::hasCurrent())
+        engine::Engine::current().runInBackground(std::move(answer));
+    else
+        engine::BackgroundTask(std::move(answer)).join();
 }
 
 void StandInSingular::initialize() {

@@ -7,7 +7,6 @@
 #include <mutex>
 #include <string>
 
-#include "engine/core/BackgroundTask.h"
 #include "framework/analytics/AnalyticsServices.h"
 
 namespace gd {
@@ -21,14 +20,11 @@ void append(const std::string& service, const std::string& operation, const std:
 
 class StandInFirebase final : public FirebaseService {
 public:
-    ~StandInFirebase() override;
     void logEvent(const std::string& name) override;
     // Answers "available" from a background task (a worker thread on the desktop), as the real
-    // library does.
+    // library does. The task belongs to the engine that asked and ends with it; asked with no
+    // engine running, it has answered before the call returns.
     void checkAndFixDependencies(std::function<void(bool available)> done) override;
-
-private:
-    engine::BackgroundTask checker_;
 };
 
 class StandInSingular final : public SingularService {

@@ -6,6 +6,7 @@
 #include "engine/ui/UITypes.h"
 #include "framework/actions/EaseActions.h"
 #include "framework/actions/PlatformColorActions.h"
+#include "framework/gui/FontSizeManager.h"
 #include "framework/gui/GUIEditMode.h"
 #include "framework/gui/GUIItem.h"
 #include "framework/gui/GUIItemsManager.h"
@@ -43,6 +44,7 @@ void registerGUITypes() {
     Registry::add<ResizingViewport>("ResizingViewport");
     Registry::add<ResizingGUIText>("ResizingGUIText");
     Registry::add<ResizingGUITexture>("ResizingGUITexture");
+    Registry::add<FontSizeManager>("FontSizeManager");
     Registry::add<GUIEditMode>("GUIEditMode");
 }
 

@@ -70,7 +70,8 @@ public:
     static bool isInitialized() { return mIsInitialized; }
     bool isLoadingScreenOn() const { return mbLoadingScreenOn; }
     bool hasPendingCallBack() const { return static_cast<bool>(OnCallBack); }
-    // Forgets the process-wide state (the initialised flag, the instance, the factory); tests.
+    // Forgets the process-wide state (the initialised flag, the variant factory) and the current
+    // context's instance; tests.
     static void resetProcessState();
 
     void onGUI() override;

@@ -142,19 +142,6 @@ bool validBoardName(const std::string& name) {
 
 const char* runKindName(RunKind kind) { return kind == RunKind::Daily ? "daily" : "normal"; }
 
-std::string GameStatus::text() const {
-    switch (state) {
-    case State::None: return "";
-    case State::Sent: return "sent";
-    case State::Checking: return "checking";
-    case State::Ranked: return "ranked #" + std::to_string(rank) + " today";
-    case State::Offline: return "offline: saved for later";
-    case State::Unsaved: return "offline: not saved";
-    case State::NotRanked: return "not ranked";
-    }
-    return "";
-}
-
 void OnlineClient::Backoff::failed(double now) {
     delay = delay <= 0 ? kFirstRetrySeconds : std::min(delay * 2, kMaxRetrySeconds);
     nextAt = now + delay;
@@ -625,6 +612,17 @@ void OnlineClient::stepPolls() {
             continue;
         ++t.polls;
         t.poll = engine::Http::get(url("runs/" + id), options());
+    }
+}
+
+void OnlineClient::flush(std::chrono::milliseconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+        update();
+        std::optional<engine::HttpRequest>& waiting = submitRequest_ ? submitRequest_ : registerRequest_;
+        if (!waiting) return; // nothing left, or nothing due before the back-off ends
+        if (queue_.empty() && !submitRequest_) return;
+        waiting->waitFor(std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()));
     }
 }
 

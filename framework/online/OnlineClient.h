@@ -55,9 +55,7 @@ struct GameStatus {
     };
     State state = State::None;
     int rank = 0;
-    // "sent", "checking", "ranked #N today", "offline: saved for later", "offline: not saved",
-    // "not ranked"; "" for None.
-    std::string text() const;
+    bool operator==(const GameStatus&) const = default;
 };
 
 struct BoardEntry {
@@ -152,6 +150,10 @@ public:
     GameStatus statusOf(const std::string& runId) const;
     // Runs still waiting to reach the server (on disk or, failing that, in memory).
     std::size_t pendingCount() const { return queue_.size(); }
+    // At exit: goes on sending the runs waiting, blocking for at most `timeout`, so a game that
+    // ended just before the player quit reaches a server that answers now rather than at the next
+    // start. Stops at the first failure (the rest stay on disk).
+    void flush(std::chrono::milliseconds timeout);
 
     // --- Boards: "all", "day/today", "challenge/today", ...
     // Asks for the board (read again once older than kBoardFreshSeconds) and says what is known.

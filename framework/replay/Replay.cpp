@@ -9,6 +9,7 @@
 
 #include "engine/core/Digest.h"
 #include "engine/core/Files.h"
+#include "engine/core/Json.h"
 
 namespace gd {
 
@@ -337,28 +338,27 @@ ReplayRead parseReplay(std::string_view bytes, std::int64_t maxFrames) {
 
 ReplayRead readReplayFile(const std::filesystem::path& path, std::int64_t maxFrames) {
     ReplayRead out;
+    const std::string shown = engine::Json::briefPath(path.string()); // for messages
     engine::Files::ReadResult read = engine::Files::readRegular(path, kMaxReplayBytes);
     if (!read.bytes) {
         switch (read.error) {
-        case engine::Files::ReadError::NotRegular:
-            out.error = path.string() + ": not a replay: not a regular file";
-            break;
+        case engine::Files::ReadError::NotRegular: out.error = shown + ": not a replay: not a regular file"; break;
         case engine::Files::ReadError::TooLarge:
-            out.error = path.string() + ": not a replay: the file is larger than " +
-                        std::to_string(kMaxReplayBytes >> 20) + " MiB";
+            out.error =
+                shown + ": not a replay: the file is larger than " + std::to_string(kMaxReplayBytes >> 20) + " MiB";
             break;
-        default: out.error = path.string() + ": cannot read the replay file"; break;
+        default: out.error = shown + ": cannot read the replay file"; break;
         }
         return out;
     }
     out = parseReplay(*read.bytes, maxFrames);
-    if (!out.error.empty()) out.error = path.string() + ": not a valid replay: " + out.error;
+    if (!out.error.empty()) out.error = shown + ": not a valid replay: " + out.error;
     return out;
 }
 
 std::string writeReplayFile(const std::filesystem::path& path, const Replay& r) {
     std::string err = engine::Files::writeReplacing(path, writeReplay(r));
-    return err.empty() ? "" : path.string() + ": cannot write the replay file: " + err;
+    return err.empty() ? "" : engine::Json::briefPath(path.string()) + ": cannot write the replay file: " + err;
 }
 
 bool isDay(std::string_view s) {

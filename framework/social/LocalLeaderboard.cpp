@@ -9,12 +9,14 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/GUI.h"
 #include "engine/ui/Overlay.h"
 #include "framework/host/ExternalRequest.h"
 #include "framework/remote/IsoTime.h"
+#include "framework/social/NamePrompt.h"
 #include "framework/strings/Strings.h"
 
 namespace gd {
@@ -93,6 +95,7 @@ void LocalLeaderboard::recordScoreText(const std::string& text) {
 
 void LocalLeaderboard::Open() {
     open_ = true;
+    openedFrame_ = engine::Time::frameCount();
     engine::Overlay::open(*this, [this] { Close(); });
 }
 
@@ -137,8 +140,160 @@ void LocalLeaderboard::onGUI() {
     const engine::Color saved = engine::GUI::color();
     engine::GUI::label(at(60, 40, 520, 76), Strings::text("leaderboard.title"), static_cast<int>(44 * u),
                        engine::TextAnchor::MiddleCenter, {true, std::max(1, static_cast<int>(4 * u)), navy});
+    OnlineClient* client = OnlineClient::instance();
+    // The release that opened the card (its button may lie under the card's) is no press on it,
+    // nor is a press that went down before the card had settled.
+    const bool topmost = engine::Overlay::takesPress(*this) && engine::Time::frameCount() != openedFrame_;
+    if (!client) {
+        drawDevice(150, 50);
+    } else {
+        for (Tab t : kTabs) {
+            const engine::Rect r = tabRect(t);
+            const bool on = t == tab_;
+            const engine::Color fill =
+                on ? engine::Color{0.98f, 0.72f, 0.2f, 1} : engine::Color{0.66f, 0.88f, 0.97f, 1};
+            engine::GUI::drawTexture(r, white_, navy);
+            engine::GUI::drawTexture({r.x + 2 * u, r.y + 2 * u, r.width - 4 * u, r.height - 4 * u}, white_, fill);
+            const std::string& caption = t == Tab::Device  ? Strings::text("leaderboard.tab.device")
+                                         : t == Tab::Today ? Strings::text("leaderboard.tab.today")
+                                                           : Strings::text("leaderboard.tab.all");
+            engine::GUI::setColor(navy);
+            engine::GUI::label(r, caption, static_cast<int>(24 * u), engine::TextAnchor::MiddleCenter, {on});
+            engine::GUI::setColor(saved);
+            if (engine::GUI::imageButton(r, nullptr) && topmost) tab_ = t;
+        }
+        if (tab_ == Tab::Device)
+            drawDevice(212, 40);
+        else
+            drawBoard(boardOf(tab_), 212);
+        // The player's name on the boards, and the button that changes it.
+        engine::GUI::setColor(navy);
+        const std::string name = client->name().empty() ? std::string("-") : client->name();
+        engine::GUI::label(at(70, 616, 370, 40), Strings::format("leaderboard.your_name", {{"name", name}}),
+                           static_cast<int>(22 * u), engine::TextAnchor::MiddleLeft);
+        engine::GUI::setColor(saved);
+        const engine::Rect change = nameButtonRect();
+        engine::GUI::drawTexture(change, white_, navy);
+        engine::GUI::drawTexture({change.x + 2 * u, change.y + 2 * u, change.width - 4 * u, change.height - 4 * u},
+                                 white_, {0.6f, 0.9f, 0.75f, 1});
+        engine::GUI::setColor(navy);
+        engine::GUI::label(change, Strings::text("leaderboard.change_name"), static_cast<int>(20 * u),
+                           engine::TextAnchor::MiddleCenter, {true});
+        engine::GUI::setColor(saved);
+        if (engine::GUI::imageButton(change, nullptr) && topmost) NamePrompt::Instance()->Open();
+    }
+    // Only the topmost overlay takes presses.
+    const bool clicked = engine::GUI::imageButton(closeButtonRect(), close_, closePressed_);
+    if (clicked && topmost) Close();
+}
+
+const char* LocalLeaderboard::boardOf(Tab tab) {
+    switch (tab) {
+    case Tab::Today: return "day/today";
+    case Tab::AllTime: return "all";
+    case Tab::Device: break;
+    }
+    return "";
+}
+
+namespace {
+engine::Rect inCard(float x, float y, float w, float h) {
+    const engine::Rect card = cardRect();
+    const float u = card.width / 640.0f;
+    return {card.x + x * u, card.y + y * u, w * u, h * u};
+}
+} // namespace
+
+engine::Rect LocalLeaderboard::tabRect(Tab tab) {
+    const float index = tab == Tab::Device ? 0.0f : tab == Tab::Today ? 1.0f : 2.0f;
+    return inCard(56 + 178 * index, 150, 172, 50);
+}
+
+engine::Rect LocalLeaderboard::nameButtonRect() { return inCard(450, 614, 130, 44); }
+
+std::vector<LocalLeaderboard::Row> LocalLeaderboard::rowsOf(const Board& board, const std::string& playerId) {
+    std::vector<Row> rows;
+    auto isMine = [&](const BoardEntry& e) { return !playerId.empty() && e.playerId == playerId; };
+    const std::size_t shown = std::min<std::size_t>(10, board.top.size());
+    const bool inTop = std::any_of(board.top.begin(), board.top.begin() + static_cast<std::ptrdiff_t>(shown), isMine);
+    if (!board.me || inTop || shown < 10) {
+        for (std::size_t i = 0; i < shown; ++i) rows.push_back({board.top[i], isMine(board.top[i]), false});
+        return rows;
+    }
+    for (std::size_t i = 0; i < 7; ++i) rows.push_back({board.top[i], false, false});
+    rows.push_back({{}, false, true});
+    // The player's entry with one neighbour either side, from the entries around it.
+    std::vector<BoardEntry> around = board.around;
+    auto mine = std::find_if(around.begin(), around.end(), isMine);
+    if (mine == around.end()) {
+        around = {*board.me};
+        mine = around.begin();
+    }
+    const auto at = static_cast<std::size_t>(mine - around.begin());
+    for (std::size_t i = at == 0 ? 0 : at - 1; i < around.size() && i <= at + 1; ++i)
+        rows.push_back({around[i], i == at, false});
+    return rows;
+}
+
+void LocalLeaderboard::drawBoard(const std::string& name, float top) {
+    OnlineClient& client = *OnlineClient::instance();
+    const engine::Rect card = cardRect();
+    const float u = card.width / 640.0f;
+    const engine::Color navy{0.106f, 0.165f, 0.286f, 1};
+    const engine::Color saved = engine::GUI::color();
+    const BoardView view = client.board(name);
+    const int rowFont = static_cast<int>(26 * u);
+    const float rowH = 36;
+    engine::GUI::setColor(navy);
+    if (!view.board) {
+        engine::GUI::label(inCard(60, top + 150, 520, 60),
+                           view.state == BoardView::State::Loading ? Strings::text("leaderboard.loading")
+                                                                   : Strings::text("leaderboard.offline"),
+                           rowFont, engine::TextAnchor::MiddleCenter, {true});
+        engine::GUI::setColor(saved);
+        return;
+    }
+    const std::vector<Row> rows = rowsOf(*view.board, client.playerId());
+    if (rows.empty())
+        engine::GUI::label(inCard(60, top + 150, 520, 60), Strings::text("leaderboard.no_scores"), rowFont,
+                           engine::TextAnchor::MiddleCenter, {true});
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Row& row = rows[i];
+        const float y = top + rowH * static_cast<float>(i);
+        if (row.gap) {
+            engine::GUI::label(inCard(70, y, 500, rowH), "â¦", rowFont, engine::TextAnchor::MiddleCenter, {true});
+            continue;
+        }
+        if (row.mine || i % 2 == 0) {
+            engine::GUI::setColor(saved);
+            engine::GUI::drawTexture(inCard(70, y + 2, 500, rowH - 4), white_,
+                                     row.mine ? engine::Color{0.99f, 0.82f, 0.3f, 0.85f}
+                                              : engine::Color{0.66f, 0.88f, 0.97f, 0.45f});
+            engine::GUI::setColor(navy);
+        }
+        engine::GUI::label(inCard(84, y, 80, rowH), "#" + std::to_string(row.entry.rank), rowFont,
+                           engine::TextAnchor::MiddleLeft, {true});
+        engine::GUI::label(inCard(170, y, 250, rowH), row.entry.name, rowFont, engine::TextAnchor::MiddleLeft,
+                           {row.mine});
+        engine::GUI::label(inCard(400, y, 156, rowH), std::to_string(row.entry.score), rowFont,
+                           engine::TextAnchor::MiddleRight, {true});
+    }
+    // A board that could not be read again shows the copy it has, said to be old.
+    if (view.state == BoardView::State::Offline)
+        engine::GUI::label(inCard(60, top + rowH * 11, 520, 30), Strings::text("leaderboard.offline"),
+                           static_cast<int>(18 * u), engine::TextAnchor::MiddleCenter);
+    engine::GUI::setColor(saved);
+}
+
+void LocalLeaderboard::drawDevice(float top, float rowH) {
+    const engine::Rect card = cardRect();
+    const float u = card.width / 640.0f;
+    auto at = [&](float x, float y, float w, float h) {
+        return engine::Rect{card.x + x * u, card.y + y * u, w * u, h * u};
+    };
+    const engine::Color navy{0.106f, 0.165f, 0.286f, 1};
+    const engine::Color saved = engine::GUI::color();
     const int rowFont = static_cast<int>(30 * u);
-    const float rowH = 50, top = 150;
     std::vector<Entry> list = entries();
     engine::GUI::setColor(navy);
     if (list.empty())
@@ -160,9 +315,6 @@ void LocalLeaderboard::onGUI() {
                            engine::TextAnchor::MiddleRight);
     }
     engine::GUI::setColor(saved);
-    // Only the topmost overlay takes presses.
-    const bool clicked = engine::GUI::imageButton(closeButtonRect(), close_, closePressed_);
-    if (clicked && engine::Overlay::takesPress(*this)) Close();
 }
 
 } // namespace gd

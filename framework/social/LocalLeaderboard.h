@@ -3,10 +3,18 @@
 // dates; games that scored nothing are not kept), and Show_Score opens a card listing them, an
 // overlay (engine/ui/Overlay.h) drawn over the game until closed by its close button or the back
 // key; while it is open no press reaches anything under it.
+//
+// With online play (an OnlineClient) the card has tabs: this device (the list above), today's
+// board and the all-time board of the game's server, each the top 10 with names and, when the
+// player is further down, the scores around the player's own; "loading" until a board comes and
+// "offline" when it cannot, neither of which holds the card open; and the player's name with a
+// button that changes it (NamePrompt).
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "framework/online/OnlineClient.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Registry.h"
@@ -46,8 +54,32 @@ public:
     // The card's close button (GUI pixels, origin top-left) on the current screen.
     static engine::Rect closeButtonRect();
 
+    // With online play: the tabs, and the online board each shows ("" for this device).
+    enum class Tab { Device, Today, AllTime };
+    static constexpr Tab kTabs[] = {Tab::Device, Tab::Today, Tab::AllTime};
+    static const char* boardOf(Tab tab);
+    Tab tab() const { return tab_; }
+    void showTab(Tab tab) { tab_ = tab; }
+    static engine::Rect tabRect(Tab tab);
+    static engine::Rect nameButtonRect();
+
+    // One row of an online board as the card lists it: an entry (the player's own marked), or
+    // the gap between the top and the scores around the player.
+    struct Row {
+        BoardEntry entry;
+        bool mine = false;
+        bool gap = false;
+    };
+    // At most 11 rows: the top 10 when the player is among them (or not on the board), else the
+    // top 7, a gap and the player's entry with its neighbours.
+    static std::vector<Row> rowsOf(const Board& board, const std::string& playerId);
+
 private:
+    void drawDevice(float top, float rowH);
+    void drawBoard(const std::string& name, float top);
     bool open_ = false;
+    int openedFrame_ = -1;
+    Tab tab_ = Tab::Device;
     std::shared_ptr<engine::Texture> white_, panel_, close_, closePressed_;
     static inline engine::ContextRef<LocalLeaderboard> instance_;
 };

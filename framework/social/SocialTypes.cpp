@@ -5,6 +5,7 @@
 #include "framework/remote/RemoteTypes.h"
 #include "framework/social/Achievements.h"
 #include "framework/social/LocalLeaderboard.h"
+#include "framework/social/NamePrompt.h"
 #include "framework/social/Share.h"
 
 namespace gd {
@@ -12,6 +13,7 @@ namespace gd {
 void registerSocialTypes() {
     registerRemoteTypes();
     engine::Registry::add<LocalLeaderboard>("LocalLeaderboard");
+    engine::Registry::add<NamePrompt>("NamePrompt");
     engine::Registry::add<AchievementsCard>("AchievementsCard");
     engine::Registry::add<share>("share");
 }

@@ -14,10 +14,11 @@
 #include "engine/ui/Image.h"
 #include "framework/gui/GUIItemsManager.h"
 #include "framework/gui/ScreenManager.h"
+#include "framework/social/NamePrompt.h"
 #include "game/birds/AIGenerationManager.h"
 #include "game/birds/AIManager.h"
+#include "game/powerups/PowerUpsHandler.h"
 #include "game/powerups/SuperFlickManager.h"
-#include "game/powerups/TapForPowerUps.h"
 #include "game/screens/MyInGameElements.h"
 #include "game/session/StatusOfGame.h"
 
@@ -117,6 +118,16 @@ bool AutoPlayer::useMenus(float now) {
             pressButton(hud->newObj.get(), now))
             pausedThisGame_ = true;
         return false;
+    }
+    // The name card (asked once, when a score first goes online): the name the server gave stays.
+    if (NamePrompt* prompt = NamePrompt::current(); prompt && prompt->isOpen()) {
+        const engine::Rect ok = NamePrompt::okButtonRect();
+        const Vector2 at{ok.center().x, static_cast<float>(engine::Screen::height()) - ok.center().y};
+        engine::Log::debug("autoplay: keeping the name");
+        engine::Input::injectPointer(engine::PointerPhase::Down, at);
+        engine::Input::injectPointer(engine::PointerPhase::Up, at, now + 1.0f / 60.0f);
+        busyUntil_ = now + 0.6f;
+        return true;
     }
     ScreenManager* screens = status->_screenManager.get();
     GUIItemsManager* screen = screens ? screens->mcurGUIItemsManager.get() : nullptr;

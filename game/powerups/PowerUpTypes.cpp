@@ -2,9 +2,9 @@
 #include "game/powerups/PowerUpTypes.h"
 #include "engine/core/Registry.h"
 #include "game/powerups/FlickOnPowerUp.h"
-#include "game/powerups/FontSizeManager.h"
 #include "game/powerups/LeftHandedLayout.h"
 #include "game/powerups/PowerUpsCreationManager.h"
+#include "game/powerups/PowerUpsHandler.h"
 #include "game/powerups/ReviveScript.h"
 #include "game/powerups/SuperFlickManager.h"
 #include "game/powerups/SuperFlickTimerView.h"
@@ -28,7 +28,6 @@ void registerPowerUpTypes() {
     Registry::add<SlowMotionIcon>("SlowMotionIcon");
     Registry::add<PowerUpCollectControls>("PowerUpCollectControls");
     Registry::add<SlowMotionManager>("SlowMotionManager");
-    Registry::add<FontSizeManager>("FontSizeManager");
 }
 
 } // namespace gd

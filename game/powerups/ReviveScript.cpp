@@ -12,13 +12,13 @@
 #include "game/birds/AIGenerationManager.h"
 #include "game/powerups/SuperFlickManager.h"
 #include "game/screens/MyInGameElements.h"
+#include "game/screens/ScreenSteps.h"
 #include "game/session/StatusOfGame.h"
 
 namespace gd {
 
 namespace {
 constexpr const char* kReviveScreen = "Revive";
-constexpr const char* kHud = "PauseButton";
 } // namespace
 
 // ---------------------------------------------------------------- ReviveScript
@@ -41,7 +41,7 @@ void ReviveScript::start() {
 
 void ReviveScript::backToGame() {
     if (ScreenManager* screens = _screenManager.get())
-        screens->LoadScreen(kHud);
+        screens->LoadScreen(ScreenNames::kHud);
     else
         engine::Log::warning("Revive: no screen manager; the HUD is not shown");
     if (StatusOfGame* status = StatusOfGame::instance.get()) status->OnGameResume();

@@ -1,10 +1,11 @@
-// The double tap and the power-up usage counter.
+// The double tap.
 #include "game/powerups/TapForPowerUps.h"
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "game/powerups/FlickOnPowerUp.h"
+#include "game/powerups/PowerUpsHandler.h"
 #include "game/powerups/SuperFlickManager.h"
 #include "game/session/StatusOfGame.h"
 
@@ -41,20 +42,5 @@ void TapForPowerUps::update() {
 }
 
 void TapForPowerUps::Waiting() { hold = false; }
-
-void PowerUpsHandler::describe(engine::Describe<PowerUpsHandler>& d) {
-    d.field("_superFlickManager", &PowerUpsHandler::_superFlickManager)
-        .field("CountPowerUp", &PowerUpsHandler::CountPowerUp);
-}
-
-void PowerUpsHandler::start() {
-    instance = engine::Ref<PowerUpsHandler>(this);
-    CountPowerUp = 1;
-    powerUps = SuperFlickManager::stock();
-}
-
-void PowerUpsHandler::update() {
-    if (CountPowerUp > 4 && _superFlickManager) _superFlickManager->DisableIcons();
-}
 
 } // namespace gd

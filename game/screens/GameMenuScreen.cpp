@@ -1,7 +1,11 @@
-// The steps the home, pause and game-over screens share.
+// The steps the home, pause and game-over screens share, and the buttons of the last two.
 #include "game/screens/GameMenuScreen.h"
 
+#include "engine/core/Log.h"
 #include "engine/prefs/Preferences.h"
+#include "engine/ui/Text.h"
+#include "framework/online/RankedPlay.h"
+#include "game/powerups/SuperFlickManager.h"
 #include "game/session/StatusOfGame.h"
 
 namespace gd {
@@ -29,6 +33,11 @@ void GameMenuScreen::toggleHelp() { ScreenSteps::toggleHelp(_HelpImage.get(), _I
 void GameMenuScreen::toggleSound() { ScreenSteps::toggleSound(_SoundImage.get(), _SoundImageArr); }
 
 void GameMenuScreen::restartStep(bool markRestart) {
+    // With online play the program starts the next game itself, on a fresh scene.
+    if (RankedPlay::againInstead()) {
+        ScreenSteps::playClick(buttonPressClip);
+        return;
+    }
     StatusOfGame* status = StatusOfGame::instance.get();
     if (engine::Preferences::getInt(ScreenPrefs::kHelp, 0) == 1) {
         ScreenSteps::requestScreen(*this, ScreenNames::kHud);
@@ -38,6 +47,39 @@ void GameMenuScreen::restartStep(bool markRestart) {
         ScreenSteps::requestScreen(*this, ScreenNames::kTutorial1);
     }
     ScreenSteps::playClick(buttonPressClip);
+}
+
+void InGameMenuScreen::describe(engine::Describe<InGameMenuScreen>& d) {
+    d.inherit<GameMenuScreen>()
+        .field("_mPowerUpText", &InGameMenuScreen::_mPowerUpText)
+        .method("restartBtn", &InGameMenuScreen::restartBtn)
+        .method("onRestartClick", &InGameMenuScreen::onRestartClick)
+        .method("helpBtn", &InGameMenuScreen::helpBtn)
+        .method("soundBtn", &InGameMenuScreen::soundBtn)
+        .method("goHomeBtn", &InGameMenuScreen::goHomeBtn)
+        .method("onHomeClick", &InGameMenuScreen::onHomeClick);
+}
+
+void InGameMenuScreen::helpBtn() {
+    engine::Log::debug("Help Button");
+    toggleHelp();
+}
+
+void InGameMenuScreen::soundBtn() { toggleSound(); }
+
+void InGameMenuScreen::goHomeBtn() { ScreenSteps::goHome(); }
+
+void InGameMenuScreen::selectSharedItem(const std::string& name) {
+    if (name == "StatsButton") return;
+    if (name == "HelpButton")
+        helpBtn();
+    else if (name == "SoundButton")
+        soundBtn();
+}
+
+void InGameMenuScreen::showStock() {
+    if (engine::GameObject* label = _mPowerUpText.get())
+        if (auto* text = label->getComponent<engine::Text>()) text->text = std::to_string(SuperFlickManager::stock());
 }
 
 } // namespace gd

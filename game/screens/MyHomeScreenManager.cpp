@@ -5,12 +5,17 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/input/Input.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Overlay.h"
 #include "engine/ui/Text.h"
 #include "framework/gui/GUIItem.h"
 #include "framework/host/ExternalInterfaceHandler.h"
+#include "framework/online/RankedPlay.h"
+#include "framework/strings/Strings.h"
 #include "game/session/ScoreManager.h"
 #include "game/session/StatusOfGame.h"
 
@@ -20,7 +25,10 @@ void MyHomeScreenManager::describe(engine::Describe<MyHomeScreenManager>& d) {
     d.inherit<GameMenuScreen>()
         .field("_GameCenter", &MyHomeScreenManager::_GameCenter)
         .field("onGameStartClip", &MyHomeScreenManager::onGameStartClip)
+        .field("_DailyNote", &MyHomeScreenManager::_DailyNote)
+        .field("_dailyNoteSeconds", &MyHomeScreenManager::_dailyNoteSeconds)
         .method("playBtn", &MyHomeScreenManager::playBtn)
+        .method("dailyBtn", &MyHomeScreenManager::dailyStep)
         .method("statBtn", &MyHomeScreenManager::statBtn)
         .method("helpBtn", &MyHomeScreenManager::helpBtn)
         .method("soundBtn", &MyHomeScreenManager::soundBtn);
@@ -43,7 +51,28 @@ void MyHomeScreenManager::start() {
             self->transform().setParent(&canvas->transform(), false);
 }
 
+void MyHomeScreenManager::update() {
+    GUIItemsManager::update();
+    // Return or Space plays, as the Play button does (not under a card).
+    if (meState != eGUI_ITEMS_MANAGER_STATE::Settled || mbItemManagerInteractionDisabled || engine::Overlay::anyOpen())
+        return;
+    if (engine::Input::getKeyDown(engine::KeyCode::Return) || engine::Input::getKeyDown(engine::KeyCode::Space)) {
+        ScreenSteps::playClick(buttonPressClip);
+        playStep();
+    }
+    if (dailyNoteLeft_ > 0 && (dailyNoteLeft_ -= engine::Time::deltaTime()) <= 0 && _DailyNote) _DailyNote->text = "";
+}
+
+void MyHomeScreenManager::dailyStep() {
+    if (RankedPlay::startInstead(RunKind::Daily)) return;
+    engine::Log::debug("daily challenge: no run of it from the server");
+    if (_DailyNote) _DailyNote->text = Strings::text("home.daily_needs_server");
+    dailyNoteLeft_ = _dailyNoteSeconds;
+}
+
 void MyHomeScreenManager::playStep() {
+    // With online play the program starts the game itself, on a fresh scene.
+    if (RankedPlay::startInstead(RunKind::Normal)) return;
     if (engine::Preferences::getInt(ScreenPrefs::kHelp, 0) != 0) {
         if (StatusOfGame* status = StatusOfGame::instance.get()) status->InitializeGame();
         ScreenSteps::requestScreen(*this, ScreenNames::kHud);
@@ -67,6 +96,8 @@ void MyHomeScreenManager::OnSelectedEvent(GUIItem* item) {
         ScreenSteps::requestScreen(*this, ScreenNames::kSampleHome);
     else if (name == "PlayButton")
         playStep();
+    else if (name == "DailyButton")
+        dailyStep();
     else if (name == "StatsButton")
         return;
     else if (name == "HelpButton")
@@ -106,7 +137,7 @@ void MyHighScore::describe(engine::Describe<MyHighScore>& d) { d.field("_getHigh
 void MyHighScore::awake() {
     if (!_getHighScore) return;
     if (auto* text = gameObject().getComponent<engine::Text>())
-        text->text = std::to_string(engine::Preferences::getInt(ScreenPrefs::kBestScore, 0));
+        text->text = std::to_string(engine::Preferences::getInt(ScoreManager::kBestScoreKey, 0));
 }
 
 } // namespace gd

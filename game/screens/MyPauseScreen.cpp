@@ -5,29 +5,19 @@
 
 #include "engine/core/Log.h"
 #include "engine/prefs/Preferences.h"
-#include "engine/ui/Text.h"
 #include "framework/gui/GUIItem.h"
 
 namespace gd {
 
 void MyPauseScreen::describe(engine::Describe<MyPauseScreen>& d) {
-    d.inherit<GameMenuScreen>()
-        .field("_mPowerUpText", &MyPauseScreen::_mPowerUpText)
+    d.inherit<InGameMenuScreen>()
         .method("resumeBtn", &MyPauseScreen::resumeBtn)
-        .method("restartBtn", &MyPauseScreen::restartBtn)
-        .method("onRestartClick", &MyPauseScreen::onRestartClick)
-        .method("helpBtn", &MyPauseScreen::helpBtn)
-        .method("soundBtn", &MyPauseScreen::soundBtn)
-        .method("goHomeBtn", &MyPauseScreen::goHomeBtn)
-        .method("onHomeClick", &MyPauseScreen::onHomeClick)
         .method("statBtn", &MyPauseScreen::statBtn);
 }
 
 void MyPauseScreen::start() {
     Init();
-    if (engine::GameObject* label = _mPowerUpText.get())
-        if (auto* text = label->getComponent<engine::Text>())
-            text->text = std::to_string(engine::Preferences::getInt(ScreenPrefs::kSuperFlick, 0));
+    showStock();
 }
 
 void MyPauseScreen::resumeStep() {
@@ -50,12 +40,8 @@ void MyPauseScreen::OnSelectedEvent(GUIItem* item) {
         resumeStep();
     } else if (name == "RestartButton") {
         restartStep(true);
-    } else if (name == "StatsButton") {
-        return;
-    } else if (name == "HelpButton") {
-        helpBtn();
-    } else if (name == "SoundButton") {
-        soundBtn();
+    } else {
+        selectSharedItem(name);
     }
 }
 
@@ -71,14 +57,5 @@ void MyPauseScreen::OnBackButton() {
 void MyPauseScreen::resumeBtn() { ScreenSteps::requestScreen(*this, ScreenNames::kCounter3); }
 
 void MyPauseScreen::restartBtn() { restartStep(true); }
-
-void MyPauseScreen::helpBtn() {
-    engine::Log::debug("Help Button");
-    toggleHelp();
-}
-
-void MyPauseScreen::soundBtn() { toggleSound(); }
-
-void MyPauseScreen::goHomeBtn() { ScreenSteps::goHome(); }
 
 } // namespace gd

@@ -11,12 +11,9 @@
 
 namespace gd {
 
-class MyPauseScreen : public GameMenuScreen {
+class MyPauseScreen : public InGameMenuScreen {
 public:
     static void describe(engine::Describe<MyPauseScreen>& d);
-
-    // Optional: an object whose Text shows the stored "SuperFlick".
-    engine::Ref<engine::GameObject> _mPowerUpText;
 
     // Init, then the super-flick count.
     void start() override;
@@ -31,12 +28,7 @@ public:
 
     // Direct click handlers (no state condition).
     void resumeBtn(); // the countdown, whatever "Help" holds; no click
-    void restartBtn();
-    void onRestartClick() { restartBtn(); }
-    void helpBtn();
-    void soundBtn();
-    void goHomeBtn();
-    void onHomeClick() { goHomeBtn(); }
+    void restartBtn() override;
     void statBtn() {} // the leaderboard has no host here
 
 private:

@@ -44,9 +44,6 @@ inline constexpr const char* kSound = "GobbledorfSounds";
 inline constexpr const char* kTutorialDone = "GobbledorfHelp";
 // Shown by AttemptsManager; written by nobody.
 inline constexpr const char* kAttempts = "Attempts";
-// The super-flick stock, owned by the power-ups.
-inline constexpr const char* kSuperFlick = "SuperFlick";
-inline constexpr const char* kBestScore = "DB_BestScore";
 } // namespace ScreenPrefs
 
 using TextureList = std::vector<std::shared_ptr<engine::Texture>>;

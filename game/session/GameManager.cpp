@@ -2,6 +2,7 @@
 #include "game/session/GameManager.h"
 
 #include "engine/prefs/Preferences.h"
+#include "game/powerups/SuperFlickManager.h"
 
 namespace gd {
 
@@ -10,7 +11,7 @@ void GameManager::describe(engine::Describe<GameManager>& d) { d.field("_ButtonC
 void GameManager::awake() {
     instance = engine::Ref<GameManager>(this);
     if (engine::Preferences::getInt("firstOpen", 0) == 0) {
-        engine::Preferences::setInt("SuperFlick", 1);
+        SuperFlickManager::setStock(1);
         engine::Preferences::setInt("firstOpen", 1);
     }
 }

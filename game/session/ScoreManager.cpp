@@ -36,7 +36,7 @@ void ScoreManager::describe(engine::Describe<ScoreManager>& d) {
 
 void ScoreManager::awake() { instance = engine::Ref<ScoreManager>(this); }
 
-void ScoreManager::start() { _bestScore = engine::Preferences::getInt("DB_BestScore", 0); }
+void ScoreManager::start() { _bestScore = engine::Preferences::getInt(kBestScoreKey, 0); }
 
 void ScoreManager::setScore(std::int32_t score) {
     if (score == _currentScore) return;
@@ -48,7 +48,7 @@ void ScoreManager::Init() {
     setScore(0);
     _mCheckValue = 10000.0f;
     _scoreMultiplier = 1;
-    _bestScore = engine::Preferences::getInt("DB_BestScore", 0);
+    _bestScore = engine::Preferences::getInt(kBestScoreKey, 0);
 }
 
 void ScoreManager::AddScore(int _mScoreToAdd, int _mBonusPoints) {

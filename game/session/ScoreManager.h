@@ -30,6 +30,8 @@ public:
     static void describe(engine::Describe<ScoreManager>& d);
 
     static inline engine::ContextRef<ScoreManager> instance;
+    // The preference that keeps the best score (an integer, 0 when absent).
+    static constexpr const char* kBestScoreKey = "DB_BestScore";
     bool _IsAndroid = false;
     // Leaderboard-button pictures the screens show when _IsAndroid is set.
     std::shared_ptr<engine::Texture> _NormalAndroidGameCenterTexture, _PressedAndroidGameCenterTexture;

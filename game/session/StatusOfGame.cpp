@@ -12,6 +12,7 @@
 #include "game/birds/AIGenerationManager.h"
 #include "game/birds/AIManager.h"
 #include "game/powerups/SuperFlickManager.h"
+#include "game/screens/ScreenSteps.h"
 #include "game/session/PlayStats.h"
 #include "game/session/ScoreManager.h"
 
@@ -96,7 +97,8 @@ void StatusOfGame::OnGameRestart() {
 void StatusOfGame::OnGameOver() {
     if (_currentState == GAMEOVER) return;
     int score = _scoreManager ? _scoreManager->GetScore() : 0;
-    if (engine::Preferences::getInt("DB_BestScore", 0) < score) engine::Preferences::setInt("DB_BestScore", score);
+    if (engine::Preferences::getInt(ScoreManager::kBestScoreKey, 0) < score)
+        engine::Preferences::setInt(ScoreManager::kBestScoreKey, score);
     setState(GAMEOVER);
     engine::Log::debug("Game over: " + std::to_string(score) + " points after " + std::to_string(_runningTime) +
                        " s of play");
@@ -107,7 +109,7 @@ void StatusOfGame::OnGameOver() {
         _superFlickManager->DisablePowerUp();
         _superFlickManager->DisableIcons();
     }
-    if (_screenManager) _screenManager->LoadScreen("GameOverScreen2");
+    if (_screenManager) _screenManager->LoadScreen(ScreenNames::kGameOver);
     if (LevelStats* stats = LevelStats::instance.get()) stats->UpdateLevelPlayed("", 0);
     ++PlayStats::games;
     gameOver.emit();

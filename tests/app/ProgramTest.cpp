@@ -97,6 +97,11 @@ std::string readText(const std::string& path) {
 
 long long lineCount(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
 
+// Records a short game to its game over (the novice misses often) at the standard step.
+Outcome recordShortGame(const std::string& path) {
+    return run("--headless --autoplay-skill novice --seed 3 --dt 0.016666668 --games 1 --summary --record " + path);
+}
+
 // Replay events of the mouse pressing Play, Next and Start on the menus, then sweeping the field.
 std::string menuClicksAndSweeps() {
     std::string events;
@@ -418,6 +423,39 @@ TEST(Program, AWrongTypedHugeValueIsCutInTheMessage) {
     std::filesystem::remove(s);
 }
 
+// A path quoted in a message is cut like any other quoted value, keeping its start and its file
+// name; the run fails or goes on as it would with a short path.
+TEST(Program, LongPathsAreCutInMessages) {
+    const std::string name(100000, 'a');
+    const std::string missing = "/nonexistent/" + name;
+    struct Case {
+        std::string args;
+        int code;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"--first-scene " + name, 2, ".json: cannot read the file"},
+        {"--settings " + missing, 2, ": cannot read the file"},
+        {"--log " + missing, 2, "cannot write the log file '/nonexistent/aaa"},
+        {"--stats " + missing, 2, "cannot write the stats file '/nonexistent/aaa"},
+        {"--screenshot " + missing, 1, "could not write the screenshot '/nonexistent/aaa"},
+        {"--prefs /proc/" + name, 0, "cannot keep preferences in /proc/aaa"},
+        {"--record " + missing, 1, ": cannot write the replay file"},
+    };
+    for (const Case& c : cases) {
+        Outcome r = run("--headless --frames 2 --dt 0.02 " + c.args);
+        const std::string what = c.args.substr(0, c.args.find(' '));
+        EXPECT_EQ(r.code, c.code) << what << "\n" << r.out.substr(0, 400);
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << what << "\n" << r.out.substr(0, 400);
+        EXPECT_NE(r.out.find("..."), std::string::npos) << what;
+        EXPECT_LT(r.out.size(), 600u) << what;
+    }
+    Outcome replay = run("--replay " + missing);
+    EXPECT_EQ(replay.code, 2) << replay.out.substr(0, 400);
+    EXPECT_NE(replay.out.find(": cannot read the replay file"), std::string::npos) << replay.out.substr(0, 400);
+    EXPECT_LT(replay.out.size(), 600u);
+}
+
 TEST(Program, ManyUnknownSettingsAreSummarised) {
     std::string text = "{";
     for (int i = 0; i < 60000; ++i) text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":1";
@@ -488,6 +526,22 @@ TEST(Program, AFullDeviceForStatsOrLogIsOneLineAndExitOne) {
     }
 }
 
+// The scene has one slow-motion icon, shown from 30 s into its first game on; the figures of a
+// later game in the same scene do not count that earlier icon as theirs.
+TEST(Program, AGamesIconFigureIsItsOwnIcon) {
+    gdtest::TempFolder dir;
+    Outcome r = run("--headless --autoplay-skill novice --games 2 --dt 0.05 --prefs " + dir.file("p.db") + " --stats " +
+                    dir.file("games.jsonl"));
+    ASSERT_EQ(r.code, 0) << r.out;
+    std::ifstream in(dir.file("games.jsonl"));
+    std::vector<nlohmann::json> games;
+    for (std::string line; std::getline(in, line);) games.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(games.size(), 2u);
+    ASSERT_GT(games[0]["seconds"].get<double>(), 31.0) << "long enough for the icon";
+    EXPECT_GE(games[0]["powerUpIcon"].get<double>(), 30.0);
+    EXPECT_TRUE(games[1]["powerUpIcon"].is_null()) << games[1].dump();
+}
+
 TEST(Program, UnknownSettingIsReportedButNotFatal) {
     auto s = tempFile("extra.json", R"({"colour": "blue"})");
     auto prefs = std::filesystem::temp_directory_path() / ("gd_program_prefs2_" + std::to_string(::getpid()) + ".db");
@@ -536,9 +590,7 @@ TEST(Program, ReviveScreenPlaysTheStandInVideoAndTheGameGoesOn) {
 TEST(Replay, AnAutoplayGameReplaysToTheSameSummaryAndVerifiesOnlyItsOwnScore) {
     gdtest::TempFolder dir;
     const std::string rec = dir.file("auto.replay");
-    // A short game to its game over (the novice misses often).
-    Outcome played =
-        run("--headless --autoplay-skill novice --seed 3 --dt 0.016666668 --games 1 --summary --record " + rec);
+    Outcome played = recordShortGame(rec);
     ASSERT_EQ(played.code, 0) << played.out;
     const nlohmann::json summary = lastSummary(played);
     ASSERT_GT(summary["flicks"].get<int>(), 0) << summary;
@@ -587,8 +639,7 @@ TEST(Replay, AnAutoplayGameReplaysToTheSameSummaryAndVerifiesOnlyItsOwnScore) {
 TEST(Replay, OnlyAWholeGameOfTheGamesOwnScenesVerifies) {
     gdtest::TempFolder dir;
     const std::string rec = dir.file("game.replay");
-    Outcome played =
-        run("--headless --autoplay-skill novice --seed 3 --dt 0.016666668 --games 1 --summary --record " + rec);
+    Outcome played = recordShortGame(rec);
     ASSERT_EQ(played.code, 0) << played.out;
     const std::string score = std::to_string(lastSummary(played)["score"].get<long long>());
     const std::string text = readText(rec);

@@ -17,6 +17,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/render/NullBackend.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Texture.h"
 #include "engine/runtime/Systems.h"
@@ -144,6 +145,9 @@ void TestContext::build() {
         systems.loopback = engine::LoopbackFormat{options_.loopbackRate, options_.loopbackChannels};
     const engine::Systems made = engine::addSystems(*engine_, systems);
     render_ = made.render;
+    // Tests look at what a frame would have drawn.
+    if (auto* null = render_ ? dynamic_cast<engine::NullBackend*>(&render_->backend()) : nullptr)
+        null->setRecording(true);
     ui_ = made.ui;
     physics_ = made.physics;
     audio_ = made.audio;

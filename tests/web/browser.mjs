@@ -10,7 +10,9 @@ import puppeteer from "puppeteer-core";
 import { startServer } from "../../scripts/web-serve.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-export const webBuild = process.env.GD_WEB_BUILD || path.join(here, "..", "..", "build", "web");
+// The site the browser build makes (app/web/site.mjs), and the build's own outputs it is made from.
+export const webOutputs = path.join(here, "..", "..", "build", "web");
+export const webBuild = process.env.GD_WEB_BUILD || path.join(webOutputs, "site");
 
 export function chromiumPath() {
   if (process.env.CHROMIUM) return process.env.CHROMIUM;
@@ -22,9 +24,9 @@ export function chromiumPath() {
   }
 }
 
-// Serves the build on a free port; resolves to { server, url }.
-export async function serveBuild() {
-  const server = await startServer({ root: webBuild, port: 0, quiet: true });
+// Serves the build (or another site) on a free port; resolves to { server, url }.
+export async function serveBuild(root = webBuild) {
+  const server = await startServer({ root, port: 0, quiet: true });
   return { server, url: `http://127.0.0.1:${server.address().port}/` };
 }
 

@@ -184,6 +184,9 @@ test("the seconds hook ends the run and the summary stays readable", async () =>
   assert.equal(await page.evaluate(() => gobbledorf.exitCode), 0);
   assert.ok(s.seconds >= 4 && s.seconds < 6, JSON.stringify(s));
   assert.equal(s.scene, "Gobbledorf");
+  // The page says the game has ended and offers to play again.
+  assert.match(await page.$eval("#message", (m) => (m.offsetParent ? m.textContent : "")), /has ended/);
+  assert.equal(await page.$eval("#again", (b) => (b.offsetParent ? b.textContent : "")), "Play again");
   await context.close();
 });
 

@@ -1,25 +1,30 @@
 // Screenshots and figures of the browser build in headless Chromium: the home screen, mid-game
 // and game over at 1280x720 (mouse) and 390x844 (touch, 2x), the time to the home screen, the
-// frame rate mid-game, and the download size as served (gzip).
+// frame rate mid-game, and the download size as served (gzip and brotli).
 // Usage: node tests/web/shots.mjs [folder for the PNGs, default build/web-shots]
 import fs from "node:fs";
 import path from "node:path";
-import zlib from "node:zlib";
 import { launch, openPage, serveBuild, waitForSummary, webBuild } from "./browser.mjs";
 
 const out = path.resolve(process.argv[2] || path.join(webBuild, "..", "web-shots"));
 fs.mkdirSync(out, { recursive: true });
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+// What a first visit downloads: the page and every file it loads, as sent gzip- or
+// brotli-compressed (the site's own .gz and .br copies; pictures as they are).
 const sizes = {};
-let total = 0;
-for (const f of ["index.html", "page.js", "gobbledorf.js", "gobbledorf.wasm", "gobbledorf.data"]) {
-  const bytes = fs.readFileSync(path.join(webBuild, f));
-  const gz = zlib.gzipSync(bytes, { level: 9 }).length;
-  sizes[f] = { bytes: bytes.length, gzip: gz };
-  total += gz;
+const total = { bytes: 0, gzip: 0, br: 0 };
+const loaded = fs.readdirSync(webBuild, { recursive: true })
+  .filter((f) => /^(index\.html|manifest\.webmanifest|page\..*\.js|gobbledorf\..*\.(js|wasm|data)|icons\/gobbledorf_32\..*\.png)$/.test(f));
+for (const f of loaded.sort()) {
+  const file = path.join(webBuild, f);
+  const bytes = fs.statSync(file).size;
+  const packed = (ext) => (fs.existsSync(file + ext) ? fs.statSync(file + ext).size : bytes);
+  sizes[f] = { bytes, gzip: packed(".gz"), br: packed(".br") };
+  for (const k of Object.keys(total)) total[k] += sizes[f][k];
 }
-console.log("download (gzip -9, as served):", (total / 1048576).toFixed(2), "MiB", JSON.stringify(sizes));
+const mib = (n) => (n / 1048576).toFixed(2) + " MiB";
+console.log(`download: ${mib(total.gzip)} gzip, ${mib(total.br)} brotli (${mib(total.bytes)} as files)`, JSON.stringify(sizes));
 
 const site = await serveBuild();
 const browser = await launch();

@@ -110,7 +110,7 @@ std::vector<GeneratedFile> generateAssets(const fs::path& recipesDir) {
             files[i] = pictures[i]();
         } else {
             const SoundRecipe& s = sounds[i - pictures.size()];
-            files[i] = {"sounds/" + s.name + ".wav", encodeWav(renderSound(s), s.sampleRate)};
+            files[i] = {"sounds/" + s.name + ".ogg", encodeOggVorbis(renderSound(s), s.sampleRate, s.name)};
         }
     });
     std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
@@ -145,7 +145,7 @@ WriteReport writeAssets(const std::vector<GeneratedFile>& files, const fs::path&
         std::vector<fs::path> stale;
         for (const auto& entry : fs::directory_iterator(dir)) {
             auto ext = entry.path().extension();
-            if (entry.is_regular_file() && (ext == ".png" || ext == ".wav") &&
+            if (entry.is_regular_file() && (ext == ".png" || ext == ".ogg" || ext == ".wav") &&
                 !made.count(entry.path().lexically_normal()))
                 stale.push_back(entry.path());
         }

@@ -1,5 +1,5 @@
 // The asset generator as a library: reads the texture and sound recipes of a folder, makes every
-// PNG (textures, and the application icon at each of its sizes) and WAV in memory, writes only
+// PNG (textures, and the application icon at each of its sizes) and Ogg Vorbis sound in memory, writes only
 // the files whose bytes changed, and draws a contact sheet.
 #pragma once
 
@@ -15,7 +15,7 @@ inline constexpr const char* kTextureRecipeFile = "textures.json";
 inline constexpr const char* kSoundRecipeFile = "sounds.json";
 
 struct GeneratedFile {
-    // relative to the output folder: "textures/NAME.png", "icons/NAME_SIZE.png" or "sounds/NAME.wav"
+    // relative to the output folder: "textures/NAME.png", "icons/NAME_SIZE.png" or "sounds/NAME.ogg"
     std::string path;
     std::vector<std::uint8_t> bytes;
 };
@@ -27,7 +27,7 @@ std::vector<GeneratedFile> generateAssets(const std::filesystem::path& recipesDi
 struct WriteReport {
     int written = 0;   // new or changed files
     int unchanged = 0; // already held the same bytes; left untouched
-    int removed = 0;   // stale .png / .wav files no recipe makes any more
+    int removed = 0;   // stale .png / .ogg (and former .wav) files no recipe makes any more
 };
 
 // Writes the files under outDir, leaving identical files alone and removing stale generated

@@ -1,13 +1,16 @@
-// Sound recipe parsing, voice synthesis, mixing and WAV encoding.
+// Sound recipe parsing, voice synthesis, mixing and Ogg Vorbis encoding.
 #include "Sound.h"
 
 #include "Shapes.h"
+
+#include <vorbis/vorbisenc.h>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <numbers>
 #include <sstream>
+#include <stdexcept>
 
 namespace assetgen {
 
@@ -449,14 +452,6 @@ void renderVoice(const Voice& v, int sampleRate, bool loop, std::vector<double>&
     }
 }
 
-void putTag(std::vector<std::uint8_t>& out, const char* tag) {
-    for (const char* c = tag; *c; ++c) out.push_back(static_cast<std::uint8_t>(*c));
-}
-
-void putLE(std::vector<std::uint8_t>& out, std::uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>((v >> (8 * i)) & 0xFF));
-}
-
 } // namespace
 
 std::vector<SoundRecipe> loadSoundRecipes(const std::string& file) { return SoundParser(file).parse(); }
@@ -483,23 +478,65 @@ std::vector<std::int16_t> renderSound(const SoundRecipe& r) {
     return pcm;
 }
 
-std::vector<std::uint8_t> encodeWav(const std::vector<std::int16_t>& samples, int sampleRate) {
+std::vector<std::uint8_t> encodeOggVorbis(const std::vector<std::int16_t>& samples, int sampleRate,
+                                          const std::string& name) {
+    vorbis_info info;
+    vorbis_info_init(&info);
+    if (vorbis_encode_init_vbr(&info, 1, sampleRate, kVorbisQuality) != 0) {
+        vorbis_info_clear(&info);
+        throw std::runtime_error("Vorbis cannot encode mono at " + std::to_string(sampleRate) + " Hz");
+    }
+    vorbis_comment comment;
+    vorbis_comment_init(&comment);
+    vorbis_dsp_state dsp;
+    vorbis_analysis_init(&dsp, &info);
+    vorbis_block block;
+    vorbis_block_init(&dsp, &block);
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, static_cast<int>(hashName(name) & 0x7fffffff));
+
     std::vector<std::uint8_t> out;
-    auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
-    out.reserve(44 + dataBytes);
-    putTag(out, "RIFF");
-    putLE(out, 36 + dataBytes, 4);
-    putTag(out, "WAVEfmt ");
-    putLE(out, 16, 4); // fmt chunk size
-    putLE(out, 1, 2);  // PCM
-    putLE(out, 1, 2);  // mono
-    putLE(out, static_cast<std::uint32_t>(sampleRate), 4);
-    putLE(out, static_cast<std::uint32_t>(sampleRate) * 2, 4); // bytes per second
-    putLE(out, 2, 2);                                          // block align
-    putLE(out, 16, 2);                                         // bits per sample
-    putTag(out, "data");
-    putLE(out, dataBytes, 4);
-    for (std::int16_t s : samples) putLE(out, static_cast<std::uint16_t>(s), 2);
+    ogg_page page;
+    auto write = [&out](const ogg_page& p) {
+        out.insert(out.end(), p.header, p.header + p.header_len);
+        out.insert(out.end(), p.body, p.body + p.body_len);
+    };
+    ogg_packet id, comments, codebooks;
+    vorbis_analysis_headerout(&dsp, &comment, &id, &comments, &codebooks);
+    ogg_stream_packetin(&stream, &id);
+    ogg_stream_packetin(&stream, &comments);
+    ogg_stream_packetin(&stream, &codebooks);
+    // The headers end on a page of their own, as Vorbis streams must.
+    while (ogg_stream_flush(&stream, &page) != 0) write(page);
+
+    auto drain = [&] {
+        ogg_packet packet;
+        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+            vorbis_analysis(&block, nullptr);
+            vorbis_bitrate_addblock(&block);
+            while (vorbis_bitrate_flushpacket(&dsp, &packet) == 1) {
+                ogg_stream_packetin(&stream, &packet);
+                while (ogg_stream_pageout(&stream, &page) != 0) write(page);
+            }
+        }
+    };
+    constexpr std::size_t kChunk = 4096;
+    for (std::size_t at = 0; at < samples.size(); at += kChunk) {
+        const std::size_t n = std::min(kChunk, samples.size() - at);
+        float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(n));
+        for (std::size_t i = 0; i < n; ++i) buffer[0][i] = static_cast<float>(samples[at + i]) / 32768.0f;
+        vorbis_analysis_wrote(&dsp, static_cast<int>(n));
+        drain();
+    }
+    vorbis_analysis_wrote(&dsp, 0); // the end of the stream
+    drain();
+    while (ogg_stream_flush(&stream, &page) != 0) write(page);
+
+    ogg_stream_clear(&stream);
+    vorbis_block_clear(&block);
+    vorbis_dsp_clear(&dsp);
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
     return out;
 }
 

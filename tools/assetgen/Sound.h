@@ -1,5 +1,6 @@
 // Sound recipes: parsing sounds.json into voices (oscillator notes with envelopes, sweeps and
-// filters, laid out by note sequences and a tempo), mixing them to mono PCM16 and WAV encoding.
+// filters, laid out by note sequences and a tempo), mixing them to mono PCM16 and encoding them
+// as Ogg Vorbis.
 // A looping sound lasts an exact number of bars and its note tails wrap round to its start, so
 // the loop has no seam.
 #pragma once
@@ -64,7 +65,13 @@ std::vector<SoundRecipe> loadSoundRecipes(const std::string& file);
 // Number of samples the sound lasts.
 std::size_t soundLength(const SoundRecipe& recipe);
 std::vector<std::int16_t> renderSound(const SoundRecipe& recipe);
-// RIFF/WAVE, PCM 16-bit, mono.
-std::vector<std::uint8_t> encodeWav(const std::vector<std::int16_t>& samples, int sampleRate);
+// Vorbis quality of the shipped sounds (-0.1 .. 1): about 45 kbit/s for mono at 44.1 kHz, where
+// the synthesised sounds are still clean, at a tenth of their 16-bit size.
+inline constexpr float kVorbisQuality = 0.1f;
+// Mono Ogg Vorbis at kVorbisQuality. The stream's serial number comes from the sound's name, so
+// the same samples always give the same bytes. Throws std::runtime_error when Vorbis cannot take
+// the rate.
+std::vector<std::uint8_t> encodeOggVorbis(const std::vector<std::int16_t>& samples, int sampleRate,
+                                          const std::string& name);
 
 } // namespace assetgen

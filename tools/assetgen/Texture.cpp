@@ -3,7 +3,7 @@
 
 #include "Glyphs.h"
 
-#include <stb/stb_image_write.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <cmath>
@@ -767,16 +767,108 @@ Image renderIcon(const TextureRecipe& recipe, int size) {
     return canvas.toImage();
 }
 
+namespace {
+
+void putBigEndian(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+}
+
+void putChunk(std::vector<std::uint8_t>& out, const char* type, const std::vector<std::uint8_t>& data) {
+    putBigEndian(out, static_cast<std::uint32_t>(data.size()));
+    const std::size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    putBigEndian(out, libdeflate_crc32(0, out.data() + start, out.size() - start));
+}
+
+int paethPredictor(int a, int b, int c) {
+    const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+}
+
+// Each row under the filter whose bytes sum smallest as signed values, the usual choice that
+// leaves the most for deflate to find.
+std::vector<std::uint8_t> filterRows(const std::vector<std::uint8_t>& pixels, int width, int height, int bpp) {
+    const std::size_t stride = static_cast<std::size_t>(width) * bpp;
+    std::vector<std::uint8_t> out, row(stride), best;
+    out.reserve((stride + 1) * static_cast<std::size_t>(height));
+    const std::vector<std::uint8_t> zeros(stride, 0);
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* cur = &pixels[static_cast<std::size_t>(y) * stride];
+        const std::uint8_t* up = y > 0 ? cur - stride : zeros.data();
+        long bestCost = -1;
+        std::uint8_t bestType = 0;
+        for (std::uint8_t type = 0; type < 5; ++type) {
+            long cost = 0;
+            for (std::size_t x = 0; x < stride; ++x) {
+                const int a = x >= static_cast<std::size_t>(bpp) ? cur[x - bpp] : 0;
+                const int b = up[x];
+                const int c = x >= static_cast<std::size_t>(bpp) ? up[x - bpp] : 0;
+                const int predicted = type == 0   ? 0
+                                      : type == 1 ? a
+                                      : type == 2 ? b
+                                      : type == 3 ? (a + b) / 2
+                                                  : paethPredictor(a, b, c);
+                row[x] = static_cast<std::uint8_t>(cur[x] - predicted);
+                cost += row[x] < 128 ? row[x] : 256 - row[x];
+            }
+            if (bestCost < 0 || cost < bestCost) {
+                bestCost = cost;
+                bestType = type;
+                best = row;
+            }
+        }
+        out.push_back(bestType);
+        out.insert(out.end(), best.begin(), best.end());
+    }
+    return out;
+}
+
+} // namespace
+
 std::vector<std::uint8_t> encodePng(const Image& image) {
-    std::vector<std::uint8_t> bytes;
-    auto sink = [](void* context, void* data, int size) {
-        auto* out = static_cast<std::vector<std::uint8_t>*>(context);
-        auto* b = static_cast<std::uint8_t*>(data);
-        out->insert(out->end(), b, b + size);
-    };
-    if (!stbi_write_png_to_func(sink, &bytes, image.width, image.height, 4, image.rgba.data(), image.width * 4))
-        throw std::runtime_error("PNG encoding failed");
-    return bytes;
+    // The smallest colour type that holds every pixel exactly: grey, grey and alpha, RGB or RGBA.
+    const std::size_t count = static_cast<std::size_t>(image.width) * image.height;
+    bool opaque = true, grey = true;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* p = &image.rgba[i * 4];
+        opaque = opaque && p[3] == 255;
+        grey = grey && p[0] == p[1] && p[1] == p[2];
+    }
+    const int bpp = grey ? (opaque ? 1 : 2) : (opaque ? 3 : 4);
+    const std::uint8_t colourType = grey ? (opaque ? 0 : 4) : (opaque ? 2 : 6);
+    std::vector<std::uint8_t> pixels;
+    pixels.reserve(count * bpp);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* p = &image.rgba[i * 4];
+        if (grey) {
+            pixels.push_back(p[0]);
+        } else {
+            pixels.insert(pixels.end(), p, p + 3);
+        }
+        if (!opaque) pixels.push_back(p[3]);
+    }
+    const std::vector<std::uint8_t> filtered = filterRows(pixels, image.width, image.height, bpp);
+
+    // libdeflate's strongest level: a third smaller than a quick encoder, still fast.
+    libdeflate_compressor* compressor = libdeflate_alloc_compressor(12);
+    if (!compressor) throw std::runtime_error("PNG encoding failed: no compressor");
+    std::vector<std::uint8_t> deflated(libdeflate_zlib_compress_bound(compressor, filtered.size()));
+    const std::size_t size =
+        libdeflate_zlib_compress(compressor, filtered.data(), filtered.size(), deflated.data(), deflated.size());
+    libdeflate_free_compressor(compressor);
+    if (size == 0) throw std::runtime_error("PNG encoding failed");
+    deflated.resize(size);
+
+    std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::vector<std::uint8_t> header;
+    putBigEndian(header, static_cast<std::uint32_t>(image.width));
+    putBigEndian(header, static_cast<std::uint32_t>(image.height));
+    header.insert(header.end(), {8, colourType, 0, 0, 0}); // 8 bits, deflate, adaptive filters, no interlace
+    putChunk(out, "IHDR", header);
+    putChunk(out, "IDAT", deflated);
+    putChunk(out, "IEND", {});
+    return out;
 }
 
 } // namespace assetgen

@@ -1,4 +1,4 @@
-// gd_assetgen: builds the game's textures (PNG) and sounds (WAV) from the recipes in content/.
+// gd_assetgen: builds the game's textures (PNG), icons (PNG) and sounds (Ogg Vorbis) from the recipes in content/.
 #include "AssetGen.h"
 
 #include <iostream>

@@ -90,6 +90,7 @@ TEST_F(AudioClipTest, BadNamesAreRejected) {
 
 TEST_F(AudioClipTest, UnusableFilesAreErrorsNamingTheFile) {
     std::ofstream(folder.sound("junk.wav")) << "this is not a sound file";
+    std::ofstream(folder.sound("noise.ogg")) << "OggS but nothing of a Vorbis stream after it";
     std::vector<float> three(300, 0.1f);
     writeSound(folder.sound("surround.wav"), three, 3);
     writeSound(folder.sound("empty.wav"), {}, 1);
@@ -98,6 +99,7 @@ TEST_F(AudioClipTest, UnusableFilesAreErrorsNamingTheFile) {
         std::string expectedPart;
     };
     for (const Case& c : {Case{"junk", "junk.wav: cannot decode: "},
+                          Case{"noise", "noise.ogg: cannot decode: not a readable Ogg Vorbis stream"},
                           Case{"surround", "surround.wav: 3 channels (1 or 2 are supported)"},
                           Case{"empty", "empty.wav: holds no samples"}}) {
         std::string error;

@@ -89,3 +89,20 @@ TEST(Json, BriefCutsLongValuesForMessages) {
     std::string b = engine::Json::brief(std::string_view(accents));
     EXPECT_EQ((b.size() - 3) % 2, 0u);
 }
+
+TEST(Json, BriefPathKeepsTheStartAndTheFileName) {
+    const std::string shortPath = "/home/player/.local/share/gobbledorf/prefs.db";
+    EXPECT_EQ(engine::Json::briefPath(shortPath), shortPath);
+    const std::string longPath = "/data/" + std::string(5000, 'd') + "/scene.json";
+    std::string cut = engine::Json::briefPath(longPath);
+    EXPECT_LE(cut.size(), 80u);
+    EXPECT_EQ(cut.substr(0, 6), "/data/");
+    EXPECT_EQ(cut.substr(cut.size() - 11), "/scene.json");
+    EXPECT_NE(cut.find("..."), std::string::npos);
+    // Never splits a UTF-8 sequence at either end of the cut.
+    std::string accents;
+    for (int i = 0; i < 100; ++i) accents += "\xC3\xA9";
+    std::string b = engine::Json::briefPath(accents);
+    EXPECT_EQ((b.size() - 3) % 2, 0u);
+    EXPECT_NE(static_cast<unsigned char>(b[b.find("...") + 3]) & 0xC0, 0x80u);
+}

@@ -1,6 +1,9 @@
 // Frame order, start timing, activation, destroy and Ref behaviour of the engine core.
 #include "Recorder.h"
 
+#include <atomic>
+#include <future>
+
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -15,6 +18,15 @@ public:
     std::function<void()> onUpdate;
     void update() override {
         if (onUpdate) onUpdate();
+    }
+};
+
+// Runs a function when it is destroyed.
+class OnDestroyCall : public Component {
+public:
+    std::function<void()> fn;
+    void onDestroy() override {
+        if (fn) fn();
     }
 };
 
@@ -462,4 +474,22 @@ TEST_F(EngineTest, SendMessageCallsMethodsByName) {
     EXPECT_EQ(of("m").back(), "Ping");
     EXPECT_EQ(of("m").at(of("m").size() - 2), "Say hello");
     EXPECT_TRUE(cap.containsPart("Missing"));
+}
+
+// A background task belongs to the engine that started it: the engine's end waits for it, after
+// its objects are gone (here one of them lets the task finish), so the task never outlives it.
+TEST_F(EngineTest, ABackgroundTaskEndsWithTheEngineThatStartedIt) {
+    std::promise<void> release;
+    std::shared_future<void> gate = release.get_future().share();
+    std::atomic<bool> finished{false};
+    {
+        Engine other;
+        other.createGameObject("Releaser")->addComponent<OnDestroyCall>()->fn = [&] { release.set_value(); };
+        other.runInBackground([gate, &finished] {
+            gate.wait();
+            finished = true;
+        });
+        EXPECT_FALSE(finished);
+    }
+    EXPECT_TRUE(finished);
 }

@@ -2,6 +2,8 @@
 // and key events converted to the one pointer and the keys, the back key, and reset.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <SDL.h>
 
 #include <cmath>
@@ -511,3 +513,37 @@ TEST_F(InputTest, ResetForgetsStateQueueAndTrackedFingerButNotTheScreen) {
 }
 
 } // namespace
+
+// Typed text: taken only while text input is on, latched a frame at a time, Backspace (and its
+// repeats) in its place, never recorded into a replay.
+TEST_F(InputTest, TypedTextComesOnlyWhileAskedForAFrameAtATimeAndIsNeverRecorded) {
+    auto typed = [](const char* text) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        std::snprintf(e.text.text, sizeof e.text.text, "%s", text);
+        send(e);
+    };
+    std::vector<InputEvent> recorded;
+    Input::setRecorder([&](const InputEvent& e) { recorded.push_back(e); });
+    typed("x");
+    frame();
+    EXPECT_EQ(Input::typedText(), "") << "text input is off";
+
+    Input::setTextInput(true);
+    typed("Zo");
+    typed("\xc3\xab");
+    send(keyEvent(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE));
+    send(keyEvent(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, 1));
+    typed("e");
+    EXPECT_EQ(Input::typedText(), "") << "nothing before the frame takes it";
+    frame();
+    EXPECT_EQ(Input::typedText(), "Zo\xc3\xab\b\be");
+    frame();
+    EXPECT_EQ(Input::typedText(), "") << "each text is one frame's";
+    Input::setTextInput(false);
+    typed("late");
+    frame();
+    EXPECT_EQ(Input::typedText(), "");
+    for (const InputEvent& e : recorded) EXPECT_EQ(e.kind, InputEvent::Kind::Key) << "only the Backspace key itself";
+    Input::setRecorder({});
+}

@@ -293,6 +293,96 @@ TEST_F(PhysicsTest, ChildColliderBelongsToTheBodyAndReportsToItsObject) {
     EXPECT_NEAR(inner->transform().position().y, 0.75f, 0.05f);
 }
 
+// ---------------------------------------------------------------- surfaces
+
+// Highest the body's object climbs after it first comes down through `below`, over `n` frames.
+float reboundHeight(gdtest::TestContext& ctx, GameObject* g, float below, int n) {
+    float best = -1e9f;
+    bool fell = false;
+    for (int i = 0; i < n; ++i) {
+        ctx.step();
+        float y = g->transform().position().y;
+        if (y < below) fell = true;
+        if (fell) best = std::max(best, y);
+    }
+    return best;
+}
+
+struct BounceCase {
+    const char* name;
+    float ball, ground; // bounciness of each side
+    float minRebound, maxRebound;
+};
+
+// Bounciness combines as the product of both sides': a ball only bounces off a ground that
+// bounces too, and the defaults (no bounce) leave it lying.
+TEST_F(PhysicsTest, BouncinessOfBothSidesDecidesTheRebound) {
+    const BounceCase cases[] = {
+        {"defaults", Collider::kDefaultBounciness, Collider::kDefaultBounciness, -1, 1.3f}, // rests at 1.0
+        {"one side only", 1, 0, -1, 1.3f},
+        {"both fully", 1, 1, 3.5f, 5.5f},      // back up about where it fell from
+        {"both half", 0.7f, 0.7f, 1.4f, 2.8f}, // 0.49 of the speed: a quarter of the height
+    };
+    float x = 0;
+    for (const BounceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* ground = box(std::string("Ground ") + c.name, {x, 0, 0}, {4, 1, 4});
+        ground->getComponent<Collider>()->setBounciness(c.ground);
+        GameObject* b = ball(std::string("Ball ") + c.name, {x, 5, 0}); // falls 4 m onto y = 0.5
+        b->getComponent<Collider>()->setBounciness(c.ball);
+        b->getComponent<Rigidbody>()->setAngularDrag(0);
+        float rebound = reboundHeight(ctx, b, 1.2f, 150);
+        EXPECT_GT(rebound, c.minRebound);
+        EXPECT_LT(rebound, c.maxRebound);
+        x += 10;
+    }
+}
+
+// A box slid across the ground: without friction it keeps going, with friction it stops short.
+TEST_F(PhysicsTest, FrictionOfBothSidesStopsASlidingBody) {
+    auto slide = [&](const std::string& name, float z, float friction) {
+        GameObject* ground = box("Floor " + name, {0, 0, z}, {200, 1, 4});
+        ground->getComponent<Collider>()->setFriction(friction);
+        GameObject* crate = object("Crate " + name, {0, 1.0f, z}, "Crate");
+        crate->addComponent<BoxCollider>()->setFriction(friction);
+        auto* rb = crate->addComponent<Rigidbody>();
+        frames(20); // settles on the floor
+        rb->setVelocity({5, 0, 0});
+        frames(100);
+        return crate->transform().position().x;
+    };
+    const float slippery = slide("ice", 0, 0);
+    const float rough = slide("sand", 10, 1);
+    EXPECT_NEAR(slippery, 10, 0.5f) << "5 m/s for 2 s";
+    EXPECT_LT(rough, 3.0f);
+}
+
+// A body whose colliders differ in surface: each contact point takes the surface of the
+// collider it is on.
+TEST_F(PhysicsTest, EachColliderOfACompoundBodyKeepsItsOwnSurface) {
+    auto drop = [&](const std::string& name, float x, bool bouncyBelow) {
+        GameObject* ground = box("Ground " + name, {x, 0, 0}, {4, 1, 4});
+        ground->getComponent<Collider>()->setBounciness(1);
+        GameObject* body = object("Body " + name, {x, 5, 0}, "Body");
+        body->addComponent<Rigidbody>()->setAngularDrag(0);
+        auto part = [&](float y, float bounciness) {
+            GameObject* g = object("Part", {0, 0, 0}, "Part");
+            g->transform().setParent(&body->transform(), false);
+            g->transform().setLocalPosition({0, y, 0});
+            auto* c = g->addComponent<BoxCollider>();
+            c->setSize({1, 0.5f, 1});
+            c->setBounciness(bounciness);
+        };
+        // The lower part touches the ground; the upper one comes first either way, so the body's
+        // first collider is never the one that decides.
+        part(0.25f, bouncyBelow ? 0.0f : 1.0f);
+        part(-0.25f, bouncyBelow ? 1.0f : 0.0f);
+        return reboundHeight(ctx, body, 1.2f, 150);
+    };
+    EXPECT_GT(drop("bouncy below", 0, true), 3.0f);
+    EXPECT_LT(drop("dull below", 10, false), 1.5f);
+}
+
 // ---------------------------------------------------------------- leaving the simulation
 
 TEST_F(PhysicsTest, DisabledColliderStopsContactsAndReEnablingBringsItBack) {
@@ -573,6 +663,23 @@ TEST_F(PhysicsLayoutTest, SceneGravityIsReadFromTheLayout) {
     // A scene without the setting gets the default.
     ASSERT_EQ(load(nlohmann::json::parse(R"({"objects": []})")), "");
     EXPECT_EQ(world->gravity(), PhysicsWorld::kDefaultGravity);
+}
+
+TEST_F(PhysicsLayoutTest, SurfacesAreReadFromTheLayoutAndValuesOutOfRangeAreClamped) {
+    auto doc = nlohmann::json::parse(R"({
+        "objects": [
+          { "name": "Pad", "components": [ { "type": "BoxCollider", "size": [4, 1, 4], "bounciness": 2 } ] },
+          { "name": "Ball", "position": [0, 5, 0],
+            "components": [ { "type": "SphereCollider", "radius": 0.5, "friction": 0.2, "bounciness": 1 },
+                            { "type": "Rigidbody", "angularDrag": 0 } ] }
+        ]})");
+    LogCapture capture;
+    ASSERT_EQ(load(doc), "");
+    GameObject* b = GameObject::find("Ball");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->getComponent<Collider>()->friction(), 0.2f);
+    EXPECT_GT(reboundHeight(ctx, b, 1.2f, 150), 3.0f) << "the pad's 2 counts as 1";
+    EXPECT_TRUE(capture.containsPart("bounciness is outside 0..1; clamped"));
 }
 
 TEST_F(PhysicsLayoutTest, BadGravityIsALayoutErrorNamingTheSetting) {

@@ -30,6 +30,7 @@ protected:
         auto rs = createRenderSystem(RenderMode::Null, 320, 200);
         system = rs.get();
         backend = dynamic_cast<NullBackend*>(&rs->backend());
+        backend->setRecording(true);
         e.addSystem(std::move(rs));
     }
     RenderSystem* system = nullptr;
@@ -154,6 +155,28 @@ TEST_F(NullRenderTest, SceneAmbientLightSettingAppliesOnLoadAndResetsWithoutIt) 
     std::string err = ctx.loadSceneDoc({{"settings", {{"ambientLight", "bright"}}}, {"objects", json::array()}});
     EXPECT_NE(err.find("ambientLight"), std::string::npos) << err;
     EXPECT_NE(err.find("expected [r, g, b] or [r, g, b, a]"), std::string::npos) << err;
+}
+
+// A headless run records nothing: its frames begin and end, no pass or quad is gathered, and a
+// capture is still a black picture of the screen.
+TEST_F(NullRenderTest, WithoutRecordingNothingIsGatheredYetFramesRunAndCapture) {
+    backend->setRecording(false);
+    addCamera({0, 0, -10}, {0, 0, 0});
+    addShape("A", PrimitiveMesh::Box, {0, 0, 0}, Color::white());
+    system->drawScreenQuad(ScreenQuad{});
+    e.step(0.02f);
+    EXPECT_FALSE(system->drawListWanted());
+    EXPECT_EQ(backend->framesEnded(), 1);
+    EXPECT_TRUE(backend->passes().empty());
+    EXPECT_TRUE(backend->screenQuads().empty());
+    EXPECT_EQ(system->lastFrameStats().drawCalls, 0);
+    int w = 0, h = 0;
+    auto rgb = ScreenCapture::captureRGB(w, h);
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(rgb.size(), 320u * 200u * 3u);
+    backend->setRecording(true);
+    e.step(0.02f);
+    EXPECT_EQ(system->lastFrameStats().drawCalls, 1);
 }
 
 TEST_F(NullRenderTest, ScreenQuadsAreDrawnOnceInTheFrameTheyWereQueued) {

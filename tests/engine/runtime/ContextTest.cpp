@@ -100,6 +100,34 @@ TEST(Context, TheFactoryAddsEverySystemInFrameOrderAndEachIsFoundByItsType) {
     EXPECT_EQ(PhysicsWorld::find(), nullptr);
 }
 
+// A new run in the same window: the render and audio systems move to the new engine, which
+// publishes the frame size at once; the rest are new, so no input held or body made in the old
+// run is in the new one, and the old engine goes without taking the moved systems with it.
+TEST(Context, CarriedSystemsKeepTheWindowAndTheDeviceAndStartTheRestAnew) {
+    auto old = std::make_unique<Engine>();
+    const Systems before = addSystems(*old, sized(320, 200));
+    Input::injectPointer(PointerPhase::Down, {10, 10});
+    old->step(0.02f);
+    ASSERT_TRUE(Input::getMouseButton(0));
+    PhysicsWorld::find()->setGravity({0, -1, 0});
+
+    Engine next;
+    const Systems after = carrySystems(*old, next);
+    EXPECT_EQ(after.render, before.render);
+    EXPECT_EQ(after.audio, before.audio);
+    EXPECT_NE(after.input, nullptr);
+    EXPECT_NE(after.physics, before.physics);
+    expectEachFoundByItsType(next, after);
+    EXPECT_EQ(old->system<RenderSystem>(), nullptr);
+    EXPECT_EQ(old->system<AudioSystem>(), nullptr);
+    EXPECT_EQ(Screen::width(), 320) << "the size is the new engine's before its first frame";
+    old.reset();
+    next.step(0.02f);
+    EXPECT_FALSE(Input::getMouseButton(0)) << "the held pointer stayed with the old run";
+    EXPECT_EQ(after.render->width(), 320);
+    EXPECT_EQ(after.physics->gravity(), Vector3(0, -9.81f, 0)) << "a new world";
+}
+
 SystemSet only(std::initializer_list<bool SystemSet::*> flags) {
     SystemSet set = SystemSet::none();
     for (bool SystemSet::*flag : flags) set.*flag = true;

@@ -145,6 +145,7 @@ TEST(GUIOrder, CanvasThenImmediateGuiReachTheRenderer) {
     Engine e;
     auto rs = createRenderSystem(RenderMode::Null, 640, 480);
     RenderSystem* render = rs.get();
+    dynamic_cast<NullBackend&>(render->backend()).setRecording(true);
     e.addSystem(std::move(rs));
     e.addSystem(std::make_unique<InputSystem>());
     e.addSystem(std::make_unique<UISystem>());

@@ -5,6 +5,7 @@
 #include "engine/core/Layout.h"
 #include "engine/core/Log.h"
 #include "engine/render/Material.h"
+#include "tests/support/TempFolder.h"
 
 using namespace engine;
 using namespace uitest;
@@ -105,6 +106,34 @@ TEST_F(TextTest, ATextGrowingFrameByFrameKeepsFewFontsOpenAndDrawsEverySize) {
     const auto& px = first->fill->pixels();
     for (std::size_t i = 3; i < px.size(); i += 4) ink += px[i] > 128;
     EXPECT_GT(ink, 5);
+}
+
+// A font file is read once: later sizes, and sizes whose font was closed and opened again, come
+// from the bytes read then, even once the file is gone.
+TEST_F(TextTest, FontFilesAreReadOnceForEverySize) {
+    const std::filesystem::path dejavu = "/usr/share/fonts/truetype/dejavu";
+    gdtest::TempFolder folder;
+    std::filesystem::copy_file(dejavu / "DejaVuSans.ttf", folder.path() / "r.ttf");
+    std::filesystem::copy_file(dejavu / "DejaVuSans-Bold.ttf", folder.path() / "b.ttf");
+    struct Restore {
+        ~Restore() { TextRaster::setFontFiles(kDejaVu / "DejaVuSans.ttf", kDejaVu / "DejaVuSans-Bold.ttf"); }
+        const std::filesystem::path kDejaVu = "/usr/share/fonts/truetype/dejavu";
+    } restore;
+    TextRaster::setFontFiles(folder.path() / "r.ttf", folder.path() / "b.ttf");
+    Text* t = label("x3");
+    t->fontSize = 10;
+    ctx.step();
+    std::filesystem::remove(folder.path() / "r.ttf");
+    LogCapture log;
+    int lastWidth = t->raster()->width;
+    EXPECT_GT(lastWidth, 0);
+    for (int size = 11; size < 40; ++size) {
+        t->fontSize = size;
+        ctx.step();
+        EXPECT_GE(t->raster()->width, lastWidth) << size;
+        lastWidth = t->raster()->width;
+    }
+    EXPECT_FALSE(log.containsPart("cannot open the font"));
 }
 
 TEST_F(TextTest, TextsWithTheSameStringAndStyleShareOnePicture) {

@@ -109,7 +109,8 @@ TEST_F(VideoTest, AClockBeyondTheStorableYearsResetsOnceNotEveryFrame) {
     engine::Preferences::setString("FirstTime1", "false");
     engine::Preferences::setString("VideoAdsTime", "not a time");
     engine::Preferences::setInt("PressCount", 2);
-    now = engine::Clock::TimePoint(std::chrono::hours(24 * 365 * 400)); // about 2370
+    // About 2225: past the readable years, within what the clock holds (to 2262).
+    now = engine::Clock::TimePoint(std::chrono::hours(24 * 365 * 255));
     engine::LogCapture cap;
     startVideoScript();
     EXPECT_EQ(engine::Preferences::getInt("PressCount"), 0);

@@ -3,6 +3,8 @@
 #include "tests/framework/remote/RecordingServices.h"
 
 #include <fstream>
+#include <future>
+#include <thread>
 
 #include "engine/core/GameObject.h"
 #include "framework/analytics/FirebaseManager.h"
@@ -80,15 +82,25 @@ TEST_F(Services, StandInsLogAndKeepEveryCall) {
     EXPECT_TRUE(lines[0]["time"].is_string());
 }
 
-TEST_F(Services, StandInDependencyCheckAnswersFromAnotherThread) {
+// The answer comes from another thread, and before the engine that asked has ended: here it
+// waits until that engine's objects are gone, and the engine's end still waits for it.
+TEST_F(Services, StandInDependencyCheckAnswersFromAnotherThreadBeforeItsEngineEnds) {
+    struct Releaser : engine::Component {
+        std::promise<void>* release = nullptr;
+        void onDestroy() override { release->set_value(); }
+    };
+    std::promise<void> release;
+    std::shared_future<void> gate = release.get_future().share();
+    e().createGameObject("Releaser")->addComponent<Releaser>()->release = &release;
     std::thread::id caller = std::this_thread::get_id(), answered;
-    {
-        gd::StandInFirebase firebase;
-        firebase.checkAndFixDependencies([&](bool ok) {
-            EXPECT_TRUE(ok);
-            answered = std::this_thread::get_id();
-        });
-    } // joins the checker
+    gd::StandInFirebase firebase;
+    firebase.checkAndFixDependencies([&answered, gate](bool ok) {
+        gate.wait();
+        EXPECT_TRUE(ok);
+        answered = std::this_thread::get_id();
+    });
+    newEngine(); // the engine that asked is gone, and its task with it
+    EXPECT_NE(answered, std::thread::id()) << "answered";
     EXPECT_NE(answered, caller);
 }
 

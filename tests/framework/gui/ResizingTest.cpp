@@ -1,10 +1,11 @@
 // Resolution scaling: the fitted viewport and ratio for several screen shapes, the camera's
-// rectangle following the screen, the design size published on demand, and the scaled
-// rectangles of the two resizing components.
+// rectangle following the screen, the design size published on demand, the scaled rectangles
+// of the two resizing components, and font sizes scaled to the screen width.
 #include "GUIBuilders.h"
 
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTypes.h"
+#include "framework/gui/FontSizeManager.h"
 
 using namespace guitest;
 
@@ -101,5 +102,27 @@ TEST_F(ResizingTest, ResizingComponentsScaleTheirDesignedRectangles) {
     EXPECT_EQ(text->tempRect, (engine::Vector2{20, 40}));
     EXPECT_EQ(texture->tempRect, (engine::Vector4{20, 40, 60, 80}));
 }
+
+struct FontCase {
+    int width;
+    int size;
+    int expected;
+};
+
+class FontSizeTest : public GUIFixture, public ::testing::WithParamInterface<FontCase> {};
+
+TEST_P(FontSizeTest, ScalesWithTheScreenWidthTruncated) {
+    engine::Screen::setSize(GetParam().width, 720);
+    engine::GameObject* label = e.createGameObject("Label");
+    auto* text = label->addComponent<engine::Text>();
+    text->fontSize = GetParam().size;
+    label->addComponent<gd::FontSizeManager>();
+    ctx.step(2);
+    EXPECT_EQ(text->fontSize, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, FontSizeTest,
+                         ::testing::Values(FontCase{1280, 40, 26}, FontCase{1920, 40, 40}, FontCase{800, 40, 16},
+                                           FontCase{2560, 30, 40}));
 
 } // namespace

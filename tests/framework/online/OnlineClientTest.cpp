@@ -151,17 +151,17 @@ TEST_F(OnlineClientTest, ARankedRunIsOnDiskBeforeItIsSentAndLeavesOnceTaken) {
     server.setFault(Route::Submission, Fault::Stall);
     client->submit(t, 4200, "gobbledorf-replay 2\n", wall);
     EXPECT_EQ(pendingFiles(), 1u) << "kept before anything is sent";
-    EXPECT_EQ(client->lastGame().text(), "sent");
+    EXPECT_EQ(client->lastGame().state, State::Sent);
     client->update();
-    EXPECT_EQ(client->lastGame().text(), "sent") << "update() returns while the server stalls";
+    EXPECT_EQ(client->lastGame().state, State::Sent) << "update() returns while the server stalls";
 
     server.setFault(Route::Submission, Fault::None);
     ASSERT_TRUE(settle([&] { return client->lastGame().state == State::Checking; }, 40, 3.0));
     EXPECT_EQ(pendingFiles(), 0u);
-    EXPECT_EQ(client->lastGame().text(), "checking");
+    EXPECT_EQ(client->lastGame().state, State::Checking);
     server.setRunStatus({{"status", "ranked"}, {"score", 4200}, {"ranks", {{"all", 3}, {"day", 1}}}});
     ASSERT_TRUE(settle([&] { return client->lastGame().state == State::Ranked; }, 40, 2.0));
-    EXPECT_EQ(client->lastGame().text(), "ranked #1 today");
+    EXPECT_EQ(client->lastGame(), (gd::GameStatus{State::Ranked, 1}));
     ASSERT_EQ(server.submissions().size(), 1u);
     const auto body = nlohmann::json::parse(server.submissions().begin()->second);
     EXPECT_EQ(body["score"], 4200);
@@ -175,7 +175,7 @@ TEST_F(OnlineClientTest, ServerDownKeepsRunsAndBacksOffThenSendsEachOnce) {
     client->submit(a, 100, "replay a\n", wall);
     client->submit(b, 200, "replay b\n", wall + 1);
     ASSERT_TRUE(settle([&] { return client->lastGame().state == State::Offline; }));
-    EXPECT_EQ(client->lastGame().text(), "offline: saved for later");
+    EXPECT_EQ(client->lastGame().state, State::Offline);
 
     // Ten minutes of a dead server: the attempts thin out to one every five minutes at most.
     server.start();
@@ -184,7 +184,7 @@ TEST_F(OnlineClientTest, ServerDownKeepsRunsAndBacksOffThenSendsEachOnce) {
     const int attempts = server.count("POST", "/submission");
     EXPECT_GE(attempts, 4);
     EXPECT_LE(attempts, 12);
-    EXPECT_EQ(client->lastGame().text(), "offline: saved for later");
+    EXPECT_EQ(client->lastGame().state, State::Offline);
 
     // A restart while the server is still down keeps both; once it is back each is taken once.
     start();
@@ -219,7 +219,7 @@ TEST_F(OnlineClientTest, RefusalsEndTheRunWithTheirReasonInTheLog) {
                      R"({"error":"refused","reason":"seed: not the seed issued\u0007 for this run"})");
     client->submit(t, 300, "replay\n", wall);
     ASSERT_TRUE(settle([&] { return client->lastGame().state == State::NotRanked; }));
-    EXPECT_EQ(client->lastGame().text(), "not ranked");
+    EXPECT_EQ(client->lastGame().state, State::NotRanked);
     EXPECT_EQ(pendingFiles(), 0u) << "a refused run is never sent again";
     EXPECT_TRUE(log.containsPart("seed: not the seed issued? for this run"));
 
@@ -231,7 +231,7 @@ TEST_F(OnlineClientTest, RefusalsEndTheRunWithTheirReasonInTheLog) {
     EXPECT_TRUE(log.containsPart("replay does not verify: the final score is 0"));
 
     client->noteUnranked("played without a run from the server");
-    EXPECT_EQ(client->lastGame().text(), "not ranked");
+    EXPECT_EQ(client->lastGame().state, State::NotRanked);
 }
 
 TEST_F(OnlineClientTest, AServerWithOtherContentTurnsRankedPlayOff) {

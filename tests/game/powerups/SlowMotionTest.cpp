@@ -1,12 +1,10 @@
-// The slow-motion icon: when it is created, how it drifts, the swipe that collects it, the slow
-// motion that follows (frame time capped at 0.01 s, music at half pitch) and how that ends; and
-// the font-size scaling of labels.
+// The slow-motion icon: when it is created, how it drifts, the swipe that collects it, and the
+// slow motion that follows (frame time capped at 0.01 s, music at half pitch) and how that ends.
 #include "PowerUpBuilders.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Text.h"
-#include "game/powerups/FontSizeManager.h"
 #include "game/powerups/PowerUpsCreationManager.h"
 #include "tests/support/Fields.h"
 
@@ -212,29 +210,5 @@ TEST_F(SlowMotionTest, TheCapIsLiftedWhenTheSceneGoes) {
     ctx.step();
     EXPECT_EQ(engine::Time::maximumDeltaTime(), kNormalCap);
 }
-
-// ---------------------------------------------------------------- font size
-
-struct FontCase {
-    int width;
-    int size;
-    int expected;
-};
-
-class FontSizeTest : public PowerUpTest, public ::testing::WithParamInterface<FontCase> {};
-
-TEST_P(FontSizeTest, ScalesWithTheScreenWidthTruncated) {
-    engine::Screen::setSize(GetParam().width, 720);
-    engine::GameObject* label = eng.createGameObject("Label");
-    auto* text = label->addComponent<engine::Text>();
-    text->fontSize = GetParam().size;
-    label->addComponent<gd::FontSizeManager>();
-    ctx.step(2);
-    EXPECT_EQ(text->fontSize, GetParam().expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(Widths, FontSizeTest,
-                         ::testing::Values(FontCase{1280, 40, 26}, FontCase{1920, 40, 40}, FontCase{800, 40, 16},
-                                           FontCase{2560, 30, 40}));
 
 } // namespace

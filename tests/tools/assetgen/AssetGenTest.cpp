@@ -6,6 +6,8 @@
 #include "Texture.h"
 
 #include <stb/stb_image.h>
+#define STB_VORBIS_HEADER_ONLY
+#include <stb/stb_vorbis.h>
 
 #include <gtest/gtest.h>
 
@@ -43,36 +45,21 @@ Decoded decodePng(const std::vector<std::uint8_t>& bytes) {
     return d;
 }
 
-struct Wav {
-    int channels = 0, sampleRate = 0, bits = 0, format = 0;
+// An Ogg Vorbis file decoded (stb_vorbis, as the game decodes it).
+struct Ogg {
+    int channels = 0, sampleRate = 0;
     std::vector<std::int16_t> samples;
 };
 
-std::uint32_t le(const std::vector<std::uint8_t>& b, std::size_t at, int n) {
-    std::uint32_t v = 0;
-    for (int i = 0; i < n; ++i) v |= static_cast<std::uint32_t>(b[at + i]) << (8 * i);
-    return v;
-}
-
-// Parses the canonical 44-byte header the generator writes; fails the test on any mismatch.
-Wav parseWav(const std::vector<std::uint8_t>& b) {
-    Wav w;
-    EXPECT_GE(b.size(), 44u);
-    if (b.size() < 44) return w;
-    EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF");
-    EXPECT_EQ(le(b, 4, 4), b.size() - 8);
-    EXPECT_EQ(std::string(b.begin() + 8, b.begin() + 16), "WAVEfmt ");
-    EXPECT_EQ(le(b, 16, 4), 16u);
-    w.format = static_cast<int>(le(b, 20, 2));
-    w.channels = static_cast<int>(le(b, 22, 2));
-    w.sampleRate = static_cast<int>(le(b, 24, 4));
-    EXPECT_EQ(le(b, 28, 4), static_cast<std::uint32_t>(w.sampleRate * w.channels * 2));
-    EXPECT_EQ(le(b, 32, 2), static_cast<std::uint32_t>(w.channels * 2));
-    w.bits = static_cast<int>(le(b, 34, 2));
-    EXPECT_EQ(std::string(b.begin() + 36, b.begin() + 40), "data");
-    EXPECT_EQ(le(b, 40, 4), b.size() - 44);
-    for (std::size_t i = 44; i + 1 < b.size(); i += 2) w.samples.push_back(static_cast<std::int16_t>(le(b, i, 2)));
-    return w;
+Ogg decodeOgg(const std::vector<std::uint8_t>& bytes) {
+    Ogg o;
+    short* out = nullptr;
+    int frames =
+        stb_vorbis_decode_memory(bytes.data(), static_cast<int>(bytes.size()), &o.channels, &o.sampleRate, &out);
+    if (frames < 0 || !out) throw std::runtime_error("not Ogg Vorbis");
+    o.samples.assign(out, out + static_cast<std::size_t>(frames) * o.channels);
+    std::free(out);
+    return o;
 }
 
 // The shipped recipes are generated once for all tests that only read them.
@@ -174,7 +161,7 @@ TEST(ShippedAssets, NamesTheGameLooksUpExist) {
     for (const char* name :
          {"click", "flick", "flick_black", "egg_crack", "popup", "multiplier", "powerup_collect", "super_flick",
           "countdown_beep", "game_over", "combo", "new_best", "music_menu", "music_game"})
-        EXPECT_TRUE(shipped().count(std::string("sounds/") + name + ".wav")) << name;
+        EXPECT_TRUE(shipped().count(std::string("sounds/") + name + ".ogg")) << name;
 }
 
 TEST(ShippedAssets, LoadingBackgroundIsOpaqueAndCoversTheDefaultScreen) {
@@ -250,18 +237,31 @@ TEST(ShippedAssets, TheIconComesAtEverySizeAsARoundedTile) {
     EXPECT_FALSE(shipped().count("textures/gobbledorf.png"));
 }
 
-TEST(ShippedAssets, EverySoundIsMonoPcm16At44100AndNotSilent) {
-    for (const auto& [path, bytes] : shipped()) {
-        if (path.rfind("sounds/", 0) != 0) continue;
-        SCOPED_TRACE(path);
-        Wav w = parseWav(bytes);
-        EXPECT_EQ(w.format, 1);
-        EXPECT_EQ(w.channels, 1);
-        EXPECT_EQ(w.sampleRate, 44100);
-        EXPECT_EQ(w.bits, 16);
+// Every sound is mono Ogg Vorbis at 44.1 kHz that decodes to exactly the rendered length (a loop
+// keeps its bars) and stays close to what was rendered: the signal above the coding noise.
+TEST(ShippedAssets, EverySoundIsOggVorbisOfTheRenderedLengthAndCloseToIt) {
+    auto sounds = loadSoundRecipes((kRecipes / kSoundRecipeFile).string());
+    ASSERT_FALSE(sounds.empty());
+    for (const auto& recipe : sounds) {
+        SCOPED_TRACE(recipe.name);
+        const auto& bytes = shippedFile("sounds/" + recipe.name + ".ogg");
+        ASSERT_GE(bytes.size(), 4u);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "OggS");
+        Ogg o = decodeOgg(bytes);
+        EXPECT_EQ(o.channels, 1);
+        EXPECT_EQ(o.sampleRate, 44100);
+        auto pcm = renderSound(recipe);
+        ASSERT_EQ(o.samples.size(), pcm.size());
+        double signal = 0, noise = 0;
         int peak = 0;
-        for (auto s : w.samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
+        for (std::size_t i = 0; i < pcm.size(); ++i) {
+            signal += static_cast<double>(pcm[i]) * pcm[i];
+            const double d = static_cast<double>(o.samples[i]) - pcm[i];
+            noise += d * d;
+            peak = std::max(peak, std::abs(static_cast<int>(o.samples[i])));
+        }
         EXPECT_GT(peak, 8000);
+        EXPECT_GT(10 * std::log10(signal / std::max(noise, 1.0)), 10.0) << "signal to coding noise, dB";
     }
 }
 
@@ -360,6 +360,38 @@ TEST_F(Rendering, LoopNoteHeldAcrossTheEndWrapsToTheStart) {
     std::size_t n = pcm.size();
     int seam = std::abs(pcm[0] - pcm[n - 1]);
     EXPECT_LE(seam, 2 * std::max(std::abs(pcm[1] - pcm[0]), std::abs(pcm[n - 1] - pcm[n - 2])) + 64);
+}
+
+// A picture comes back from its PNG pixel for pixel, stored in the smallest colour type that holds
+// it: grey, grey and alpha, RGB, or RGBA.
+TEST(Png, KeepsEveryPixelInTheSmallestColourType) {
+    struct Case {
+        const char* label;
+        bool grey, opaque;
+        int colourType; // as PNG numbers them
+    };
+    for (const Case& c : {Case{"grey", true, true, 0}, Case{"grey and alpha", true, false, 4},
+                          Case{"rgb", false, true, 2}, Case{"rgba", false, false, 6}}) {
+        SCOPED_TRACE(c.label);
+        Image img;
+        img.width = 37; // odd sizes, so that rows and filters do not line up with anything
+        img.height = 23;
+        std::uint32_t seed = 7;
+        auto next = [&seed] { return static_cast<std::uint8_t>((seed = seed * 1103515245u + 12345u) >> 24); };
+        for (int i = 0; i < img.width * img.height; ++i) {
+            // Smooth areas (which the filters predict) beside noise (which they cannot).
+            const std::uint8_t base = i % 3 == 0 ? next() : static_cast<std::uint8_t>(i);
+            const std::uint8_t g = c.grey ? base : next(), b = c.grey ? base : static_cast<std::uint8_t>(base / 2);
+            img.rgba.insert(img.rgba.end(), {base, g, b, c.opaque ? std::uint8_t{255} : next()});
+        }
+        std::vector<std::uint8_t> png = encodePng(img);
+        ASSERT_GT(png.size(), 26u);
+        EXPECT_EQ(png[25], c.colourType);
+        Decoded back = decodePng(png);
+        EXPECT_EQ(back.width, img.width);
+        EXPECT_EQ(back.height, img.height);
+        EXPECT_TRUE(back.rgba == img.rgba);
+    }
 }
 
 // ---- validation ---------------------------------------------------------------------------------
@@ -526,7 +558,7 @@ TEST_F(Writing, LeavesIdenticalFilesAloneAndRewritesChangedOnes) {
     WriteReport first = writeAssets(files, out);
     EXPECT_EQ(first.written, 2);
     EXPECT_TRUE(fs::exists(out / "textures" / "dot.png"));
-    EXPECT_TRUE(fs::exists(out / "sounds" / "blip.wav"));
+    EXPECT_TRUE(fs::exists(out / "sounds" / "blip.ogg"));
 
     WriteReport second = writeAssets(generateAssets(dir_), out);
     EXPECT_EQ(second.written, 0);
@@ -549,9 +581,13 @@ TEST_F(Writing, RemovesStaleGeneratedFilesOnly) {
     fs::create_directories(out / "textures");
     { std::ofstream(out / "textures" / "old_button.png") << "x"; }
     { std::ofstream(out / "textures" / "notes.txt") << "keep"; }
+    // A sound of an earlier build, written as WAV: the game would still find it first.
+    fs::create_directories(out / "sounds");
+    { std::ofstream(out / "sounds" / "blip.wav") << "x"; }
     WriteReport r = writeAssets(generateAssets(dir_), out);
-    EXPECT_EQ(r.removed, 1);
+    EXPECT_EQ(r.removed, 2);
     EXPECT_FALSE(fs::exists(out / "textures" / "old_button.png"));
+    EXPECT_FALSE(fs::exists(out / "sounds" / "blip.wav"));
     EXPECT_TRUE(fs::exists(out / "textures" / "notes.txt"));
 }
 
@@ -567,7 +603,7 @@ TEST_F(Writing, CommandLineExitCodes) {
     err.str("");
     EXPECT_EQ(runCommandLine({dir_.string(), (dir_ / "out").string()}, out, err), 0) << err.str();
     EXPECT_TRUE(err.str().empty());
-    EXPECT_TRUE(fs::exists(dir_ / "out" / "sounds" / "blip.wav"));
+    EXPECT_TRUE(fs::exists(dir_ / "out" / "sounds" / "blip.ogg"));
 
     fs::path sheet = dir_ / "sheet.png";
     EXPECT_EQ(runCommandLine({"--contact-sheet", sheet.string(), dir_.string()}, out, err), 0) << err.str();

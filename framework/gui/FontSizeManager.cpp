@@ -1,5 +1,5 @@
 // Font size scaled to the screen width.
-#include "game/powerups/FontSizeManager.h"
+#include "framework/gui/FontSizeManager.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
