@@ -86,6 +86,7 @@ constexpr std::chrono::milliseconds kFlushTime{3000};
 // Length of the demo a run without a display plays when no limit is given, in game seconds.
 constexpr double kDemoSeconds = 60;
 constexpr double kDemoFrameTime = 1.0 / 60;
+constexpr int kMaxFramesPerSecond = 60;
 
 // The signal that asked the run to end (SIGINT, SIGTERM), or 0.
 volatile std::sig_atomic_t g_stopSignal = 0;
@@ -759,8 +760,12 @@ int runProgram(const Options& given) {
     while (!g_stopSignal && program->running()) {
         float dt = 0;
         if (program->pacedToClock()) {
-            int fps = engine::Application::targetFrameRate();
-            auto frameBudget = std::chrono::duration<double>(1.0 / (fps > 0 ? fps : 60));
+            // At most 60 frames a second, whatever is asked for: a window that cannot wait for
+            // the display's refresh (no vsync) sleeps here instead of drawing frames nobody sees.
+            const int fps =
+                std::min(engine::Application::targetFrameRate() > 0 ? engine::Application::targetFrameRate() : 60,
+                         kMaxFramesPerSecond);
+            auto frameBudget = std::chrono::duration<double>(1.0 / fps);
             auto next = last + std::chrono::duration_cast<clock::duration>(frameBudget);
             if (!first) std::this_thread::sleep_until(next); // the first frame comes at once
             first = false;

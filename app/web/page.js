@@ -292,6 +292,16 @@
   });
   canvas.addEventListener("pointerdown", armBack);
 
+  // The module and the packed files start downloading now, beside the script that asks for
+  // them once it runs.
+  for (const name of ["gobbledorf.wasm", "gobbledorf.data"]) {
+    const link = document.createElement("link");
+    link.rel = "preload";
+    link.as = "fetch";
+    link.crossOrigin = "anonymous";
+    link.href = fileName(name);
+    document.head.appendChild(link);
+  }
   // The site's settings first (none is fine), then the game.
   fetch("settings.json", { cache: "no-store", credentials: "omit" })
     .then((r) => (r.ok ? r.json() : null))
