@@ -2,10 +2,13 @@
 // version line). It renders into its own framebuffer (multisampled when asked), so a frame can
 // be read back at any time, and shows it by blitting to the window's framebuffer.
 //
-// Implements: lit (Lambert + ambient) and unlit shading, main texture with offset and scale,
-// the "_Cutoff" mask (see Material.h), opaque then blended geometry, back-face culling (none for
-// two-sided items), screen quads on top, RGB read-back. Meshes and textures are uploaded on first
-// use, again when their version changes, and freed some frames after they were last drawn.
+// Implements: lit (Lambert + ambient; per vertex on a software rasteriser) and unlit shading,
+// main texture with offset and scale (no texture fetch for items and quads without one), the
+// "_Cutoff" mask (see Material.h), opaque then blended geometry, back-face culling (none for
+// two-sided items), screen quads on top, RGB read-back, and dynamic resolution of the 3D passes.
+// A frame is painted once: its first pass's clear when that covers it, else black. Meshes and
+// textures are uploaded on first use, again when their version changes, and freed some frames
+// after they were last drawn.
 //
 // Threading: every call on the thread whose GL context is current; the context must stay
 // current and alive for the backend's whole life.
@@ -45,6 +48,12 @@ public:
     void drawScreenQuads(const std::vector<ScreenQuad>& quads) override;
     void endFrame() override;
     std::vector<std::uint8_t> readPixelsRGB(int& width, int& height) override;
+    // A software rasteriser without multisampling draws the 3D passes at a fraction of the
+    // frame's size when asked (at least kMinSceneScale), scaled up before the screen quads.
+    static constexpr float kMinSceneScale = 0.25f;
+    bool scalesScene() const override;
+    void setSceneScale(float scale) override;
+    float sceneScale() const override;
 
     // Size of the window's framebuffer that endFrame blits to (the drawable size).
     void setPresentSize(int width, int height);
