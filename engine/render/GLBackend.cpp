@@ -229,6 +229,9 @@ struct GLBackend::Impl {
     bool software = false; // a software rasteriser
     long long frame = 0;
     bool needsResolve = false;
+    bool direct = false;     // frames go straight into framebuffer 0 (drawFbo == resolveFbo == 0)
+    bool frameShown = false; // endFrame ran since the last beginFrame
+    bool shownReadLogged = false;
 
     // The scene and quad programs, untextured ([0]) and textured ([1]).
     struct SceneProgram {
@@ -280,6 +283,12 @@ struct GLBackend::Impl {
 
     void createTargets() {
         destroyTargets();
+        if (direct) {
+            // The window's own framebuffer, of the drawable's size, with its depth buffer.
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            needsResolve = true;
+            return;
+        }
         glGenFramebuffers(1, &drawFbo);
         glBindFramebuffer(GL_FRAMEBUFFER, drawFbo);
         glGenRenderbuffers(1, &drawColor);
@@ -579,6 +588,7 @@ GLBackend::GLBackend(int width, int height, Options options) : impl_(std::make_u
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     d.samples = d.options.msaaSamples > 1 ? std::min(d.options.msaaSamples, static_cast<int>(maxSamples)) : 0;
     if (d.samples < 2 || (d.software && !d.options.msaaInSoftware)) d.samples = 0;
+    d.direct = d.options.drawToWindow && d.options.swap && d.samples == 0;
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &d.whiteTexture);
@@ -635,6 +645,7 @@ GLBackend::~GLBackend() {
 const char* GLBackend::name() const { return impl_->options.gles ? "OpenGL ES 3" : "OpenGL 3.3"; }
 
 int GLBackend::msaaSamples() const { return impl_->samples; }
+bool GLBackend::drawsToWindow() const { return impl_->direct; }
 const std::string& GLBackend::rendererName() const { return impl_->renderer; }
 bool GLBackend::softwareRenderer() const { return impl_->software; }
 
@@ -668,6 +679,7 @@ void GLBackend::beginFrame(int width, int height) {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     // Not cleared yet: a first pass that covers the frame with its own clear paints it once.
     d.frameStarted = d.sceneStarted = d.scenePending = false;
+    d.frameShown = false;
     d.currentProgram = 0; // others (the overlay) may have used programs since
     d.needsResolve = true;
     if (d.frame % kPurgeEvery == 0) d.purge();
@@ -815,7 +827,10 @@ void GLBackend::endFrame() {
     Impl& d = *impl_;
     d.finishScene();
     d.resolve();
-    if (d.options.swap) {
+    d.frameShown = true;
+    if (d.direct) {
+        d.options.swap();
+    } else if (d.options.swap) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, d.resolveFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glDisable(GL_SCISSOR_TEST);
@@ -833,10 +848,19 @@ void GLBackend::endFrame() {
 
 std::vector<std::uint8_t> GLBackend::readPixelsRGB(int& width, int& height) {
     Impl& d = *impl_;
-    d.finishScene();
-    d.resolve();
     width = d.width;
     height = d.height;
+    if (d.direct && d.frameShown) {
+        // The window's buffer holds nothing once it is shown.
+        if (!d.shownReadLogged) {
+            d.shownReadLogged = true;
+            Log::warning("render: frames go straight to the window and are read back only while they are made "
+                         "(at the end of the frame); this capture is black");
+        }
+        return std::vector<std::uint8_t>(static_cast<std::size_t>(d.width) * d.height * 3, 0);
+    }
+    d.finishScene();
+    d.resolve();
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(d.width) * d.height * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, d.resolveFbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

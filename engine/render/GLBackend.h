@@ -33,6 +33,10 @@ public:
         // Called by endFrame after the frame is blitted to framebuffer 0 of presentWidth x
         // presentHeight (a window's swap). Empty: the frame stays in the backend's framebuffer.
         std::function<void()> swap;
+        // With a swap and no multisampling: draw straight into the window's framebuffer (which
+        // then needs a depth buffer), saving the copy of every frame. A frame can then be read
+        // back only while it is made (before endFrame).
+        bool drawToWindow = false;
     };
 
     // Throws std::runtime_error (with the driver's message) when the shaders do not build or the
@@ -59,6 +63,8 @@ public:
     void setPresentSize(int width, int height);
     // The samples actually used (0 without multisampling).
     int msaaSamples() const;
+    // Whether frames are drawn straight into the window's framebuffer (Options::drawToWindow).
+    bool drawsToWindow() const;
     // The driver's renderer name (GL_RENDERER) and whether it rasterises in software.
     const std::string& rendererName() const;
     bool softwareRenderer() const;
