@@ -352,6 +352,8 @@ std::unique_ptr<Program> Program::start(const Options& o, int& exitCode, bool de
     systemOptions.height = o.height;
     // Headless frames are only looked at through --screenshot: smooth edges then, speed otherwise.
     if (headless && o.screenshotPath.empty()) systemOptions.renderOptions.msaaSamples = 0;
+    // The screenshot at exit reads the last frame after it was shown.
+    systemOptions.renderOptions.keepLastFrame = !o.screenshotPath.empty();
     systemOptions.audio = {.useDefaultDevice = !headless, .useOpenAL = true};
     // The systems in frame order (engine/runtime/Systems.h says why that order).
     engine::RenderSystem* renderSystem = engine::addSystems(engine, systemOptions).render;
