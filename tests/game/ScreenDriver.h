@@ -82,7 +82,7 @@ protected:
 
     // Loads the game scene and waits for the home screen to settle.
     void loadGame() {
-        ASSERT_EQ("", e.loadSceneNow("Gobbledorf"));
+        ASSERT_EQ("", ctx.engine().loadSceneNow("Gobbledorf")); // the engine of now: restart() makes a new one
         ASSERT_TRUE(settle()) << "the home screen settles";
         ASSERT_EQ("MyMainPage(Clone)", screenName());
     }
