@@ -1,6 +1,7 @@
 // LevelStats: level and session counters.
 #include "framework/analytics/LevelStats.h"
 
+#include "engine/core/FieldCodec.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/prefs/Preferences.h"

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/core/FieldCodec.h"
 #include "engine/core/Layout.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/render/Screen.h"
