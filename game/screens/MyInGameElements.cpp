@@ -40,7 +40,10 @@ void MyInGameElements::awake() {
 
 void MyInGameElements::start() {
     Init();
-    if (ScoreManager* score = ScoreManager::instance.get()) UpdateText(score->GetScore());
+    if (ScoreManager* score = ScoreManager::instance.get()) {
+        UpdateText(score->GetScore());
+        scoreChanged_ = score->scoreChanged.connect([this](int value) { UpdateText(value); });
+    }
 }
 
 void MyInGameElements::onDestroy() {
