@@ -85,6 +85,7 @@ constexpr std::chrono::milliseconds kFlushTime{3000};
 // Length of the demo a run without a display plays when no limit is given, in game seconds.
 constexpr double kDemoSeconds = 60;
 constexpr double kDemoFrameTime = 1.0 / 60;
+constexpr int kMaxFramesPerSecond = 60;
 
 // The signal that asked the run to end (SIGINT, SIGTERM), or 0.
 volatile std::sig_atomic_t g_stopSignal = 0;
@@ -448,11 +449,16 @@ void Program::dropRun(const std::string& why) {
     if (!run_) return;
     if (run_->gameOver.connected()) {
         engine::Log::debug("online: the run's game was left before its end (" + why + "); it is not sent");
-        engine::Input::setRecorder({});
-        engine::Clock::setSource({});
-        fixedStep_ = options_.dt ? std::optional<float>(static_cast<float>(*options_.dt)) : std::nullopt;
+        stopRecording();
     }
     run_.reset();
+}
+
+void Program::stopRecording() {
+    engine::Input::setRecorder({});
+    engine::Clock::setSource({});
+    fixedStep_ = options_.dt ? std::optional<float>(static_cast<float>(*options_.dt)) : std::nullopt;
+    engine::Settings::set("pauseWhenAway", awayPauses_);
 }
 
 void Program::beginRun(RunKind kind) {
@@ -509,6 +515,9 @@ void Program::beginRun(RunKind kind) {
     useRecordedClock(r.clockStartMs);
     engine::Input::setRecorder([&r](const engine::InputEvent& e) { r.events.push_back(e); });
     fixedStep_ = kStandardStep;
+    // Leaving the window pauses the run's game through its input instead (Program::step).
+    awayPauses_ = engine::Settings::getBool("pauseWhenAway", true);
+    engine::Settings::set("pauseWhenAway", false);
     if (options_.autoplay) addAutoPlayer(seed);
     if (std::string err = engine_->loadSceneNow(kRunScene); !err.empty())
         throw std::runtime_error("the game scene could not be loaded again: " + err);
@@ -543,9 +552,7 @@ void Program::endRun() {
     GameRun& run = *run_;
     OnlineClient& client = *OnlineClient::instance();
     record_.frames = engine::Time::frameCount();
-    engine::Input::setRecorder({});
-    engine::Clock::setSource({});
-    fixedStep_ = options_.dt ? std::optional<float>(static_cast<float>(*options_.dt)) : std::nullopt;
+    stopRecording();
     run.gameOver.disconnect();
     const std::int64_t score = currentScore().value_or(0);
     const std::int64_t now =
@@ -597,6 +604,14 @@ void Program::step(float dt) {
         }
     }
     if (OnlineClient* client = OnlineClient::instance()) {
+        // The player left the window during a run's game: it pauses through the back key, which
+        // the replay holds (a pause by the window's own event would not be in it).
+        if (run_ && run_->gameOver.connected() && engine::Input::windowLeftThisFrame())
+            if (GameSession* session = GameSession::instance.get(); session && session->running()) {
+                engine::Log::debug("online: the player left: the game pauses through the back key");
+                engine::Input::injectKey(engine::KeyCode::Escape, true);
+                engine::Input::injectKey(engine::KeyCode::Escape, false);
+            }
         // A run's game left for the home screen (a scene load) never reaches its game over.
         if (run_ && run_->gameOver.connected() && engine_->sceneLoadCount() != run_->sceneLoads)
             dropRun("the player went home");
@@ -751,8 +766,12 @@ int runProgram(const Options& given) {
     while (!g_stopSignal && program->running()) {
         float dt = 0;
         if (program->pacedToClock()) {
-            int fps = engine::Application::targetFrameRate();
-            auto frameBudget = std::chrono::duration<double>(1.0 / (fps > 0 ? fps : 60));
+            // At most 60 frames a second, whatever is asked for: a window that cannot wait for
+            // the display's refresh (no vsync) sleeps here instead of drawing frames nobody sees.
+            const int fps =
+                std::min(engine::Application::targetFrameRate() > 0 ? engine::Application::targetFrameRate() : 60,
+                         kMaxFramesPerSecond);
+            auto frameBudget = std::chrono::duration<double>(1.0 / fps);
             auto next = last + std::chrono::duration_cast<clock::duration>(frameBudget);
             if (!first) std::this_thread::sleep_until(next); // the first frame comes at once
             first = false;

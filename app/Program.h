@@ -82,6 +82,8 @@ private:
     void endRun();
     // Stops recording a run that will not end in a game over (the player left it).
     void dropRun(const std::string& why);
+    // The recording's end: no recorder, the system clock, the options' step, the away pause.
+    void stopRecording();
     // Whether a replay is being recorded now (--record, or a run's game not yet over).
     bool recordingNow() const;
     void addAutoPlayer(std::uint64_t seed);
@@ -95,6 +97,7 @@ private:
     std::string digest_;                           // the content digest (recorded and online runs)
     std::optional<RunKind> runAsked_;              // a fresh run to begin at the end of this frame
     std::optional<GameRun> run_;
+    bool awayPauses_ = true;     // the setting "pauseWhenAway" outside a run's game
     long long framesBefore_ = 0; // frames and seconds of the engines before this one
     double secondsBefore_ = 0;
     bool demo_ = false;

@@ -125,13 +125,18 @@ void Window::handleEvent(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
         if (e.window.windowID != SDL_GetWindowID(window_)) break;
         switch (e.window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: exposed_ = true; break;
         case SDL_WINDOWEVENT_FOCUS_LOST: set(focused_, false); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: set(focused_, true); break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN: set(minimized_, true); break;
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED: set(minimized_, false); break;
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            exposed_ = true;
+            set(minimized_, false);
+            break;
         case SDL_WINDOWEVENT_CLOSE: close(); break;
         default: break;
         }

@@ -70,6 +70,13 @@ public:
 
     // Shows the back buffer (visible windows; nothing offscreen).
     void swap();
+    // Whether the window was shown, uncovered, restored or resized since the last call: what it
+    // showed may be gone and must be drawn again.
+    bool takeExposed() {
+        const bool was = exposed_;
+        exposed_ = false;
+        return was;
+    }
 
     SDL_Window* sdlWindow() const { return window_; }
     void* glContext() const { return context_; } // SDL_GLContext
@@ -84,6 +91,7 @@ private:
     bool minimized_ = false;
     bool background_ = false;
     bool quitSent_ = false;
+    bool exposed_ = true;
 };
 
 } // namespace engine

@@ -51,6 +51,28 @@ TEST_F(WindowTest, DrawsIntoTheDrawableAndPublishesItsSize) {
     EXPECT_TRUE(near(rendertest::pixelAt(rgb, pw, ph, 2, 2), {0, 0, 255}));
 }
 
+// A settled window is not drawn again, until it is uncovered: what it showed may be gone.
+TEST_F(WindowTest, ASettledWindowRestsAndIsDrawnAgainWhenUncovered) {
+    Window* w = rs->window();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rs->resting());
+    addCamera({0, 0, -10}, {0, 0, 0});
+    addShape("Box", PrimitiveMesh::Box, {0, 0, 0}, {1, 1, 0, 1}, unlit());
+    for (int i = 0; i < 4; ++i) e.step(0.02f);
+    const long long drawn = rs->framesPresented();
+    e.step(0.02f);
+    EXPECT_TRUE(rs->lastFrameRested());
+    SDL_Event exposed{};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    exposed.window.windowID = SDL_GetWindowID(w->sdlWindow());
+    w->handleEvent(exposed);
+    e.step(0.02f);
+    EXPECT_EQ(rs->framesPresented(), drawn + 1);
+    e.step(0.02f);
+    EXPECT_TRUE(rs->lastFrameRested());
+}
+
 TEST_F(WindowTest, F11TogglesFullscreen) {
     Window* w = rs->window();
     ASSERT_NE(w, nullptr);
