@@ -33,6 +33,11 @@ struct FieldCodec;
 // The fields of a plain record type (engine/core/FieldCodec.h).
 template <class R>
 class RecordFields;
+// Whether a codec for M is declared here (engine/core/FieldCodec.h, or a type's own header).
+template <class M>
+concept HasFieldCodec = requires {
+    sizeof(FieldCodec<M>);
+};
 
 struct FieldInfo {
     std::string name;
@@ -81,6 +86,8 @@ public:
 
     template <class M, class Owner>
     requires std::is_base_of_v<Owner, T> Describe& field(const std::string& name, M Owner::*member) {
+        static_assert(HasFieldCodec<M>, "no field codec for this member's type: the source that describes "
+                                        "fields includes engine/core/FieldCodec.h (and the type's own codec)");
         FieldInfo f;
         f.name = name;
         f.typeName = FieldCodec<M>::typeName();
