@@ -206,7 +206,7 @@ nlohmann::json Program::summary() const {
     s["best"] = engine::Preferences::getInt(ScoreManager::kBestScoreKey, 0);
     s["birdsThrown"] = PlayStats::birdsThrown;
     s["flicks"] = PlayStats::flicks;
-    s["games"] = PlayStats::games;
+    s["games"] = gamesEnded_;
     return s;
 }
 
@@ -337,6 +337,7 @@ std::unique_ptr<Program> Program::start(const Options& o, int& exitCode, bool de
     PlayStats::reset();
 
     p.engine_ = std::make_unique<engine::Engine>();
+    p.countGames();
     engine::Engine& engine = *p.engine_;
     // A window always draws with GL; a headless run draws only when pictures are asked for.
     const bool drawHeadless =
@@ -413,6 +414,18 @@ void Program::addAutoPlayer(std::uint64_t seed) {
     player->dontDestroyOnLoad();
 }
 
+void Program::countGames() {
+    auto join = [this](GameSession& session) {
+        // The score of each game as it ends, before anything can start the next one.
+        sessionGameOver_ = session.gameOver.connect([this] {
+            ++gamesEnded_;
+            lastEndedScore_ = currentScore().value_or(0);
+            if (!options_.statsPath.empty()) report_.gameOver();
+        });
+    };
+    sessions_ = GameSession::published().connect(join);
+}
+
 bool Program::recordingNow() const { return !options_.recordPath.empty() || (run_ && run_->gameOver.connected()); }
 
 bool Program::startInstead(std::optional<RunKind> asked) {
@@ -474,6 +487,7 @@ void Program::beginRun(RunKind kind) {
 #endif
     engine_.reset();
     engine_ = std::move(next);
+    countGames();
     engine::Application::setContinuesLaunch(true);
     engine_->setSceneSource(engine::Layout::sceneSource(buildList_));
     engine::Random::seed(seed);
@@ -563,7 +577,7 @@ bool Program::running() const {
     if (o.seconds &&
         (secondsBefore_ + engine::Time::realtimeSinceStartup() >= *o.seconds - 1e-9 || elapsed_ > *o.seconds + 1.0))
         return false;
-    if (o.games && PlayStats::games >= *o.games) return false;
+    if (o.games && gamesEnded_ >= *o.games) return false;
     return !engine::Application::quitRequested();
 }
 
@@ -583,11 +597,6 @@ void Program::step(float dt) {
     engine_->step(dt);
     elapsed_ += dt;
     ++frames_;
-    // The score of each game as it ends, before anything can start the next one.
-    if (PlayStats::games > gamesEnded_) {
-        gamesEnded_ = PlayStats::games;
-        lastEndedScore_ = currentScore().value_or(0);
-    }
     if (!o.statsPath.empty()) report_.observe();
     // A resize takes effect when a frame begins (the window's events are taken then), so the
     // replay applies it at the start of the frame that first saw it.

@@ -87,6 +87,8 @@ private:
     // Whether a replay is being recorded now (--record, or a run's game not yet over).
     bool recordingNow() const;
     void addAutoPlayer(std::uint64_t seed);
+    // Counts the games of the current engine as their sessions tell of each game over.
+    void countGames();
 
     Options options_;
     std::unique_ptr<engine::Engine> engine_;
@@ -109,9 +111,11 @@ private:
     bool lastFrameDrawn_ = false;
     bool paced_ = true;
     long long frames_ = 0;
-    int gamesEnded_ = 0;           // games that ended in this run
-    long long lastEndedScore_ = 0; // the score of the last of them, as it ended
-    double elapsed_ = 0;           // seconds stepped, summed in double
+    int gamesEnded_ = 0;                 // games that ended in this run
+    engine::Connection sessions_;        // the current engine's sessions as they are published
+    engine::Connection sessionGameOver_; // the game over of the session published last
+    long long lastEndedScore_ = 0;       // the score of the last of them, as it ended
+    double elapsed_ = 0;                 // seconds stepped, summed in double
 };
 
 // Whether frames follow the clock, paced to the target frame rate, for someone playing at a
