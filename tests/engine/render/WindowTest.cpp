@@ -24,6 +24,7 @@ protected:
     void open(bool keepLastFrame) {
         if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
         if (rs) e.removeSystem(rs);
+        rs = nullptr;
         RenderOptions o;
         o.vsync = false;
         o.keepLastFrame = keepLastFrame;
@@ -52,6 +53,7 @@ TEST_F(WindowTest, DrawsIntoTheDrawableAndPublishesItsSize) {
     for (bool keep : {false, true}) {
         SCOPED_TRACE(keep ? "kept after it is shown" : "straight into the window");
         open(keep);
+        if (IsSkipped()) return;
         Window* w = rs->window();
         ASSERT_NE(w, nullptr);
         EXPECT_FALSE(w->offscreen());
