@@ -1,9 +1,11 @@
 # Sourced by the scripts that build libraries from Debian's source packages for another target
 # (web-deps.sh, windows-deps.sh), once each: the caller sets DEPS_NAME (its name in messages),
 # DEPS (its folder under build/: build/, stamps/ and the prefix), PREFIX, JOBS, DEPS_STEPS (how
-# many libraries it builds) and DEPS_CMAKE (the command that configures a CMake project for the
-# target), then builds each library with deps_cmake, or with deps_todo, deps_begin and
-# deps_finish around its own commands.
+# many libraries it builds), DEPS_CMAKE (the command that configures a CMake project for the
+# target) and optionally DEPS_FLAGS (CMake options for every library), then builds each library
+# with deps_cmake, or with deps_todo, deps_begin and deps_finish around its own commands. A
+# library's stamp holds the options it was built with: it is built again when they change (or its
+# stamp is removed).
 #
 # deb_source PACKAGE unpacks Debian's source of PACKAGE once, under build/deb-sources/src, and
 # prints its folder.
@@ -67,23 +69,25 @@ deb_source() {
 }
 
 mkdir -p "$DEPS"/{build,stamps} "$PREFIX"
+declare -p DEPS_FLAGS >/dev/null 2>&1 || DEPS_FLAGS=()
 deps_step=0
 deps_started=$SECONDS
 
-# deps_todo PACKAGE: counts PACKAGE in the list; true when it is still to be built, false when
-# its stamp says it was built before.
+# deps_todo PACKAGE [OPTIONS]: counts PACKAGE in the list; true when it is still to be built,
+# false when its stamp says it was built before with the same OPTIONS.
 deps_todo() {
   deps_step=$((deps_step + 1))
-  [ ! -f "$DEPS/stamps/$1" ]
+  [ ! -f "$DEPS/stamps/$1" ] || [ "$(cat "$DEPS/stamps/$1")" != "${2:-}" ]
 }
 # deps_begin TEXT: announces the library being built with its place in the list.
 deps_begin() {
   deps_started=$SECONDS
   echo "$DEPS_NAME: [$deps_step/$DEPS_STEPS] $1"
 }
-# deps_finish PACKAGE: the library is built; its stamp keeps it.
+# deps_finish PACKAGE [OPTIONS]: the library is built; its stamp keeps it with the options it was
+# built with.
 deps_finish() {
-  touch "$DEPS/stamps/$1"
+  printf '%s\n' "${2:-}" >"$DEPS/stamps/$1"
   echo "$DEPS_NAME:   $1 done in $((SECONDS - deps_started)) s"
 }
 
@@ -117,12 +121,16 @@ deps_progress() {
 # installs one CMake library into the prefix, from Debian's source of PACKAGE or from DIR, and
 # stamps it. Its output goes to build/PACKAGE.log, whose end is shown when a step fails.
 deps_cmake() {
-  local pkg=$1 src=""
+  local pkg=$1 src="" given=""
   shift
-  deps_todo "$pkg" || return 0
   if [ "${1:-}" = --source ]; then
-    src=$2
+    given=$2
     shift 2
+  fi
+  local flags=("${DEPS_FLAGS[@]}" "$@")
+  deps_todo "$pkg" "${flags[*]}" || return 0
+  if [ -n "$given" ]; then
+    src=$given
   else
     src=$(deb_source "$pkg") || { echo "$DEPS_NAME: cannot get the source of $pkg" >&2; exit 1; }
   fi
@@ -132,10 +140,10 @@ deps_cmake() {
   "${DEPS_CMAKE[@]}" -S "$src" -B "$DEPS/build/$pkg" -G Ninja \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PREFIX" \
     -DCMAKE_FIND_ROOT_PATH="$PREFIX" -DCMAKE_PREFIX_PATH="$PREFIX" \
-    -DBUILD_SHARED_LIBS=OFF -DCMAKE_POLICY_DEFAULT_CMP0077=NEW "$@" >"$log" 2>&1 ||
+    -DBUILD_SHARED_LIBS=OFF -DCMAKE_POLICY_DEFAULT_CMP0077=NEW "${flags[@]}" >"$log" 2>&1 ||
     { tail -n 40 "$log"; exit 1; }
   cmake --build "$DEPS/build/$pkg" -j "$JOBS" 2>&1 | deps_progress "$pkg" "$log" &&
     cmake --install "$DEPS/build/$pkg" >>"$log" 2>&1 ||
     { tail -n 40 "$log"; exit 1; }
-  deps_finish "$pkg"
+  deps_finish "$pkg" "${flags[*]}"
 }

@@ -39,8 +39,8 @@ openal_source() {
   sed -i '/^    export(TARGETS OpenAL$/,/FILE OpenALTargets.cmake)$/d' "$copy/CMakeLists.txt"
   echo "$copy"
 }
-[ -f "$DEPS/stamps/openal-soft" ] || openal_src=$(openal_source)
-deps_cmake openal-soft --source "${openal_src:-}" -DLIBTYPE=STATIC -DALSOFT_UTILS=OFF -DALSOFT_EXAMPLES=OFF \
+openal_src=$(openal_source)
+deps_cmake openal-soft --source "$openal_src" -DLIBTYPE=STATIC -DALSOFT_UTILS=OFF -DALSOFT_EXAMPLES=OFF \
   -DALSOFT_TESTS=OFF -DALSOFT_INSTALL_CONFIG=OFF -DALSOFT_INSTALL_HRTF_DATA=OFF -DALSOFT_INSTALL_AMBDEC_PRESETS=OFF \
   -DALSOFT_INSTALL_EXAMPLES=OFF -DALSOFT_INSTALL_UTILS=OFF
 deps_cmake libsndfile -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DENABLE_EXTERNAL_LIBS=OFF \

@@ -1,10 +1,12 @@
 // Decoding of clips and clips made from samples in code: Ogg Vorbis (the game's own sounds)
-// through stb_vorbis, the one decoder on every platform (the browser build carries no codec
-// libraries), WAV and the other formats libsndfile reads through libsndfile. Samples are kept as
-// interleaved 16-bit PCM, the form OpenAL takes directly.
+// through stb_vorbis, the one decoder on every platform; on the desktop also WAV and the other
+// formats libsndfile reads (the browser build, which ships only Ogg Vorbis, carries no
+// libsndfile). Samples are kept as interleaved 16-bit PCM, the form OpenAL takes directly.
 #include "engine/audio/AudioClip.h"
 
+#ifndef __EMSCRIPTEN__
 #include <sndfile.h>
+#endif
 #define STB_VORBIS_HEADER_ONLY
 #include <stb/stb_vorbis.h>
 
@@ -24,6 +26,13 @@ namespace {
 constexpr std::size_t maxTotalSamples = std::size_t{1} << 28;
 constexpr int maxFrequency = 384000;
 
+// The sound files a clip's name may have, in the order they are looked for.
+#ifdef __EMSCRIPTEN__
+constexpr const char* kClipFiles[] = {".ogg"};
+#else
+constexpr const char* kClipFiles[] = {".wav", ".ogg"};
+#endif
+
 // Full scale is 32768 (libsndfile's own scale, so 16-bit files come back sample for sample);
 // +1.0 clips to 32767.
 std::int16_t toPcm16(float v) {
@@ -32,9 +41,11 @@ std::int16_t toPcm16(float v) {
     return static_cast<std::int16_t>(std::lrint(s));
 }
 
+#ifndef __EMSCRIPTEN__
 struct SndFileCloser {
     void operator()(SNDFILE* f) const { sf_close(f); }
 };
+#endif
 
 struct VorbisCloser {
     void operator()(stb_vorbis* v) const { stb_vorbis_close(v); }
@@ -55,6 +66,7 @@ std::string tooLong(const std::string& where, std::size_t channels) {
 
 // Files are opened by their own names: the wide ones on Windows, where the narrow calls (sf_open,
 // fopen) read names in the code page.
+#ifndef __EMSCRIPTEN__
 SNDFILE* openForReading(const std::filesystem::path& file, SF_INFO& info) {
 #if defined(_WIN32)
     return sf_wchar_open(file.c_str(), SFM_READ, &info);
@@ -62,6 +74,7 @@ SNDFILE* openForReading(const std::filesystem::path& file, SF_INFO& info) {
     return sf_open(file.c_str(), SFM_READ, &info);
 #endif
 }
+#endif
 
 std::FILE* openBinary(const std::filesystem::path& file) {
 #if defined(_WIN32)
@@ -139,6 +152,10 @@ std::shared_ptr<AudioClip> AudioClip::fromSamples(std::string name, const std::v
 
 std::shared_ptr<AudioClip> AudioClip::decodeFile(const std::filesystem::path& file, std::string& error) {
     if (file.extension() == ".ogg") return decodeVorbis(file, error);
+#ifdef __EMSCRIPTEN__
+    error = Files::utf8(file) + ": cannot decode: the browser build reads Ogg Vorbis (.ogg) only";
+    return nullptr;
+#else
     const std::string where = Files::utf8(file);
     SF_INFO info{};
     std::unique_ptr<SNDFILE, SndFileCloser> f(openForReading(file, info));
@@ -174,6 +191,7 @@ std::shared_ptr<AudioClip> AudioClip::decodeFile(const std::filesystem::path& fi
     std::shared_ptr<AudioClip> clip(new AudioClip(std::move(pcm), info.channels, info.samplerate));
     clip->setName(Files::utf8(file.stem()));
     return clip;
+#endif
 }
 
 std::shared_ptr<Asset> AudioClip::loadByName(const std::string& name, std::string& error) {
@@ -183,14 +201,14 @@ std::shared_ptr<Asset> AudioClip::loadByName(const std::string& name, std::strin
         return nullptr;
     }
     const std::filesystem::path folder = Assets::generatedRoot() / "sounds";
-    for (const char* ext : {".wav", ".ogg"}) {
+    std::string looked;
+    for (const char* ext : kClipFiles) {
         std::filesystem::path file = folder / (name + ext);
         std::error_code ec;
-        if (!std::filesystem::is_regular_file(file, ec)) continue;
-        return decodeFile(file, error);
+        if (std::filesystem::is_regular_file(file, ec)) return decodeFile(file, error);
+        looked += (looked.empty() ? "" : " and ") + name + ext;
     }
-    error = "no audio clip named '" + name + "' in " + Files::utf8(folder) + " (looked for " + name + ".wav and " +
-            name + ".ogg)";
+    error = "no audio clip named '" + name + "' in " + Files::utf8(folder) + " (looked for " + looked + ")";
     return nullptr;
 }
 

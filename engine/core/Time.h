@@ -21,7 +21,9 @@ void setMaximumDeltaTime(float seconds);
 } // namespace Time
 
 namespace Application {
-int targetFrameRate(); // -1 means "as the platform likes" (vsync or 60)
+// -1 means "as the platform likes" (vsync or 60). The desktop program paces frames to this rate,
+// and to at most 60 a second in any case.
+int targetFrameRate();
 void setTargetFrameRate(int fps);
 // Asks the program to end after the current frame.
 void quit();

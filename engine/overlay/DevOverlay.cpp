@@ -17,6 +17,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
 
 namespace engine {
@@ -89,6 +90,9 @@ void DevOverlay::endGUI() {
     if (Engine::hasCurrent()) Engine::current().setProfiling(open_);
     if (!open_) return;
     recordProfile();
+    // The overlay draws into the frame: it is drawn now even when the screen under it settled.
+    if (RenderSystem* render = Engine::hasCurrent() ? Engine::current().system<RenderSystem>() : nullptr)
+        render->drawFrameNow();
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();

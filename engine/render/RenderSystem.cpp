@@ -6,6 +6,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -55,7 +57,15 @@ RenderSystem::RenderSystem(RenderMode mode, std::unique_ptr<Window> window, std:
 }
 
 RenderSystem::~RenderSystem() {
+    if (resting_ && framesPresented_ + framesRested_ > 0)
+        Log::debug("render: " + std::to_string(framesPresented_) + " frames drawn, " + std::to_string(framesRested_) +
+                   " rested on an unchanged screen");
     backend_.reset(); // its GL objects go while the window's context is still alive
+}
+
+void RenderSystem::setResting(bool on) {
+    resting_ = on;
+    presentedValid_ = false;
 }
 
 void RenderSystem::pumpEvents() {
@@ -87,6 +97,44 @@ void RenderSystem::setFrameSize(int width, int height) {
 void RenderSystem::beginFrame() {
     pumpEvents();
     publishSize();
+    if (resolution_) {
+        previousFrameStart_ = frameStart_;
+        frameStart_ = Clock::now();
+    }
+}
+
+void RenderSystem::setDynamicResolution(bool on) {
+    if (on && backend_->scalesScene()) {
+#if defined(__EMSCRIPTEN__)
+        const auto measure = DynamicResolution::Measure::FrameInterval;
+#else
+        const auto measure = DynamicResolution::Measure::WorkTime;
+#endif
+        if (!resolution_) resolution_ = std::make_unique<DynamicResolution>(measure);
+    } else {
+        resolution_.reset();
+    }
+    sceneScale_ = resolution_ ? resolution_->scale() : 1.0f;
+    backend_->setSceneScale(sceneScale_);
+}
+
+void RenderSystem::adaptResolution() {
+    const bool intervalKnown = previousFrameDrawn_;
+    previousFrameDrawn_ = true;
+    double ms = 0;
+    if (resolution_->measure() == DynamicResolution::Measure::WorkTime) {
+        ms = std::chrono::duration<double, std::milli>(Clock::now() - frameStart_).count();
+    } else {
+        if (!intervalKnown) return;
+        ms = std::chrono::duration<double, std::milli>(frameStart_ - previousFrameStart_).count();
+    }
+    resolution_->setFloor(DynamicResolution::floorFor(width_, height_));
+    const float next = resolution_->update(ms);
+    if (next == sceneScale_) return;
+    Log::debug("render: the 3D is drawn at " + std::to_string(static_cast<int>(std::lround(next * 100))) +
+               " % of the frame (frames took " + std::to_string(static_cast<int>(std::lround(ms))) + " ms)");
+    sceneScale_ = next;
+    backend_->setSceneScale(next);
 }
 
 void RenderSystem::drawScreenQuad(const ScreenQuad& quad) { quads_.push_back(quad); }
@@ -97,10 +145,16 @@ void RenderSystem::renderScene() {
         stats_ = {};
         return;
     }
-    backend_->beginFrame(width_, height_);
-    frameOpen_ = true;
     stats_ = {};
-    if (!backend_->wantsDrawList()) return;
+    passes_.clear();
+    quadsDrawn_ = 0;
+    if (!backend_->wantsDrawList()) {
+        // Nothing is gathered; the frame still begins and ends (a capture sees its size).
+        backend_->beginFrame(width_, height_);
+        frameOpen_ = true;
+        return;
+    }
+    frameGathered_ = true;
 
     // Everything that draws, gathered once for all cameras.
     std::vector<Candidate> opaque, transparent;
@@ -146,6 +200,7 @@ void RenderSystem::renderScene() {
     }
 
     const float now = Time::time();
+    std::size_t scratch = 0; // each pass keeps its own ribbons: passes may be drawn later
     for (Camera* cam : Camera::allCameras()) {
         Vector4 r = cam->drawnPixelRect();
         RenderPass pass;
@@ -169,7 +224,6 @@ void RenderSystem::renderScene() {
         std::vector<std::pair<float, DrawItem>> blended;
         blended.reserve(transparent.size() + trails.size());
         for (const Candidate& c : transparent) blended.emplace_back(Vector3::dot(c.position - eye, forward), c.item);
-        std::size_t scratch = 0;
         for (TrailRenderer* t : trails) {
             if (scratch == trailMeshes_.size()) trailMeshes_.push_back(std::make_unique<Mesh>());
             Mesh& ribbon = *trailMeshes_[scratch];
@@ -191,28 +245,84 @@ void RenderSystem::renderScene() {
                 ++stats_.drawCalls;
                 stats_.triangles += item.mesh->triangleCount();
             }
-        backend_->drawPass(pass);
+        passes_.push_back(std::move(pass));
     }
+    // Without resting the frame is drawn as it is gathered; a resting one waits for present().
+    if (!resting_) openFrame();
 }
 
-void RenderSystem::flushQuads() {
-    if (!frameOpen_ || !backend_->wantsDrawList()) quads_.clear(); // a frame not drawn
-    if (quads_.empty()) return;
-    stats_.screenQuads += static_cast<int>(quads_.size());
-    backend_->drawScreenQuads(quads_);
+void RenderSystem::openFrame() {
+    if (frameOpen_ || !frameGathered_) return;
+    backend_->beginFrame(width_, height_);
+    frameOpen_ = true;
+    for (const RenderPass& pass : passes_) backend_->drawPass(pass);
+    drawQueuedQuads();
+}
+
+void RenderSystem::drawQueuedQuads() {
+    if (!frameOpen_ || !frameGathered_ || quadsDrawn_ == quads_.size()) return;
+    if (quadsDrawn_ == 0) {
+        backend_->drawScreenQuads(quads_);
+    } else {
+        const std::vector<ScreenQuad> later(quads_.begin() + static_cast<std::ptrdiff_t>(quadsDrawn_), quads_.end());
+        backend_->drawScreenQuads(later);
+    }
+    quadsDrawn_ = quads_.size();
+}
+
+void RenderSystem::drawFrameNow() {
+    if (!frameGathered_) return;
+    openFrame();
+    drawQueuedQuads();
+    // Something else draws into this frame next: the frame after it cannot rest on it.
+    presentedValid_ = false;
+    extraDrawing_ = true;
+}
+
+void RenderSystem::endGUI() { drawQueuedQuads(); }
+
+void RenderSystem::present() {
+    if (!frameGathered_) {
+        quads_.clear(); // a frame not drawn (or one the backend wants no list for)
+        if (frameOpen_) backend_->endFrame();
+        frameOpen_ = false;
+        return;
+    }
+    stats_.screenQuads = static_cast<int>(quads_.size());
+    bool rest = false;
+    if (resting_) {
+        key_.clear();
+        key_.addFrame(width_, height_, sceneScale_);
+        for (const RenderPass& pass : passes_) key_.addPass(pass);
+        for (const ScreenQuad& q : quads_) key_.addQuad(q);
+        const bool exposed = window_ && window_->takeExposed();
+        rest = !frameOpen_ && presentedValid_ && !exposed && key_ == presentedKey_;
+    }
+    if (rest) {
+        ++framesRested_;
+        previousFrameDrawn_ = false;
+    } else {
+        openFrame();
+        drawQueuedQuads();
+        backend_->endFrame();
+        ++framesPresented_;
+        if (resolution_) adaptResolution();
+        if (resting_) {
+            std::swap(presentedKey_, key_);
+            presentedValid_ = !extraDrawing_;
+        }
+    }
+    lastFrameRested_ = rest;
+    extraDrawing_ = false;
+    frameOpen_ = false;
+    frameGathered_ = false;
     quads_.clear();
 }
 
-void RenderSystem::endGUI() { flushQuads(); }
-
-void RenderSystem::present() {
-    flushQuads();
-    if (!frameOpen_) return;
-    backend_->endFrame();
-    frameOpen_ = false;
-}
-
 std::vector<std::uint8_t> RenderSystem::captureRGB(int& width, int& height) {
+    // A frame that was going to rest is drawn, so that what is read is this frame.
+    openFrame();
+    drawQueuedQuads();
     return backend_->readPixelsRGB(width, height);
 }
 
@@ -242,6 +352,8 @@ std::unique_ptr<RenderSystem> createRenderSystem(RenderMode mode, int width, int
         wo.offscreen = offscreen;
         wo.vsync = options.vsync;
         wo.gles = options.gles || detail::kOnlyGLES;
+        const bool direct = !offscreen && !options.keepLastFrame;
+        wo.depthBuffer = direct;
         auto window = std::make_unique<Window>(wo);
         GLBackend::Options bo;
         bo.gles = options.gles || detail::kOnlyGLES;
@@ -249,6 +361,7 @@ std::unique_ptr<RenderSystem> createRenderSystem(RenderMode mode, int width, int
         // A window on a software rasteriser keeps its frame rate without multisampling; offscreen
         // frames (screenshots) are few and keep their smooth edges.
         bo.msaaInSoftware = offscreen;
+        bo.drawToWindow = direct;
         Window* raw = window.get();
         if (!offscreen) bo.swap = [raw] { raw->swap(); };
         int fw = offscreen ? width : raw->drawableWidth();
@@ -256,9 +369,15 @@ std::unique_ptr<RenderSystem> createRenderSystem(RenderMode mode, int width, int
         auto backend = std::make_unique<GLBackend>(fw, fh, bo);
         Log::debug(std::string("render: ") + backend->name() + " on '" + backend->rendererName() + "', " +
                    std::to_string(fw) + "x" + std::to_string(fh) +
-                   (backend->msaaSamples() ? ", " + std::to_string(backend->msaaSamples()) + "x multisampling" : ""));
-        return std::make_unique<RenderSystem>(offscreen ? RenderMode::Offscreen : RenderMode::Window, std::move(window),
-                                              std::move(backend), fw, fh);
+                   (backend->msaaSamples() ? ", " + std::to_string(backend->msaaSamples()) + "x multisampling" : "") +
+                   (backend->drawsToWindow() ? ", straight into the window" : ""));
+        auto system = std::make_unique<RenderSystem>(offscreen ? RenderMode::Offscreen : RenderMode::Window,
+                                                     std::move(window), std::move(backend), fw, fh);
+        // A window shows a settled screen without drawing it again, and on a software
+        // rasteriser draws its 3D smaller when frames run late; offscreen frames are read.
+        system->setResting(!offscreen);
+        system->setDynamicResolution(!offscreen);
+        return system;
     };
 
     if (mode == RenderMode::Window) {

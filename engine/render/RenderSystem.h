@@ -13,12 +13,15 @@
 //   engine::ScreenCapture::writePng("shot.png"); // the last frame, at exit
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/render/DynamicResolution.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/render/detail/FrameKey.h"
 
 namespace engine {
 
@@ -36,6 +39,11 @@ struct RenderOptions {
     bool vsync = true;
     int msaaSamples = 4;
     bool gles = false; // draw through an OpenGL ES 3.0 context (always so in the browser)
+    // A visible window without multisampling draws straight into its own framebuffer, and a frame
+    // is then read back only while it is made (end-of-frame routines). With this, frames go
+    // through the backend's framebuffer and stay readable after they are shown (a screenshot
+    // taken at exit), at the cost of a copy a frame.
+    bool keepLastFrame = false;
 };
 
 struct FrameStats {
@@ -87,6 +95,29 @@ public:
     // What the last frame drew.
     const FrameStats& lastFrameStats() const { return stats_; }
 
+    // Resting (on for a visible window): a frame whose draw list is exactly that of the frame on
+    // screen (same size, passes, cameras, lights, items with their meshes, materials and
+    // placements, screen quads with their textures) is not drawn or presented again; everything
+    // else of the frame runs. A window uncovered or restored is drawn again at once. Captures see
+    // the frame either way.
+    void setResting(bool on);
+    bool resting() const { return resting_; }
+    // Frames drawn and shown, and frames that rested, since start; whether the last one rested.
+    long long framesPresented() const { return framesPresented_; }
+    long long framesRested() const { return framesRested_; }
+    bool lastFrameRested() const { return lastFrameRested_; }
+    // Draws this frame now, whatever resting would decide, for something that draws into it
+    // next (the developer overlay); the frame after it is drawn too.
+    void drawFrameNow();
+
+    // Dynamic resolution (on for a visible window on a software rasteriser): the camera passes
+    // are drawn at the scale DynamicResolution picks from the drawn frames' times, the screen
+    // quads at full size. Ignored by a backend that cannot scale its passes.
+    void setDynamicResolution(bool on);
+    bool dynamicResolution() const { return resolution_ != nullptr; }
+    // The scale the camera passes are drawn at (1 without dynamic resolution).
+    float sceneScale() const { return sceneScale_; }
+
     // The frame as 8-bit RGB, top row first: the one being made when called before present
     // (from a routine waiting for the end of the frame), else the last one shown.
     std::vector<std::uint8_t> captureRGB(int& width, int& height);
@@ -98,15 +129,31 @@ public:
     void sceneLoaded(Scene& scene) override;
 
 private:
-    void flushQuads();
+    void adaptResolution(); // feeds a drawn frame's time to the dynamic resolution
+    void openFrame();       // begins the backend's frame and draws the passes and quads so far
+    void drawQueuedQuads(); // the quads queued since, when the frame is open
 
     RenderMode mode_;
     std::unique_ptr<Window> window_; // destroyed after the backend (it holds the context)
     std::unique_ptr<RenderBackend> backend_;
     int width_, height_;
-    bool frameOpen_ = false;
+    bool frameOpen_ = false;     // the backend's frame has begun
+    bool frameGathered_ = false; // this frame's passes are gathered and waiting to be shown
     bool drawing_ = true;
+    std::vector<RenderPass> passes_;
     std::vector<ScreenQuad> quads_;
+    std::size_t quadsDrawn_ = 0; // of quads_, sent to the backend
+    bool resting_ = false;
+    detail::FrameKey key_, presentedKey_;
+    bool presentedValid_ = false; // presentedKey_ says what is on screen
+    bool extraDrawing_ = false;   // something drew into this frame beside its draw list
+    bool lastFrameRested_ = false;
+    long long framesPresented_ = 0, framesRested_ = 0;
+    float sceneScale_ = 1.0f;
+    std::unique_ptr<DynamicResolution> resolution_;
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point frameStart_{}, previousFrameStart_{};
+    bool previousFrameDrawn_ = false; // the interval to this frame is one between drawn frames
     FrameStats stats_;
     std::shared_ptr<Material> defaultMaterial_;
     std::vector<std::unique_ptr<Mesh>> trailMeshes_; // scratch ribbons, reused every pass

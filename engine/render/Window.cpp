@@ -53,7 +53,8 @@ Window::Window(const Options& options) : options_(options) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     }
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0); // the renderer draws into its own framebuffer
+    // The renderer draws into its own framebuffer, or straight into this one, which then needs depth.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, options_.depthBuffer ? 24 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
 
     pinGLDriver(); // before SDL loads it for the window
@@ -141,13 +142,18 @@ void Window::handleEvent(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
         if (e.window.windowID != SDL_GetWindowID(window_)) break;
         switch (e.window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: exposed_ = true; break;
         case SDL_WINDOWEVENT_FOCUS_LOST: set(focused_, false); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: set(focused_, true); break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN: set(minimized_, true); break;
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED: set(minimized_, false); break;
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            exposed_ = true;
+            set(minimized_, false);
+            break;
         case SDL_WINDOWEVENT_CLOSE: close(); break;
         default: break;
         }

@@ -30,8 +30,9 @@ public:
         int height = 720;
         std::string title = "Gobbledorf";
         bool offscreen = false;
-        bool vsync = true; // visible windows only
-        bool gles = false; // ask for OpenGL ES 3.0 instead of OpenGL 3.3 core
+        bool vsync = true;        // visible windows only
+        bool gles = false;        // ask for OpenGL ES 3.0 instead of OpenGL 3.3 core
+        bool depthBuffer = false; // a depth buffer in the window's framebuffer (drawn into directly)
     };
 
     // Opens the window and makes its GL context current. Throws std::runtime_error with SDL's
@@ -70,6 +71,13 @@ public:
 
     // Shows the back buffer (visible windows; nothing offscreen).
     void swap();
+    // Whether the window was shown, uncovered, restored or resized since the last call: what it
+    // showed may be gone and must be drawn again.
+    bool takeExposed() {
+        const bool was = exposed_;
+        exposed_ = false;
+        return was;
+    }
 
     SDL_Window* sdlWindow() const { return window_; }
     void* glContext() const { return context_; } // SDL_GLContext
@@ -84,6 +92,7 @@ private:
     bool minimized_ = false;
     bool background_ = false;
     bool quitSent_ = false;
+    bool exposed_ = true;
 };
 
 } // namespace engine

@@ -26,6 +26,16 @@ fi
 # One Wine server for a whole test run: a server that lingers a minute after its last program,
 # so that no program starts while the server of the one before is going away (which fails it).
 # Started under the lock, so that programs starting at once do not race to start servers of
-# their own; a later start finds the server running and leaves it be.
-flock -o "$WINEPREFIX.lock" wineserver -p60 >/dev/null 2>&1 || true
+# their own; a later start finds the server running (status 2) and leaves it be.
+# The first program of a server's session starts Wine's services (services.exe, winedevice,
+# plugplay, explorer), which live as long as the server and keep the standard streams they were
+# given: started by a program whose caller reads its output through a pipe (ctest, GoogleTest's
+# discovery), they would hold that pipe open long after the program ended, and the caller would
+# wait for it until its timeout. So a new server's first program is one of ours, on /dev/null.
+(
+  flock 9
+  if wineserver -p60 </dev/null >/dev/null 2>&1 9>&-; then
+    wine cmd.exe /c exit 0 </dev/null >/dev/null 2>&1 9>&- || true
+  fi
+) 9>"$WINEPREFIX.lock"
 exec wine "$@"

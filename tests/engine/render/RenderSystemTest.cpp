@@ -180,6 +180,106 @@ TEST_F(NullRenderTest, WithoutRecordingNothingIsGatheredYetFramesRunAndCapture) 
     EXPECT_EQ(system->lastFrameStats().drawCalls, 1);
 }
 
+// A resting render system shows a frame only when it would differ from the one on screen.
+struct ChangeCase {
+    const char* what;
+    std::function<void(MeshRenderer&, Camera&, RenderSystem&)> change;
+};
+
+TEST_F(NullRenderTest, ARestingScreenIsDrawnAgainOnlyWhenSomethingOnItChanges) {
+    system->setResting(true);
+    Camera* cam = addCamera({0, 0, -10}, {0, 0, 0});
+    auto material = unlit({1, 0, 0, 1});
+    MeshRenderer* box = addShape("Box", PrimitiveMesh::Box, {0, 0, 0}, Color::white(), material);
+    auto texture = std::make_shared<Texture>(2, 2, std::vector<std::uint8_t>(16, 255));
+    // A canvas-like quad queued every frame, as the UI system does.
+    Color quadColor = Color::white();
+    struct Queue : Component {
+        std::function<void()> each;
+        void onGUI() override { each(); }
+    };
+    e.createGameObject("Queue")->addComponent<Queue>()->each = [&] {
+        ScreenQuad q;
+        q.corners[1] = {10, 0};
+        q.corners[2] = {10, 10};
+        q.corners[3] = {0, 10};
+        q.color = quadColor;
+        q.texture = texture;
+        system->drawScreenQuad(q);
+    };
+    auto drawnOf = [&](int frames) {
+        const int before = backend->framesEnded();
+        for (int i = 0; i < frames; ++i) e.step(0.02f);
+        return backend->framesEnded() - before;
+    };
+    EXPECT_EQ(drawnOf(1), 1) << "the first frame";
+    EXPECT_EQ(drawnOf(5), 0) << "nothing changed";
+    EXPECT_TRUE(system->lastFrameRested());
+
+    const ChangeCase changes[] = {
+        {"an object moves",
+         [](MeshRenderer& r, Camera&, RenderSystem&) {
+             r.transform().translate({0.1f, 0, 0});
+         }},
+        {"the camera turns",
+         [](MeshRenderer&, Camera& c, RenderSystem&) {
+             c.transform().rotate({0, 1, 0});
+         }},
+        {"a shared material fades", [&](MeshRenderer&, Camera&, RenderSystem&) { material->color.a = 0.5f; }},
+        {"a tint changes",
+         [](MeshRenderer& r, Camera&, RenderSystem&) {
+             r.color = {0, 1, 0, 1};
+         }},
+        {"a quad's colour changes", [&](MeshRenderer&, Camera&, RenderSystem&) { quadColor.a = 0.25f; }},
+        {"a quad's picture is redrawn",
+         [&](MeshRenderer&, Camera&, RenderSystem&) { texture->setPixels(2, 2, std::vector<std::uint8_t>(16, 7)); }},
+        {"the ambient light changes",
+         [](MeshRenderer&, Camera&, RenderSystem&) {
+             RenderSettings::setAmbientLight({0.3f, 0.3f, 0.3f, 1});
+         }},
+        {"the object is hidden", [](MeshRenderer& r, Camera&, RenderSystem&) { r.setEnabled(false); }},
+    };
+    for (const ChangeCase& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.change(*box, *cam, *system);
+        EXPECT_EQ(drawnOf(1), 1);
+        EXPECT_EQ(drawnOf(3), 0) << "and it rests again";
+    }
+
+    // A capture of a resting frame draws it, so that what is read is this frame.
+    struct Grab : Component {
+        RenderSystem* rs = nullptr;
+        int width = 0;
+        void start() override {
+            startRoutine([](Grab* g) -> Routine {
+                co_await WaitEndOfFrame{};
+                int h2 = 0;
+                g->rs->captureRGB(g->width, h2);
+            }(this));
+        }
+    };
+    e.createGameObject("Grab")->addComponent<Grab>()->rs = system;
+    EXPECT_EQ(drawnOf(1), 1) << "captured";
+    int w = 0, h = 0;
+    ScreenCapture::captureRGB(w, h);
+    EXPECT_EQ(w, 320);
+    // Something drawing into the frame itself (the overlay) makes it, and the next one, drawn.
+    struct Overlay : Component {
+        RenderSystem* rs = nullptr;
+        bool on = true;
+        void onGUI() override {
+            if (on) rs->drawFrameNow();
+        }
+    };
+    auto* overlay = e.createGameObject("Overlay")->addComponent<Overlay>();
+    overlay->rs = system;
+    EXPECT_EQ(drawnOf(2), 2);
+    overlay->on = false;
+    EXPECT_EQ(drawnOf(1), 1) << "the overlay's last drawing is wiped";
+    EXPECT_EQ(drawnOf(2), 0);
+    EXPECT_EQ(system->framesPresented() + system->framesRested(), e.timeState().frameCount);
+}
+
 TEST_F(NullRenderTest, ScreenQuadsAreDrawnOnceInTheFrameTheyWereQueued) {
     addCamera({0, 0, -10}, {0, 0, 0});
     ScreenQuad q;

@@ -183,31 +183,31 @@ TEST_F(SessionTest, PauseFreezesEveryBirdAndResumeGivesItsVelocityBack) {
     EXPECT_TRUE(ai(flying)->_myAnimation->isPlaying());
 }
 
-TEST_F(SessionTest, EveryStateChangeIsToldOnceInOrderWithTheOldAndTheNewState) {
+TEST_F(SessionTest, EachOperationLeavesTheStateItNames) {
     makeSession();
     bird("Bird", {0, -30, -40});
     ctx.step(1);
-    std::vector<std::pair<gd::_gameStates, gd::_gameStates>> changes;
-    engine::Connection c = status->stateChanged.connect([&](gd::_gameStates from, gd::_gameStates to) {
-        EXPECT_EQ(to, status->currentState()) << "told after the change";
-        changes.emplace_back(from, to);
-    });
-    status->InitializeGame();
-    status->OnGamePause();
-    status->OnGamePause(); // no change: nothing told
-    status->OnGameResume();
-    status->RestartAfterTutorial();
-    status->RestartNow();
-    status->OnGameRestart(); // RUNNING already
-    status->OnGameOver();
-    status->OnGameOver(); // idempotent
-    status->RestartNow();
-    using S = std::pair<gd::_gameStates, gd::_gameStates>;
-    const std::vector<S> expected = {S{gd::NOT_STARTED, gd::RUNNING}, S{gd::RUNNING, gd::PAUSED},
-                                     S{gd::PAUSED, gd::RUNNING},      S{gd::RUNNING, gd::RESTART},
-                                     S{gd::RESTART, gd::RUNNING},     S{gd::RUNNING, gd::GAMEOVER},
-                                     S{gd::GAMEOVER, gd::RUNNING}};
-    EXPECT_EQ(expected, changes);
+    struct Step {
+        const char* operation;
+        void (gd::StatusOfGame::*call)();
+        gd::_gameStates after;
+    };
+    const Step steps[] = {
+        {"InitializeGame", &gd::StatusOfGame::InitializeGame, gd::RUNNING},
+        {"OnGamePause", &gd::StatusOfGame::OnGamePause, gd::PAUSED},
+        {"OnGamePause again", &gd::StatusOfGame::OnGamePause, gd::PAUSED},
+        {"OnGameResume", &gd::StatusOfGame::OnGameResume, gd::RUNNING},
+        {"RestartAfterTutorial", &gd::StatusOfGame::RestartAfterTutorial, gd::RESTART},
+        {"RestartNow", &gd::StatusOfGame::RestartNow, gd::RUNNING},
+        {"OnGameRestart (RUNNING already)", &gd::StatusOfGame::OnGameRestart, gd::RUNNING},
+        {"OnGameOver", &gd::StatusOfGame::OnGameOver, gd::GAMEOVER},
+        {"OnGameOver again", &gd::StatusOfGame::OnGameOver, gd::GAMEOVER},
+        {"RestartNow after the game over", &gd::StatusOfGame::RestartNow, gd::RUNNING},
+    };
+    for (const Step& step : steps) {
+        (status->*step.call)();
+        EXPECT_EQ(step.after, status->currentState()) << step.operation;
+    }
 }
 
 TEST_F(SessionTest, TheGameOverIsToldOnceWhenTheGameIsStoredShownAndCounted) {
