@@ -208,7 +208,8 @@ TEST_F(OnlineClientTest, WithoutADataFolderRunsAreSentFromMemoryAndNothingIsWrit
     client->submit(t, 10, "replay\n", wall);
     ASSERT_TRUE(settle([&] { return client->lastGame().state == State::Unsaved; }));
     std::vector<std::string> written;
-    for (const auto& e : std::filesystem::directory_iterator(dir.path())) written.push_back(e.path().filename());
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        written.push_back(e.path().filename().string());
     EXPECT_TRUE(written.empty()) << ::testing::PrintToString(written);
     server.start();
     ASSERT_TRUE(settle([&] { return client->pendingCount() == 0; }, 60, 10.0));
