@@ -31,17 +31,17 @@ EOF
 cat >"$DEB_SOURCES/next/sources.list" <<EOF
 deb-src [signed-by=$DEB_SOURCE_KEYRING] http://deb.debian.org/debian trixie main
 EOF
-declare -A deb_source_updated=()
 
 # deb_source_get LIST PACKAGE[/RELEASE] DIR: apt-get source into DIR through the list LIST (apt,
-# bookworm's; next, trixie's), its package index refreshed once per run.
+# bookworm's; next, trixie's), its package index refreshed once per run. deb_source runs in a
+# subshell ($(...)), so the run that refreshed a list is written beside it: its shell's $$.
 deb_source_get() {
   local d=$DEB_SOURCES/$1
   local opts=(-o "Dir::Etc::SourceList=$d/sources.list" -o "Dir::Etc::SourceParts=$d/parts"
     -o "Dir::State::Lists=$d/lists" -o "Dir::Cache=$d/cache")
-  if [ -z "${deb_source_updated[$1]:-}" ]; then
+  if [ "$(cat "$d/updated-by" 2>/dev/null)" != "$$" ]; then
     apt-get "${opts[@]}" -q update >&2 || return 1
-    deb_source_updated[$1]=1
+    echo "$$" >"$d/updated-by"
   fi
   rm -rf "$3" && mkdir -p "$3"
   (cd "$3" && apt-get "${opts[@]}" -q source "$2" >&2)
