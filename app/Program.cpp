@@ -38,6 +38,7 @@
 #ifdef GD_DEV_OVERLAY
 #include "engine/overlay/DevOverlay.h"
 #endif
+#include "engine/ui/Overlay.h"
 #include "engine/ui/UITypes.h"
 #include "framework/host/desktop/DesktopInterfaceHandler.h"
 #include "framework/online/OnlineClient.h"
@@ -351,6 +352,8 @@ std::unique_ptr<Program> Program::start(const Options& o, int& exitCode, bool de
     systemOptions.height = o.height;
     // Headless frames are only looked at through --screenshot: smooth edges then, speed otherwise.
     if (headless && o.screenshotPath.empty()) systemOptions.renderOptions.msaaSamples = 0;
+    // The screenshot at exit reads the last frame after it was shown.
+    systemOptions.renderOptions.keepLastFrame = !o.screenshotPath.empty();
     systemOptions.audio = {.useDefaultDevice = !headless, .useOpenAL = true};
     // The systems in frame order (engine/runtime/Systems.h says why that order).
     engine::RenderSystem* renderSystem = engine::addSystems(engine, systemOptions).render;
@@ -534,16 +537,18 @@ void Program::beginRun(RunKind kind) {
     // fresh home screen takes presses. Those frames run at once, undrawn.
     if (options_.autoplay) return;
     renderSystem_->setDrawing(false);
-    for (int i = 0; i < kMaxSettleFrames; ++i) {
+    int settleFrames = 0;
+    for (; settleFrames < kMaxSettleFrames; ++settleFrames) {
         MyHomeScreenManager* home = nullptr;
         engine_->forEachObject([&home](engine::GameObject& o) {
             if (!home) home = o.getComponent<MyHomeScreenManager>();
         });
-        if (home && home->meState == eGUI_ITEMS_MANAGER_STATE::Settled) break;
+        if (home && home->meState == eGUI_ITEMS_MANAGER_STATE::Settled && !engine::Overlay::anyOpen()) break;
         engine_->step(kStandardStep);
         elapsed_ += kStandardStep;
         ++frames_;
     }
+    engine::Log::debug("online: the fresh home screen took " + std::to_string(settleFrames) + " frames to settle");
     renderSystem_->setDrawing(!drawLastFrameOnly_);
     engine::Input::injectKey(engine::KeyCode::Return, true);
     engine::Input::injectKey(engine::KeyCode::Return, false);

@@ -94,6 +94,7 @@
   let syncing = false;
   let dirty = false;
   let saveTimer = 0;
+  let saveFailures = 0; // saves that failed in a row
   function saveData() {
     saveTimer = 0;
     if (!dirty) return;
@@ -105,7 +106,17 @@
     syncing = true;
     FS.syncfs(false, (err) => {
       syncing = false;
-      if (err) console.warn("gobbledorf: the user data folder could not be saved: " + err);
+      if (!err) {
+        saveFailures = 0;
+        return;
+      }
+      // A file that went while it was being saved (a run sent and removed) fails the save: the
+      // folder is saved again a moment later, so what is on it now is what the next load finds
+      // (a few times in a row; a lasting failure waits for the next change).
+      console.warn("gobbledorf: the user data folder could not be saved: " + err);
+      if (++saveFailures > 5) return;
+      dirty = true;
+      if (!saveTimer) saveTimer = setTimeout(saveData, 500);
     });
   }
   function dataChanged(p) {

@@ -19,7 +19,10 @@ namespace engine {
 
 namespace {
 
-// --- Shaders: one body for both version lines; only the prelude differs. ---
+// --- Shaders: one body for both version lines; only the prelude differs. Each comes in
+// variants chosen by defines: TEXTURED (a texture is sampled; without it none is fetched at
+// all) and, for the scene, VERTEX_LIGHTING (the light is worked out per vertex, for software
+// rasterisers, where every fragment instruction counts, rather than per fragment). ---
 
 const char* kSceneVertex = R"(
 layout(location = 0) in vec3 aPosition;
@@ -30,45 +33,74 @@ uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
 uniform vec4 uUVTransform; // offset (xy) and scale (zw) of the main texture
-out vec3 vNormal;
-out vec2 vUV;
 out vec4 vColor;
+#ifdef TEXTURED
+out vec2 vUV;
+#endif
+#ifdef VERTEX_LIGHTING
+uniform int uLit;
+uniform vec3 uAmbient;
+uniform vec3 uLightDirection; // the way the light travels
+uniform vec3 uLightColor;
+out vec3 vLight;
+#else
+out vec3 vNormal;
+#endif
 void main() {
     gl_Position = uViewProjection * (uModel * vec4(aPosition, 1.0));
-    vNormal = uNormalMatrix * aNormal;
+    vec3 n = uNormalMatrix * aNormal;
+#ifdef VERTEX_LIGHTING
+    vLight = uLit != 0 ? uAmbient + uLightColor * max(dot(normalize(n), -uLightDirection), 0.0) : vec3(1.0);
+#else
+    vNormal = n;
+#endif
+#ifdef TEXTURED
     vUV = aUV * uUVTransform.zw + uUVTransform.xy;
+#endif
     vColor = aColor;
 }
 )";
 
 const char* kSceneFragment = R"(
-in vec3 vNormal;
-in vec2 vUV;
 in vec4 vColor;
-uniform sampler2D uTexture;
 uniform vec4 uColor;
-uniform int uLit;
+#ifdef TEXTURED
+in vec2 vUV;
+uniform sampler2D uTexture;
 uniform float uCutoff; // below 0: no cutoff
+#endif
+#ifdef VERTEX_LIGHTING
+in vec3 vLight;
+#else
+in vec3 vNormal;
+uniform int uLit;
 uniform vec3 uAmbient;
 uniform vec3 uLightDirection; // the way the light travels
 uniform vec3 uLightColor;
+#endif
 layout(location = 0) out vec4 fragColor;
 void main() {
-    vec4 tex = texture(uTexture, vUV);
     vec4 base = uColor * vColor;
+#ifdef TEXTURED
+    vec4 tex = texture(uTexture, vUV);
     if (uCutoff >= 0.0) {
         if (tex.a <= 1.0 - uCutoff) discard;
         base.rgb *= tex.rgb;
     } else {
         base *= tex;
     }
+#endif
     vec3 rgb = base.rgb;
+#ifdef VERTEX_LIGHTING
+    rgb *= vLight;
+#else
     if (uLit != 0) {
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) n = -n;
         float diffuse = max(dot(n, -uLightDirection), 0.0);
         rgb *= uAmbient + uLightColor * diffuse;
     }
+#endif
     fragColor = vec4(rgb, base.a);
 }
 )";
@@ -90,9 +122,17 @@ void main() {
 const char* kQuadFragment = R"(
 in vec2 vUV;
 in vec4 vColor;
+#ifdef TEXTURED
 uniform sampler2D uTexture;
+#endif
 layout(location = 0) out vec4 fragColor;
-void main() { fragColor = texture(uTexture, vUV) * vColor; }
+void main() {
+#ifdef TEXTURED
+    fragColor = texture(uTexture, vUV) * vColor;
+#else
+    fragColor = vColor;
+#endif
+}
 )";
 
 std::string prelude(bool gles) {
@@ -115,11 +155,11 @@ GLuint compile(GLenum type, const std::string& source, const char* what) {
     return s;
 }
 
-GLuint link(const char* vs, const char* fs, bool gles, const char* what) {
-    GLuint v = compile(GL_VERTEX_SHADER, prelude(gles) + vs, what);
+GLuint link(const char* vs, const char* fs, bool gles, const char* what, const std::string& defines) {
+    GLuint v = compile(GL_VERTEX_SHADER, prelude(gles) + defines + vs, what);
     GLuint f = 0;
     try {
-        f = compile(GL_FRAGMENT_SHADER, prelude(gles) + fs, what);
+        f = compile(GL_FRAGMENT_SHADER, prelude(gles) + defines + fs, what);
     } catch (...) {
         glDeleteShader(v);
         throw;
@@ -164,6 +204,13 @@ float determinant3(const Matrix4x4& m) {
            m.m[2][0] * (m.m[0][1] * m.m[1][2] - m.m[1][1] * m.m[0][2]);
 }
 
+// Mesa's llvmpipe, softpipe and swrast, and SwiftShader (browsers without a GPU).
+bool isSoftwareRenderer(const std::string& renderer) {
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SwiftShader"})
+        if (renderer.find(soft) != std::string::npos) return true;
+    return false;
+}
+
 struct QuadVertex {
     float x, y, u, v, r, g, b, a;
 };
@@ -182,21 +229,42 @@ struct GLBackend::Impl {
     bool software = false; // a software rasteriser
     long long frame = 0;
     bool needsResolve = false;
+    bool direct = false;     // frames go straight into framebuffer 0 (drawFbo == resolveFbo == 0)
+    bool frameShown = false; // endFrame ran since the last beginFrame
+    bool shownReadLogged = false;
 
-    GLuint sceneProgram = 0, quadProgram = 0;
-    struct {
+    // The scene and quad programs, untextured ([0]) and textured ([1]).
+    struct SceneProgram {
+        GLuint id = 0;
         GLint model, viewProjection, normalMatrix, uvTransform, texture, color, lit, cutoff, ambient, lightDirection,
             lightColor;
-    } su{};
-    struct {
+    };
+    struct QuadProgram {
+        GLuint id = 0;
         GLint screenSize, texture;
-    } qu{};
+    };
+    SceneProgram scenePrograms[2];
+    QuadProgram quadPrograms[2];
+    bool vertexLighting = false; // the scene programs light per vertex (software rasterisers)
+    GLuint currentProgram = 0;
 
     GLuint drawFbo = 0, drawColor = 0, drawDepth = 0; // where passes draw (multisampled or not)
     GLuint resolveFbo = 0, resolveColor = 0;          // single-sampled copy; equals draw without MSAA
     GLuint whiteTexture = 0;
-    GLuint repeatSampler = 0, clampSampler = 0;
+    // Textures on 3D items repeat or clamp (mipmapped); pictures on screen quads clamp, mipmapped
+    // when drawn smaller than half their size, else straight from the picture (cheaper).
+    GLuint repeatSampler = 0, clampSampler = 0, quadSampler = 0;
     GLuint quadVao = 0, quadVbo = 0;
+    std::vector<QuadVertex> quadBatch; // scratch of drawScreenQuads
+
+    // Dynamic resolution: the 3D passes draw into a smaller target, scaled up to the frame before
+    // the screen quads, which keep the frame's full resolution.
+    float sceneScale = 1.0f;
+    int sceneWidth = 0, sceneHeight = 0;
+    GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+    // What this frame's targets hold so far: nothing yet (a frame starts black, painted by its
+    // first full clear or by the scaled scene), and whether a scaled scene waits to be put up.
+    bool frameStarted = false, sceneStarted = false, scenePending = false;
 
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
@@ -215,6 +283,12 @@ struct GLBackend::Impl {
 
     void createTargets() {
         destroyTargets();
+        if (direct) {
+            // The window's own framebuffer, of the drawable's size, with its depth buffer.
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            needsResolve = true;
+            return;
+        }
         glGenFramebuffers(1, &drawFbo);
         glBindFramebuffer(GL_FRAMEBUFFER, drawFbo);
         glGenRenderbuffers(1, &drawColor);
@@ -369,23 +443,37 @@ struct GLBackend::Impl {
         }
     }
 
+    void useProgram(GLuint id) {
+        if (id == currentProgram) return;
+        glUseProgram(id);
+        currentProgram = id;
+    }
+
     void drawItems(const std::vector<DrawItem>& items) {
         for (const DrawItem& item : items) {
             if (!item.mesh || item.mesh->indices().empty()) continue;
             const Material& m = *item.material;
             const GpuMesh* g = gpuMesh(*item.mesh);
-            glUniformMatrix4fv(su.model, 1, GL_FALSE, item.model.data());
+            // A cutoff reads the texture's alpha (white without one), so it needs the texture.
+            const bool cutoff = m.hasFloat("_Cutoff");
+            const bool textured =
+                cutoff || (m.mainTexture && m.mainTexture->width() > 0 && m.mainTexture->height() > 0);
+            const SceneProgram& p = scenePrograms[textured ? 1 : 0];
+            useProgram(p.id);
+            glUniformMatrix4fv(p.model, 1, GL_FALSE, item.model.data());
             float nm[9];
             normalMatrix(item.model, nm);
-            glUniformMatrix3fv(su.normalMatrix, 1, GL_FALSE, nm);
-            glUniform4f(su.uvTransform, m.mainTextureOffset.x, m.mainTextureOffset.y, m.mainTextureScale.x,
-                        m.mainTextureScale.y);
+            glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, nm);
             Color c{m.color.r * item.tint.r, m.color.g * item.tint.g, m.color.b * item.tint.b, m.color.a * item.tint.a};
-            glUniform4f(su.color, c.r, c.g, c.b, c.a);
-            glUniform1i(su.lit, m.shading == Shading::Lit ? 1 : 0);
-            glUniform1f(su.cutoff, m.hasFloat("_Cutoff") ? std::clamp(m.getFloat("_Cutoff"), 0.0f, 1.0f) : -1.0f);
-            glBindTexture(GL_TEXTURE_2D, gpuTexture(m.mainTexture.get()));
-            glBindSampler(0, item.clampTexture ? clampSampler : repeatSampler);
+            glUniform4f(p.color, c.r, c.g, c.b, c.a);
+            glUniform1i(p.lit, m.shading == Shading::Lit ? 1 : 0);
+            if (textured) {
+                glUniform4f(p.uvTransform, m.mainTextureOffset.x, m.mainTextureOffset.y, m.mainTextureScale.x,
+                            m.mainTextureScale.y);
+                glUniform1f(p.cutoff, cutoff ? std::clamp(m.getFloat("_Cutoff"), 0.0f, 1.0f) : -1.0f);
+                glBindTexture(GL_TEXTURE_2D, gpuTexture(m.mainTexture.get()));
+                glBindSampler(0, item.clampTexture ? clampSampler : repeatSampler);
+            }
             if (item.twoSided)
                 glDisable(GL_CULL_FACE);
             else
@@ -394,6 +482,63 @@ struct GLBackend::Impl {
             glFrontFace(determinant3(item.model) < 0 ? GL_CCW : GL_CW);
             glBindVertexArray(g->vao);
             glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+        }
+    }
+
+    // Dynamic resolution is used only without multisampling (a real GPU keeps both).
+    bool scaled() const { return sceneScale < 1.0f && samples == 0; }
+
+    void destroySceneTarget() {
+        if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
+        if (sceneColor) glDeleteRenderbuffers(1, &sceneColor);
+        if (sceneDepth) glDeleteRenderbuffers(1, &sceneDepth);
+        sceneFbo = sceneColor = sceneDepth = 0;
+        sceneWidth = sceneHeight = 0;
+    }
+
+    // The smaller target of the scaled scene, made (again) for the frame's size and the scale.
+    void ensureSceneTarget() {
+        const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * sceneScale)));
+        const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * sceneScale)));
+        if (sceneFbo && w == sceneWidth && h == sceneHeight) return;
+        destroySceneTarget();
+        sceneWidth = w;
+        sceneHeight = h;
+        glGenFramebuffers(1, &sceneFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+        glGenRenderbuffers(1, &sceneColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+        glGenRenderbuffers(1, &sceneDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+        checkComplete("scaled scene");
+    }
+
+    // Makes the frame's target hold the frame so far, before screen quads go on it or it is
+    // shown or read: the scaled scene put up at full size, or black when nothing drew into it.
+    void finishScene() {
+        if (scenePending) {
+            scenePending = false;
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFbo);
+            glDisable(GL_SCISSOR_TEST);
+            glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+            glBindFramebuffer(GL_FRAMEBUFFER, drawFbo);
+            frameStarted = true;
+            needsResolve = true;
+        }
+        if (!frameStarted) {
+            glBindFramebuffer(GL_FRAMEBUFFER, drawFbo);
+            glDisable(GL_SCISSOR_TEST);
+            glViewport(0, 0, width, height);
+            glDepthMask(GL_TRUE);
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            frameStarted = true;
+            needsResolve = true;
         }
     }
 };
@@ -408,24 +553,42 @@ GLBackend::GLBackend(int width, int height, Options options) : impl_(std::make_u
     while (glGetError() != GL_NO_ERROR) {
     }
 
-    d.sceneProgram = link(kSceneVertex, kSceneFragment, d.options.gles, "scene");
-    d.quadProgram = link(kQuadVertex, kQuadFragment, d.options.gles, "screen quad");
-    auto u = [&](const char* n) { return glGetUniformLocation(d.sceneProgram, n); };
-    d.su = {u("uModel"), u("uViewProjection"), u("uNormalMatrix"), u("uUVTransform"),    u("uTexture"),   u("uColor"),
-            u("uLit"),   u("uCutoff"),         u("uAmbient"),      u("uLightDirection"), u("uLightColor")};
-    d.qu = {glGetUniformLocation(d.quadProgram, "uScreenSize"), glGetUniformLocation(d.quadProgram, "uTexture")};
-    glUseProgram(d.sceneProgram);
-    glUniform1i(d.su.texture, 0);
-    glUseProgram(d.quadProgram);
-    glUniform1i(d.qu.texture, 0);
-
     if (const GLubyte* r = glGetString(GL_RENDERER)) d.renderer = reinterpret_cast<const char*>(r);
-    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
-        if (d.renderer.find(soft) != std::string::npos) d.software = true;
+    d.software = isSoftwareRenderer(d.renderer);
+    d.vertexLighting = d.software;
+
+    for (int textured = 0; textured < 2; ++textured) {
+        std::string defines = textured ? "#define TEXTURED 1\n" : "";
+        Impl::QuadProgram& q = d.quadPrograms[textured];
+        q.id = link(kQuadVertex, kQuadFragment, d.options.gles, "screen quad", defines);
+        q.screenSize = glGetUniformLocation(q.id, "uScreenSize");
+        q.texture = glGetUniformLocation(q.id, "uTexture");
+        if (d.vertexLighting) defines += "#define VERTEX_LIGHTING 1\n";
+        Impl::SceneProgram& p = d.scenePrograms[textured];
+        p.id = link(kSceneVertex, kSceneFragment, d.options.gles, "scene", defines);
+        auto u = [&](const char* n) { return glGetUniformLocation(p.id, n); };
+        p.model = u("uModel");
+        p.viewProjection = u("uViewProjection");
+        p.normalMatrix = u("uNormalMatrix");
+        p.uvTransform = u("uUVTransform");
+        p.texture = u("uTexture");
+        p.color = u("uColor");
+        p.lit = u("uLit");
+        p.cutoff = u("uCutoff");
+        p.ambient = u("uAmbient");
+        p.lightDirection = u("uLightDirection");
+        p.lightColor = u("uLightColor");
+        glUseProgram(p.id);
+        glUniform1i(p.texture, 0);
+        glUseProgram(q.id);
+        glUniform1i(q.texture, 0);
+    }
+    glUseProgram(0);
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     d.samples = d.options.msaaSamples > 1 ? std::min(d.options.msaaSamples, static_cast<int>(maxSamples)) : 0;
     if (d.samples < 2 || (d.software && !d.options.msaaInSoftware)) d.samples = 0;
+    d.direct = d.options.drawToWindow && d.options.swap && d.samples == 0;
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &d.whiteTexture);
@@ -433,16 +596,18 @@ GLBackend::GLBackend(int width, int height, Options options) : impl_(std::make_u
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glGenerateMipmap(GL_TEXTURE_2D);
 
-    glGenSamplers(1, &d.repeatSampler);
-    glSamplerParameteri(d.repeatSampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glSamplerParameteri(d.repeatSampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glSamplerParameteri(d.repeatSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glSamplerParameteri(d.repeatSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glGenSamplers(1, &d.clampSampler);
-    glSamplerParameteri(d.clampSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glSamplerParameteri(d.clampSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glSamplerParameteri(d.clampSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glSamplerParameteri(d.clampSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // Software rasterisers sample one mipmap level (bilinear) instead of blending two.
+    const GLint minified = d.software ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR;
+    auto sampler = [](GLuint& id, GLint wrap, GLint minFilter) {
+        glGenSamplers(1, &id);
+        glSamplerParameteri(id, GL_TEXTURE_WRAP_S, wrap);
+        glSamplerParameteri(id, GL_TEXTURE_WRAP_T, wrap);
+        glSamplerParameteri(id, GL_TEXTURE_MIN_FILTER, minFilter);
+        glSamplerParameteri(id, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    };
+    sampler(d.repeatSampler, GL_REPEAT, minified);
+    sampler(d.clampSampler, GL_CLAMP_TO_EDGE, minified);
+    sampler(d.quadSampler, GL_CLAMP_TO_EDGE, GL_LINEAR);
 
     glGenVertexArrays(1, &d.quadVao);
     glGenBuffers(1, &d.quadVbo);
@@ -467,19 +632,30 @@ GLBackend::~GLBackend() {
     d.purge(true);
     d.destroyTargets();
     glDeleteTextures(1, &d.whiteTexture);
+    d.destroySceneTarget();
     glDeleteSamplers(1, &d.repeatSampler);
     glDeleteSamplers(1, &d.clampSampler);
+    glDeleteSamplers(1, &d.quadSampler);
     glDeleteVertexArrays(1, &d.quadVao);
     glDeleteBuffers(1, &d.quadVbo);
-    glDeleteProgram(d.sceneProgram);
-    glDeleteProgram(d.quadProgram);
+    for (auto& p : d.scenePrograms) glDeleteProgram(p.id);
+    for (auto& q : d.quadPrograms) glDeleteProgram(q.id);
 }
 
 const char* GLBackend::name() const { return impl_->options.gles ? "OpenGL ES 3" : "OpenGL 3.3"; }
 
 int GLBackend::msaaSamples() const { return impl_->samples; }
+bool GLBackend::drawsToWindow() const { return impl_->direct; }
 const std::string& GLBackend::rendererName() const { return impl_->renderer; }
 bool GLBackend::softwareRenderer() const { return impl_->software; }
+
+bool GLBackend::scalesScene() const { return impl_->software && impl_->samples == 0; }
+
+void GLBackend::setSceneScale(float scale) {
+    impl_->sceneScale = std::isfinite(scale) ? std::clamp(scale, kMinSceneScale, 1.0f) : 1.0f;
+}
+
+float GLBackend::sceneScale() const { return impl_->scaled() ? impl_->sceneScale : 1.0f; }
 
 void GLBackend::setPresentSize(int width, int height) {
     impl_->presentWidth = std::max(1, width);
@@ -501,8 +677,10 @@ void GLBackend::beginFrame(int width, int height) {
     glViewport(0, 0, d.width, d.height);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Not cleared yet: a first pass that covers the frame with its own clear paints it once.
+    d.frameStarted = d.sceneStarted = d.scenePending = false;
+    d.frameShown = false;
+    d.currentProgram = 0; // others (the overlay) may have used programs since
     d.needsResolve = true;
     if (d.frame % kPurgeEvery == 0) d.purge();
 }
@@ -510,11 +688,42 @@ void GLBackend::beginFrame(int width, int height) {
 void GLBackend::drawPass(const RenderPass& pass) {
     Impl& d = *impl_;
     if (pass.width <= 0 || pass.height <= 0) return;
-    glBindFramebuffer(GL_FRAMEBUFFER, d.drawFbo);
-    glViewport(pass.x, pass.y, pass.width, pass.height);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(pass.x, pass.y, pass.width, pass.height);
+    d.currentProgram = 0;
+    // The target: the smaller one of a scaled scene (the viewport scaled with it), or the frame.
+    const bool scaled = d.scaled();
+    int targetW = d.width, targetH = d.height;
+    int x = pass.x, y = pass.y, w = pass.width, h = pass.height;
+    if (scaled) {
+        d.ensureSceneTarget();
+        targetW = d.sceneWidth;
+        targetH = d.sceneHeight;
+        auto map = [](int v, int from, int to) {
+            return static_cast<int>(std::lround(static_cast<double>(v) * to / std::max(1, from)));
+        };
+        const int x1 = map(pass.x + pass.width, d.width, targetW), y1 = map(pass.y + pass.height, d.height, targetH);
+        x = map(pass.x, d.width, targetW);
+        y = map(pass.y, d.height, targetH);
+        w = std::max(1, x1 - x);
+        h = std::max(1, y1 - y);
+        glBindFramebuffer(GL_FRAMEBUFFER, d.sceneFbo);
+        d.scenePending = true;
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, d.drawFbo);
+    }
+    bool& started = scaled ? d.sceneStarted : d.frameStarted;
+    const bool coversAll = x <= 0 && y <= 0 && x + w >= targetW && y + h >= targetH;
     glDepthMask(GL_TRUE);
+    if (!started && !(coversAll && pass.clear == CameraClearFlags::SolidColor)) {
+        // The frame starts black where this pass does not paint it.
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, targetW, targetH);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    started = true;
+    glViewport(x, y, w, h);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, w, h);
     if (pass.clear == CameraClearFlags::SolidColor) {
         glClearColor(pass.clearColor.r, pass.clearColor.g, pass.clearColor.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -522,15 +731,17 @@ void GLBackend::drawPass(const RenderPass& pass) {
         glClear(GL_DEPTH_BUFFER_BIT);
     }
 
-    glUseProgram(d.sceneProgram);
     Matrix4x4 viewProjection = pass.projection * pass.view;
-    glUniformMatrix4fv(d.su.viewProjection, 1, GL_FALSE, viewProjection.data());
     const Lighting& l = pass.lighting;
-    glUniform3f(d.su.ambient, l.ambient.r, l.ambient.g, l.ambient.b);
     Vector3 dir = l.hasLight ? l.lightDirection : Vector3{0, 0, 1};
     Color lc = l.hasLight ? l.lightColor : Color::black();
-    glUniform3f(d.su.lightDirection, dir.x, dir.y, dir.z);
-    glUniform3f(d.su.lightColor, lc.r, lc.g, lc.b);
+    for (const Impl::SceneProgram& p : d.scenePrograms) {
+        d.useProgram(p.id);
+        glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, viewProjection.data());
+        glUniform3f(p.ambient, l.ambient.r, l.ambient.g, l.ambient.b);
+        glUniform3f(p.lightDirection, dir.x, dir.y, dir.z);
+        glUniform3f(p.lightColor, lc.r, lc.g, lc.b);
+    }
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -549,6 +760,7 @@ void GLBackend::drawPass(const RenderPass& pass) {
     glDisable(GL_SCISSOR_TEST);
     glFrontFace(GL_CW);
     glBindVertexArray(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, d.drawFbo);
     d.needsResolve = true;
     d.checkErrors("while drawing a camera pass");
 }
@@ -556,6 +768,8 @@ void GLBackend::drawPass(const RenderPass& pass) {
 void GLBackend::drawScreenQuads(const std::vector<ScreenQuad>& quads) {
     Impl& d = *impl_;
     if (quads.empty()) return;
+    d.currentProgram = 0;
+    d.finishScene();
     glBindFramebuffer(GL_FRAMEBUFFER, d.drawFbo);
     glViewport(0, 0, d.width, d.height);
     glDisable(GL_SCISSOR_TEST);
@@ -563,28 +777,42 @@ void GLBackend::drawScreenQuads(const std::vector<ScreenQuad>& quads) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(d.quadProgram);
-    glUniform2f(d.qu.screenSize, static_cast<float>(d.width), static_cast<float>(d.height));
+    for (const Impl::QuadProgram& q : d.quadPrograms) {
+        d.useProgram(q.id);
+        glUniform2f(q.screenSize, static_cast<float>(d.width), static_cast<float>(d.height));
+    }
     glActiveTexture(GL_TEXTURE0);
-    glBindSampler(0, d.clampSampler);
     glBindVertexArray(d.quadVao);
     glBindBuffer(GL_ARRAY_BUFFER, d.quadVbo);
 
     // Consecutive quads with the same texture go in one draw; order is kept (later on top).
-    std::vector<QuadVertex> batch;
+    std::vector<QuadVertex>& batch = d.quadBatch;
     std::size_t i = 0;
     while (i < quads.size()) {
         const Texture* tex = quads[i].texture.get();
+        const bool textured = tex && tex->width() > 0 && tex->height() > 0;
+        bool minified = false; // drawn at less than half its size somewhere: mipmaps then
         batch.clear();
         for (; i < quads.size() && quads[i].texture.get() == tex; ++i) {
             const ScreenQuad& q = quads[i];
+            if (textured) {
+                const float across = Vector2::distance(q.corners[0], q.corners[1]);
+                const float up = Vector2::distance(q.corners[0], q.corners[3]);
+                minified = minified ||
+                           across < 0.5f * std::fabs(q.uvMax.x - q.uvMin.x) * static_cast<float>(tex->width()) ||
+                           up < 0.5f * std::fabs(q.uvMax.y - q.uvMin.y) * static_cast<float>(tex->height());
+            }
             const Vector2 uv[4] = {
                 {q.uvMin.x, q.uvMin.y}, {q.uvMax.x, q.uvMin.y}, {q.uvMax.x, q.uvMax.y}, {q.uvMin.x, q.uvMax.y}};
             for (int k : {0, 1, 2, 0, 2, 3})
                 batch.push_back(
                     {q.corners[k].x, q.corners[k].y, uv[k].x, uv[k].y, q.color.r, q.color.g, q.color.b, q.color.a});
         }
-        glBindTexture(GL_TEXTURE_2D, d.gpuTexture(tex));
+        d.useProgram(d.quadPrograms[textured ? 1 : 0].id);
+        if (textured) {
+            glBindTexture(GL_TEXTURE_2D, d.gpuTexture(tex));
+            glBindSampler(0, minified ? d.clampSampler : d.quadSampler);
+        }
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(QuadVertex)), batch.data(),
                      GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch.size()));
@@ -597,8 +825,12 @@ void GLBackend::drawScreenQuads(const std::vector<ScreenQuad>& quads) {
 
 void GLBackend::endFrame() {
     Impl& d = *impl_;
+    d.finishScene();
     d.resolve();
-    if (d.options.swap) {
+    d.frameShown = true;
+    if (d.direct) {
+        d.options.swap();
+    } else if (d.options.swap) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, d.resolveFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glDisable(GL_SCISSOR_TEST);
@@ -616,9 +848,19 @@ void GLBackend::endFrame() {
 
 std::vector<std::uint8_t> GLBackend::readPixelsRGB(int& width, int& height) {
     Impl& d = *impl_;
-    d.resolve();
     width = d.width;
     height = d.height;
+    if (d.direct && d.frameShown) {
+        // The window's buffer holds nothing once it is shown.
+        if (!d.shownReadLogged) {
+            d.shownReadLogged = true;
+            Log::warning("render: frames go straight to the window and are read back only while they are made "
+                         "(at the end of the frame); this capture is black");
+        }
+        return std::vector<std::uint8_t>(static_cast<std::size_t>(d.width) * d.height * 3, 0);
+    }
+    d.finishScene();
+    d.resolve();
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(d.width) * d.height * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, d.resolveFbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -70,6 +70,11 @@ public:
     // Whether the frame's passes and quads are wanted at all. When not, the render system
     // begins and ends frames but gathers nothing to draw (a null backend nobody records).
     virtual bool wantsDrawList() const { return true; }
+    // Dynamic resolution: whether the backend can draw the camera passes at a fraction of the
+    // frame's size (screen quads keep the full size), the fraction asked for, and the one in use.
+    virtual bool scalesScene() const { return false; }
+    virtual void setSceneScale(float /*scale*/) {}
+    virtual float sceneScale() const { return 1.0f; }
     // The frame so far as 8-bit RGB, top row first (width * height * 3 bytes).
     virtual std::vector<std::uint8_t> readPixelsRGB(int& width, int& height) = 0;
 };

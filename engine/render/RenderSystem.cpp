@@ -97,6 +97,44 @@ void RenderSystem::setFrameSize(int width, int height) {
 void RenderSystem::beginFrame() {
     pumpEvents();
     publishSize();
+    if (resolution_) {
+        previousFrameStart_ = frameStart_;
+        frameStart_ = Clock::now();
+    }
+}
+
+void RenderSystem::setDynamicResolution(bool on) {
+    if (on && backend_->scalesScene()) {
+#if defined(__EMSCRIPTEN__)
+        const auto measure = DynamicResolution::Measure::FrameInterval;
+#else
+        const auto measure = DynamicResolution::Measure::WorkTime;
+#endif
+        if (!resolution_) resolution_ = std::make_unique<DynamicResolution>(measure);
+    } else {
+        resolution_.reset();
+    }
+    sceneScale_ = resolution_ ? resolution_->scale() : 1.0f;
+    backend_->setSceneScale(sceneScale_);
+}
+
+void RenderSystem::adaptResolution() {
+    const bool intervalKnown = previousFrameDrawn_;
+    previousFrameDrawn_ = true;
+    double ms = 0;
+    if (resolution_->measure() == DynamicResolution::Measure::WorkTime) {
+        ms = std::chrono::duration<double, std::milli>(Clock::now() - frameStart_).count();
+    } else {
+        if (!intervalKnown) return;
+        ms = std::chrono::duration<double, std::milli>(frameStart_ - previousFrameStart_).count();
+    }
+    resolution_->setFloor(DynamicResolution::floorFor(width_, height_));
+    const float next = resolution_->update(ms);
+    if (next == sceneScale_) return;
+    Log::debug("render: the 3D is drawn at " + std::to_string(static_cast<int>(std::lround(next * 100))) +
+               " % of the frame (frames took " + std::to_string(static_cast<int>(std::lround(ms))) + " ms)");
+    sceneScale_ = next;
+    backend_->setSceneScale(next);
 }
 
 void RenderSystem::drawScreenQuad(const ScreenQuad& quad) { quads_.push_back(quad); }
@@ -262,11 +300,13 @@ void RenderSystem::present() {
     }
     if (rest) {
         ++framesRested_;
+        previousFrameDrawn_ = false;
     } else {
         openFrame();
         drawQueuedQuads();
         backend_->endFrame();
         ++framesPresented_;
+        if (resolution_) adaptResolution();
         if (resting_) {
             std::swap(presentedKey_, key_);
             presentedValid_ = !extraDrawing_;
@@ -312,6 +352,8 @@ std::unique_ptr<RenderSystem> createRenderSystem(RenderMode mode, int width, int
         wo.offscreen = offscreen;
         wo.vsync = options.vsync;
         wo.gles = options.gles || detail::kOnlyGLES;
+        const bool direct = !offscreen && !options.keepLastFrame;
+        wo.depthBuffer = direct;
         auto window = std::make_unique<Window>(wo);
         GLBackend::Options bo;
         bo.gles = options.gles || detail::kOnlyGLES;
@@ -319,6 +361,7 @@ std::unique_ptr<RenderSystem> createRenderSystem(RenderMode mode, int width, int
         // A window on a software rasteriser keeps its frame rate without multisampling; offscreen
         // frames (screenshots) are few and keep their smooth edges.
         bo.msaaInSoftware = offscreen;
+        bo.drawToWindow = direct;
         Window* raw = window.get();
         if (!offscreen) bo.swap = [raw] { raw->swap(); };
         int fw = offscreen ? width : raw->drawableWidth();
@@ -326,11 +369,14 @@ std::unique_ptr<RenderSystem> createRenderSystem(RenderMode mode, int width, int
         auto backend = std::make_unique<GLBackend>(fw, fh, bo);
         Log::debug(std::string("render: ") + backend->name() + " on '" + backend->rendererName() + "', " +
                    std::to_string(fw) + "x" + std::to_string(fh) +
-                   (backend->msaaSamples() ? ", " + std::to_string(backend->msaaSamples()) + "x multisampling" : ""));
+                   (backend->msaaSamples() ? ", " + std::to_string(backend->msaaSamples()) + "x multisampling" : "") +
+                   (backend->drawsToWindow() ? ", straight into the window" : ""));
         auto system = std::make_unique<RenderSystem>(offscreen ? RenderMode::Offscreen : RenderMode::Window,
                                                      std::move(window), std::move(backend), fw, fh);
-        // A window shows a settled screen without drawing it again; offscreen frames are read.
+        // A window shows a settled screen without drawing it again, and on a software
+        // rasteriser draws its 3D smaller when frames run late; offscreen frames are read.
         system->setResting(!offscreen);
+        system->setDynamicResolution(!offscreen);
         return system;
     };
 

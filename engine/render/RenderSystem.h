@@ -13,11 +13,13 @@
 //   engine::ScreenCapture::writePng("shot.png"); // the last frame, at exit
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/render/DynamicResolution.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/detail/FrameKey.h"
 
@@ -37,6 +39,11 @@ struct RenderOptions {
     bool vsync = true;
     int msaaSamples = 4;
     bool gles = false; // draw through an OpenGL ES 3.0 context (always so in the browser)
+    // A visible window without multisampling draws straight into its own framebuffer, and a frame
+    // is then read back only while it is made (end-of-frame routines). With this, frames go
+    // through the backend's framebuffer and stay readable after they are shown (a screenshot
+    // taken at exit), at the cost of a copy a frame.
+    bool keepLastFrame = false;
 };
 
 struct FrameStats {
@@ -103,6 +110,14 @@ public:
     // next (the developer overlay); the frame after it is drawn too.
     void drawFrameNow();
 
+    // Dynamic resolution (on for a visible window on a software rasteriser): the camera passes
+    // are drawn at the scale DynamicResolution picks from the drawn frames' times, the screen
+    // quads at full size. Ignored by a backend that cannot scale its passes.
+    void setDynamicResolution(bool on);
+    bool dynamicResolution() const { return resolution_ != nullptr; }
+    // The scale the camera passes are drawn at (1 without dynamic resolution).
+    float sceneScale() const { return sceneScale_; }
+
     // The frame as 8-bit RGB, top row first: the one being made when called before present
     // (from a routine waiting for the end of the frame), else the last one shown.
     std::vector<std::uint8_t> captureRGB(int& width, int& height);
@@ -114,6 +129,7 @@ public:
     void sceneLoaded(Scene& scene) override;
 
 private:
+    void adaptResolution(); // feeds a drawn frame's time to the dynamic resolution
     void openFrame();       // begins the backend's frame and draws the passes and quads so far
     void drawQueuedQuads(); // the quads queued since, when the frame is open
 
@@ -134,6 +150,10 @@ private:
     bool lastFrameRested_ = false;
     long long framesPresented_ = 0, framesRested_ = 0;
     float sceneScale_ = 1.0f;
+    std::unique_ptr<DynamicResolution> resolution_;
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point frameStart_{}, previousFrameStart_{};
+    bool previousFrameDrawn_ = false; // the interval to this frame is one between drawn frames
     FrameStats stats_;
     std::shared_ptr<Material> defaultMaterial_;
     std::vector<std::unique_ptr<Mesh>> trailMeshes_; // scratch ribbons, reused every pass

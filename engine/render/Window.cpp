@@ -44,7 +44,8 @@ Window::Window(const Options& options) : options_(options) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     }
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0); // the renderer draws into its own framebuffer
+    // The renderer draws into its own framebuffer, or straight into this one, which then needs depth.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, options_.depthBuffer ? 24 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
 
     pinGLDriver(); // before SDL loads it for the window

@@ -30,8 +30,9 @@ public:
         int height = 720;
         std::string title = "Gobbledorf";
         bool offscreen = false;
-        bool vsync = true; // visible windows only
-        bool gles = false; // ask for OpenGL ES 3.0 instead of OpenGL 3.3 core
+        bool vsync = true;        // visible windows only
+        bool gles = false;        // ask for OpenGL ES 3.0 instead of OpenGL 3.3 core
+        bool depthBuffer = false; // a depth buffer in the window's framebuffer (drawn into directly)
     };
 
     // Opens the window and makes its GL context current. Throws std::runtime_error with SDL's

@@ -413,6 +413,7 @@ void OnlineClient::stepTickets() {
 }
 
 void OnlineClient::saveTickets() const {
+    if (config_.dataFolder.empty()) return; // kept in memory only
     nlohmann::json list = nlohmann::json::array();
     for (const auto& [kind, slot] : tickets_) {
         if (!slot.held) continue;
@@ -439,6 +440,7 @@ void OnlineClient::saveTickets() const {
 }
 
 void OnlineClient::loadTickets() {
+    if (config_.dataFolder.empty()) return;
     engine::Files::ReadResult read = engine::Files::readRegular(config_.dataFolder / kTicketsFile, 1u << 16);
     if (!read.bytes) return;
     std::optional<nlohmann::json> list = engine::Json::parse(*read.bytes, nullptr, 4);

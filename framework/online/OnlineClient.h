@@ -83,7 +83,7 @@ class OnlineClient {
 public:
     struct Config {
         std::string baseUrl;              // the server, e.g. "http://127.0.0.1:8787" (no trailing '/')
-        std::filesystem::path dataFolder; // where the pending runs and held tickets are kept
+        std::filesystem::path dataFolder; // where the pending runs and held tickets are kept ("": nowhere)
         std::string deviceId;             // sent once, at registration
         std::string program;              // this program's version
         std::string content;              // this program's content digest

@@ -34,6 +34,7 @@ protected:
     void SetUp() override {
         RenderOptions o;
         o.gles = GetParam();
+        o.msaaSamples = msaaSamples;
         rs = ctx.addOffscreenRender(kW, kH, o);
         if (!rs) GTEST_SKIP() << "offscreen OpenGL unavailable";
         cam = addCamera({0, 0, -10}, {0, 0, 0});
@@ -75,9 +76,16 @@ protected:
         return texture(8, 8, px);
     }
 
+    int msaaSamples = 4;
     RenderSystem* rs = nullptr;
     Camera* cam = nullptr;
     std::vector<std::uint8_t> pixels;
+};
+
+// Without multisampling, as a window on a software rasteriser draws.
+class PlainGLRenderTest : public GLRenderTest {
+protected:
+    PlainGLRenderTest() { msaaSamples = 0; }
 };
 
 TEST_P(GLRenderTest, TwoUnlitBoxesShowTheirColoursAtTheirProjectedCentres) {
@@ -248,6 +256,29 @@ TEST_P(GLRenderTest, ScreenQuadsDrawOverTheSceneAndAreInTheEndOfFrameCapture) {
     EXPECT_EQ(rs->lastFrameStats().screenQuads, 2);
 }
 
+// Dynamic resolution: the camera passes drawn at half size and scaled up keep their colours where
+// they are, and screen quads keep the frame's own pixels (a sharp edge).
+TEST_P(PlainGLRenderTest, AScaledSceneKeepsItsColoursAndTheQuadsTheirFullSize) {
+    if (!rs->backend().scalesScene()) GTEST_SKIP() << "a renderer that keeps full resolution";
+    rs->backend().setSceneScale(0.5f);
+    EXPECT_EQ(rs->backend().sceneScale(), 0.5f);
+    auto* box = addShape("Box", PrimitiveMesh::Box, {0, 0, 0}, {1, 0, 0, 1}, unlit());
+    box->transform().setLocalScale({4, 4, 1});
+    auto* painter = e.createGameObject("Painter")->addComponent<QuadPainter>();
+    painter->rs = rs;
+    painter->picture = quarters();
+    frame();
+    frame();
+    EXPECT_TRUE(near(atWorld({0, 0, 0}), {255, 0, 0})) << str(atWorld({0, 0, 0}));
+    EXPECT_TRUE(near(at(kW - 3, kH - 3), kSkyRgb)) << str(at(kW - 3, kH - 3));
+    EXPECT_TRUE(near(at(20, 40), {0, 0, 255})) << "the quad's first column: " << str(at(20, 40));
+    EXPECT_TRUE(near(at(19, 40), kSkyRgb)) << "the column before it: " << str(at(19, 40));
+    EXPECT_TRUE(near(at(130, 50), {255, 0, 0})) << "the picture's top left quarter: " << str(at(130, 50));
+    rs->backend().setSceneScale(1.0f);
+    frame();
+    EXPECT_TRUE(near(atWorld({0, 0, 0}), {255, 0, 0})) << str(atWorld({0, 0, 0}));
+}
+
 TEST_P(GLRenderTest, TrailDrawsAlongItsPathAndFadesAway) {
     GameObject* head = e.createGameObject("Finger");
     head->transform().setPosition({-3, 0, 0});
@@ -293,5 +324,6 @@ TEST_P(GLRenderTest, ScreenshotPngDecodesToTheScreenSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, GLRenderTest, ::testing::Values(false, true), contextName);
+INSTANTIATE_TEST_SUITE_P(Contexts, PlainGLRenderTest, ::testing::Values(false, true), contextName);
 
 } // namespace

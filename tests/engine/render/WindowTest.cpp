@@ -1,5 +1,7 @@
 // A visible window (needs a display; CTest runs these once more under xvfb-run): drawable size,
-// a drawn frame read back at that size, F11 fullscreen, and the program's screen size.
+// a drawn frame read back at that size (while it is made, when frames go straight to the window;
+// after it is shown, when asked to keep it), resting, F11 fullscreen, and the program's screen
+// size.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -7,6 +9,7 @@
 #include <cstdlib>
 
 #include "RenderBuilders.h"
+#include "engine/core/Routine.h"
 #include "engine/render/Window.h"
 
 using namespace engine;
@@ -17,10 +20,14 @@ namespace {
 
 class WindowTest : public rendertest::RenderFixture {
 protected:
-    void SetUp() override {
+    void SetUp() override { open(false); }
+    void open(bool keepLastFrame) {
         if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
+        if (rs) e.removeSystem(rs);
+        rs = nullptr;
         RenderOptions o;
         o.vsync = false;
+        o.keepLastFrame = keepLastFrame;
         auto made = createRenderSystem(RenderMode::Window, 400, 300, o);
         if (made->mode() != RenderMode::Window) GTEST_SKIP() << "no window could be opened";
         rs = made.get();
@@ -29,26 +36,53 @@ protected:
     RenderSystem* rs = nullptr;
 };
 
+// Reads the frame being made, at the end of the frame.
+class Grabber final : public Component {
+public:
+    RenderSystem* rs = nullptr;
+    std::vector<std::uint8_t> rgb;
+    int w = 0, h = 0;
+    void update() override { startRoutine(grab()); }
+    Routine grab() {
+        co_await WaitEndOfFrame{};
+        rgb = rs->captureRGB(w, h);
+    }
+};
+
 TEST_F(WindowTest, DrawsIntoTheDrawableAndPublishesItsSize) {
-    Window* w = rs->window();
-    ASSERT_NE(w, nullptr);
-    EXPECT_FALSE(w->offscreen());
-    EXPECT_GE(w->drawableWidth(), w->width());
-    EXPECT_EQ(Screen::width(), w->drawableWidth());
-    EXPECT_EQ(Screen::height(), w->drawableHeight());
-    Camera* cam = addCamera({0, 0, -10}, {0, 0, 0});
-    cam->backgroundColor = {0, 0, 1, 1};
-    addShape("Box", PrimitiveMesh::Box, {0, 0, 0}, {1, 1, 0, 1}, unlit());
-    e.step(0.02f);
-    e.step(0.02f);
-    int pw = 0, ph = 0;
-    auto rgb = rs->captureRGB(pw, ph);
-    EXPECT_EQ(pw, w->drawableWidth());
-    EXPECT_EQ(ph, w->drawableHeight());
-    Vector3 s = cam->worldToScreenPoint({0, 0, 0});
-    auto centre = rendertest::pixelAt(rgb, pw, ph, static_cast<int>(s.x), static_cast<int>(s.y));
-    EXPECT_TRUE(near(centre, {255, 255, 0})) << str(centre);
-    EXPECT_TRUE(near(rendertest::pixelAt(rgb, pw, ph, 2, 2), {0, 0, 255}));
+    for (bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "kept after it is shown" : "straight into the window");
+        open(keep);
+        if (IsSkipped()) return;
+        Window* w = rs->window();
+        ASSERT_NE(w, nullptr);
+        EXPECT_FALSE(w->offscreen());
+        EXPECT_GE(w->drawableWidth(), w->width());
+        EXPECT_EQ(Screen::width(), w->drawableWidth());
+        EXPECT_EQ(Screen::height(), w->drawableHeight());
+        Camera* cam = addCamera({0, 0, -10}, {0, 0, 0});
+        cam->backgroundColor = {0, 0, 1, 1};
+        addShape("Box", PrimitiveMesh::Box, {0, 0, 0}, {1, 1, 0, 1}, unlit());
+        auto* grabber = e.createGameObject("Grabber")->addComponent<Grabber>();
+        grabber->rs = rs;
+        e.step(0.02f);
+        e.step(0.02f);
+        int pw = grabber->w, ph = grabber->h;
+        std::vector<std::uint8_t> rgb = grabber->rgb;
+        if (keep) rgb = rs->captureRGB(pw, ph); // the last frame, after it was shown
+        EXPECT_EQ(pw, w->drawableWidth());
+        EXPECT_EQ(ph, w->drawableHeight());
+        ASSERT_EQ(rgb.size(), static_cast<std::size_t>(pw) * ph * 3);
+        Vector3 s = cam->worldToScreenPoint({0, 0, 0});
+        auto centre = rendertest::pixelAt(rgb, pw, ph, static_cast<int>(s.x), static_cast<int>(s.y));
+        EXPECT_TRUE(near(centre, {255, 255, 0})) << str(centre);
+        EXPECT_TRUE(near(rendertest::pixelAt(rgb, pw, ph, 2, 2), {0, 0, 255}));
+        destroy(&cam->gameObject());
+        destroy(&grabber->gameObject());
+        e.step(0.02f);
+        e.destroy(GameObject::find("Box"));
+        e.step(0.02f);
+    }
 }
 
 // A settled window is not drawn again, until it is uncovered: what it showed may be gone.

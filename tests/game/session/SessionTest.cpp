@@ -189,23 +189,23 @@ TEST_F(SessionTest, EachOperationLeavesTheStateItNames) {
     ctx.step(1);
     struct Step {
         const char* operation;
-        void (gd::StatusOfGame::*call)();
+        void (*call)(gd::StatusOfGame&);
         gd::_gameStates after;
     };
     const Step steps[] = {
-        {"InitializeGame", &gd::StatusOfGame::InitializeGame, gd::RUNNING},
-        {"OnGamePause", &gd::StatusOfGame::OnGamePause, gd::PAUSED},
-        {"OnGamePause again", &gd::StatusOfGame::OnGamePause, gd::PAUSED},
-        {"OnGameResume", &gd::StatusOfGame::OnGameResume, gd::RUNNING},
-        {"RestartAfterTutorial", &gd::StatusOfGame::RestartAfterTutorial, gd::RESTART},
-        {"RestartNow", &gd::StatusOfGame::RestartNow, gd::RUNNING},
-        {"OnGameRestart (RUNNING already)", &gd::StatusOfGame::OnGameRestart, gd::RUNNING},
-        {"OnGameOver", &gd::StatusOfGame::OnGameOver, gd::GAMEOVER},
-        {"OnGameOver again", &gd::StatusOfGame::OnGameOver, gd::GAMEOVER},
-        {"RestartNow after the game over", &gd::StatusOfGame::RestartNow, gd::RUNNING},
+        {"InitializeGame", [](gd::StatusOfGame& s) { s.InitializeGame(); }, gd::RUNNING},
+        {"OnGamePause", [](gd::StatusOfGame& s) { s.OnGamePause(); }, gd::PAUSED},
+        {"OnGamePause again", [](gd::StatusOfGame& s) { s.OnGamePause(); }, gd::PAUSED},
+        {"OnGameResume", [](gd::StatusOfGame& s) { s.OnGameResume(); }, gd::RUNNING},
+        {"RestartAfterTutorial", [](gd::StatusOfGame& s) { s.RestartAfterTutorial(); }, gd::RESTART},
+        {"RestartNow", [](gd::StatusOfGame& s) { s.RestartNow(); }, gd::RUNNING},
+        {"OnGameRestart (RUNNING already)", [](gd::StatusOfGame& s) { s.OnGameRestart(); }, gd::RUNNING},
+        {"OnGameOver", [](gd::StatusOfGame& s) { s.OnGameOver(); }, gd::GAMEOVER},
+        {"OnGameOver again", [](gd::StatusOfGame& s) { s.OnGameOver(); }, gd::GAMEOVER},
+        {"RestartNow after the game over", [](gd::StatusOfGame& s) { s.RestartNow(); }, gd::RUNNING},
     };
     for (const Step& step : steps) {
-        (status->*step.call)();
+        step.call(*status);
         EXPECT_EQ(step.after, status->currentState()) << step.operation;
     }
 }
