@@ -6,11 +6,12 @@
 //
 // What stays process-wide, outside any context: what is configured before any engine exists
 // and lives as long as the process (the log, the settings, the preference store, the asset
-// roots and caches), the registry's tables and what modules register at start (static type
-// information), and the platform resources there is one of (the host bridge and its message
-// queue, the HTTP workers, the font rasteriser, the analytics clients, the system's browser and
-// share sheet); docs/ARCHITECTURE.md lists them. The random generator is not among them: each engine has its own,
-// started from where the root context's stands, so a seed set before the engine exists holds for it.
+// roots and caches, the online client), the registry's tables and what modules register at
+// start (static type information), and the platform resources there is one of (the host bridge
+// and its message queue, the HTTP workers, the font rasteriser, the analytics clients, the
+// system's browser and share sheet, the web page's name field); docs/ARCHITECTURE.md lists them.
+// The random generator is not among them: each engine has its own, started from where the root
+// context's stands, so a seed set before the engine exists holds for it.
 //
 //   struct Lighting { Color ambient; };
 //   Lighting& l = engine::Context::current().get<Lighting>(); // made on first use
