@@ -46,7 +46,7 @@ void ExternalInterfaceHandler::describe(engine::Describe<ExternalInterfaceHandle
 }
 
 ExternalInterfaceHandler* ExternalInterfaceHandler::Instance() {
-    if (mInstance) return mInstance.get();
+    if (instance) return instance.get();
     engine::GameObject* obj = engine::Engine::current().createGameObject("ExternalInterfaceHandler");
     obj->dontDestroyOnLoad();
     ExternalInterfaceHandler* h = nullptr;
@@ -57,14 +57,14 @@ ExternalInterfaceHandler* ExternalInterfaceHandler::Instance() {
         else
             h = obj->addComponent<ExternalInterfaceHandler>();
     }
-    mInstance = h;
+    instance = h;
     return h;
 }
 
 void ExternalInterfaceHandler::setVariantFactory(VariantFactory f) { factory() = std::move(f); }
 
 void ExternalInterfaceHandler::resetProcessState() {
-    mInstance.reset();
+    instance.reset();
     factory() = {};
 }
 

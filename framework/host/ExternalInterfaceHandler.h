@@ -112,7 +112,7 @@ private:
     void LoadLoadingOverlay();
     void SaveLaunchCount();
 
-    static inline engine::ContextRef<ExternalInterfaceHandler> mInstance;
+    static inline engine::ContextRef<ExternalInterfaceHandler> instance;
     bool initialized_ = false;
     bool mbLoadingScreenOn = false;
     bool mbOverlayReady = false;      // both pictures loaded and laid out
