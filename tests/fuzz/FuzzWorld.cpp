@@ -27,7 +27,6 @@
 #include "framework/host/ExternalInterfaceHandler.h"
 #include "framework/host/desktop/DesktopInterfaceHandler.h"
 #include "game/GameTypes.h"
-#include "game/session/PlayStats.h"
 #include "tests/support/Environment.h"
 
 namespace gdfuzz {
@@ -69,7 +68,6 @@ void resetProcessState() {
     engine::Input::reset();
     gd::ExternalInterfaceHandler::resetProcessState();
     gd::installDesktopVariant();
-    gd::PlayStats::reset();
     engine::Random::seed(1);
 }
 
