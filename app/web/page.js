@@ -302,8 +302,8 @@
     link.href = fileName(name);
     document.head.appendChild(link);
   }
-  // The site's settings first (none is fine), then the game.
-  fetch("settings.json", { cache: "no-store", credentials: "omit" })
+  // The site's settings first (revalidated like the page; none is fine), then the game.
+  fetch("settings.json", { cache: "no-cache", credentials: "omit" })
     .then((r) => (r.ok ? r.json() : null))
     .catch(() => null)
     .then((site) => {

@@ -98,7 +98,11 @@ export function makeSite({ build, out, label = "", compress: withCompressed = tr
   const manifest = fillIcons(source("manifest.webmanifest"), "manifest.webmanifest", names);
   fs.writeFileSync(path.join(out, "manifest.webmanifest"), manifest);
 
-  const files = ["./", "manifest.webmanifest", ...Object.values(names).sort()];
+  // The site's own settings (its game server, say), read by the page at every start: an empty
+  // set unless the site writes its own over it. The service worker keeps a copy like the page's,
+  // so an offline start has it too and no request of the page goes unanswered.
+  fs.writeFileSync(path.join(out, "settings.json"), "{}\n");
+  const files = ["./", "manifest.webmanifest", "settings.json", ...Object.values(names).sort()];
   const worker = fill(source("sw.js"), "sw.js", {
     '/* @build */ ""': JSON.stringify(buildId),
     "/* @files */ []": JSON.stringify(files),

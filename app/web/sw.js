@@ -5,9 +5,10 @@
 // app/web/site.mjs writes BUILD and FILES below. The other files have content-hashed names, so a
 // page only ever loads the files of its own build, and a file of that name is the same wherever
 // it comes from: installing a new build copies the files it shares with the one before from that
-// cache and downloads only the others. The page and the manifest are asked of the network first
-// (revalidated: a 304 when unchanged), so a visit while online gets the newest build; without a
-// network, or when the network gives no answer in time, the installed build's copies are used.
+// cache and downloads only the others. The page, the manifest and the site's settings are asked of
+// the network first (revalidated: a 304 when unchanged), so a visit while online gets the newest
+// build; without a network, or when the network gives no answer in time, the installed build's
+// copies are used.
 "use strict";
 
 const BUILD = /* @build */ "";
