@@ -42,7 +42,6 @@ void PlayReport::observe() {
         for (const auto& row : schedule->_aiGenerationLevels) g.levels.push_back({row._name, 0, 0, 0});
         g.thrownAtStart = g.thrown = PlayStats::birdsThrown;
         g.flicksAtStart = PlayStats::flicks;
-        g.gamesAtStart = PlayStats::games;
         g.eggs = eggs;
         g.lastTime = t;
         g.stock = SuperFlickManager::stock();
@@ -77,11 +76,12 @@ void PlayReport::observe() {
         g.slowMotion = t;
     if (icons_ && icons_->_mLoadedIcon && icons_->_mLoadedIcon.get() != g.iconAtStart.get() && !g.powerUpIcon)
         g.powerUpIcon = t;
+}
 
-    if (PlayStats::games > g.gamesAtStart) {
-        finish(g, true);
-        game_.reset();
-    }
+void PlayReport::gameOver() {
+    observe();
+    if (game_) finish(*game_, true);
+    game_.reset();
 }
 
 void PlayReport::close() {

@@ -1,5 +1,6 @@
 // Per-game figures for balancing: watched after every frame from the game's own state, one JSON
-// line per ended game (see docs/balancing.md for the keys).
+// line per game, written when its session tells of its game over (see docs/balancing.md for the
+// keys).
 #pragma once
 
 #include <cstdint>
@@ -19,8 +20,10 @@ class PlayReport {
 public:
     // Appends to `path`; false when it cannot be opened.
     bool open(const std::string& path);
-    // After every frame. Writes and flushes a game's line as soon as it ends.
+    // After every frame: the figures of the game in play.
     void observe();
+    // The game in play ended (its session's game over): its line is written and flushed now.
+    void gameOver();
     // At the end of the run: a game still in play is written with "ended": false.
     void close();
     // Why a line could not be written ("" while every line was); lines after it are lost.
@@ -40,7 +43,7 @@ private:
         // The scene's slow-motion icon when the game began: one icon per scene, so an earlier
         // game's icon is not this game's.
         engine::Ref<engine::GameObject> iconAtStart;
-        int thrownAtStart = 0, flicksAtStart = 0, gamesAtStart = 0;
+        int thrownAtStart = 0, flicksAtStart = 0;
         int thrown = 0, eggs = 0;
         float lastTime = 0;
         int score = 0;

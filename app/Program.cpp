@@ -38,6 +38,7 @@
 #ifdef GD_DEV_OVERLAY
 #include "engine/overlay/DevOverlay.h"
 #endif
+#include "engine/ui/Overlay.h"
 #include "engine/ui/UITypes.h"
 #include "framework/host/desktop/DesktopInterfaceHandler.h"
 #include "framework/online/OnlineClient.h"
@@ -205,7 +206,7 @@ nlohmann::json Program::summary() const {
     s["best"] = engine::Preferences::getInt(ScoreManager::kBestScoreKey, 0);
     s["birdsThrown"] = PlayStats::birdsThrown;
     s["flicks"] = PlayStats::flicks;
-    s["games"] = PlayStats::games;
+    s["games"] = gamesEnded_;
     return s;
 }
 
@@ -336,6 +337,7 @@ std::unique_ptr<Program> Program::start(const Options& o, int& exitCode, bool de
     PlayStats::reset();
 
     p.engine_ = std::make_unique<engine::Engine>();
+    p.countGames();
     engine::Engine& engine = *p.engine_;
     // A window always draws with GL; a headless run draws only when pictures are asked for.
     const bool drawHeadless =
@@ -412,6 +414,18 @@ void Program::addAutoPlayer(std::uint64_t seed) {
     player->dontDestroyOnLoad();
 }
 
+void Program::countGames() {
+    auto join = [this](GameSession& session) {
+        // The score of each game as it ends, before anything can start the next one.
+        sessionGameOver_ = session.gameOver.connect([this] {
+            ++gamesEnded_;
+            lastEndedScore_ = currentScore().value_or(0);
+            if (!options_.statsPath.empty()) report_.gameOver();
+        });
+    };
+    sessions_ = GameSession::published().connect(join);
+}
+
 bool Program::recordingNow() const { return !options_.recordPath.empty() || (run_ && run_->gameOver.connected()); }
 
 bool Program::startInstead(std::optional<RunKind> asked) {
@@ -438,11 +452,16 @@ void Program::dropRun(const std::string& why) {
     if (!run_) return;
     if (run_->gameOver.connected()) {
         engine::Log::debug("online: the run's game was left before its end (" + why + "); it is not sent");
-        engine::Input::setRecorder({});
-        engine::Clock::setSource({});
-        fixedStep_ = options_.dt ? std::optional<float>(static_cast<float>(*options_.dt)) : std::nullopt;
+        stopRecording();
     }
     run_.reset();
+}
+
+void Program::stopRecording() {
+    engine::Input::setRecorder({});
+    engine::Clock::setSource({});
+    fixedStep_ = options_.dt ? std::optional<float>(static_cast<float>(*options_.dt)) : std::nullopt;
+    engine::Settings::set("pauseWhenAway", awayPauses_);
 }
 
 void Program::beginRun(RunKind kind) {
@@ -468,6 +487,7 @@ void Program::beginRun(RunKind kind) {
 #endif
     engine_.reset();
     engine_ = std::move(next);
+    countGames();
     engine::Application::setContinuesLaunch(true);
     engine_->setSceneSource(engine::Layout::sceneSource(buildList_));
     engine::Random::seed(seed);
@@ -498,6 +518,9 @@ void Program::beginRun(RunKind kind) {
     useRecordedClock(r.clockStartMs);
     engine::Input::setRecorder([&r](const engine::InputEvent& e) { r.events.push_back(e); });
     fixedStep_ = kStandardStep;
+    // Leaving the window pauses the run's game through its input instead (Program::step).
+    awayPauses_ = engine::Settings::getBool("pauseWhenAway", true);
+    engine::Settings::set("pauseWhenAway", false);
     if (options_.autoplay) addAutoPlayer(seed);
     if (std::string err = engine_->loadSceneNow(kRunScene); !err.empty())
         throw std::runtime_error("the game scene could not be loaded again: " + err);
@@ -513,16 +536,18 @@ void Program::beginRun(RunKind kind) {
     // fresh home screen takes presses. Those frames run at once, undrawn.
     if (options_.autoplay) return;
     renderSystem_->setDrawing(false);
-    for (int i = 0; i < kMaxSettleFrames; ++i) {
+    int settleFrames = 0;
+    for (; settleFrames < kMaxSettleFrames; ++settleFrames) {
         MyHomeScreenManager* home = nullptr;
         engine_->forEachObject([&home](engine::GameObject& o) {
             if (!home) home = o.getComponent<MyHomeScreenManager>();
         });
-        if (home && home->meState == eGUI_ITEMS_MANAGER_STATE::Settled) break;
+        if (home && home->meState == eGUI_ITEMS_MANAGER_STATE::Settled && !engine::Overlay::anyOpen()) break;
         engine_->step(kStandardStep);
         elapsed_ += kStandardStep;
         ++frames_;
     }
+    engine::Log::debug("online: the fresh home screen took " + std::to_string(settleFrames) + " frames to settle");
     renderSystem_->setDrawing(!drawLastFrameOnly_);
     engine::Input::injectKey(engine::KeyCode::Return, true);
     engine::Input::injectKey(engine::KeyCode::Return, false);
@@ -532,9 +557,7 @@ void Program::endRun() {
     GameRun& run = *run_;
     OnlineClient& client = *OnlineClient::instance();
     record_.frames = engine::Time::frameCount();
-    engine::Input::setRecorder({});
-    engine::Clock::setSource({});
-    fixedStep_ = options_.dt ? std::optional<float>(static_cast<float>(*options_.dt)) : std::nullopt;
+    stopRecording();
     run.gameOver.disconnect();
     const std::int64_t score = currentScore().value_or(0);
     const std::int64_t now =
@@ -554,7 +577,7 @@ bool Program::running() const {
     if (o.seconds &&
         (secondsBefore_ + engine::Time::realtimeSinceStartup() >= *o.seconds - 1e-9 || elapsed_ > *o.seconds + 1.0))
         return false;
-    if (o.games && PlayStats::games >= *o.games) return false;
+    if (o.games && gamesEnded_ >= *o.games) return false;
     return !engine::Application::quitRequested();
 }
 
@@ -574,11 +597,6 @@ void Program::step(float dt) {
     engine_->step(dt);
     elapsed_ += dt;
     ++frames_;
-    // The score of each game as it ends, before anything can start the next one.
-    if (PlayStats::games > gamesEnded_) {
-        gamesEnded_ = PlayStats::games;
-        lastEndedScore_ = currentScore().value_or(0);
-    }
     if (!o.statsPath.empty()) report_.observe();
     // A resize takes effect when a frame begins (the window's events are taken then), so the
     // replay applies it at the start of the frame that first saw it.
@@ -591,6 +609,14 @@ void Program::step(float dt) {
         }
     }
     if (OnlineClient* client = OnlineClient::instance()) {
+        // The player left the window during a run's game: it pauses through the back key, which
+        // the replay holds (a pause by the window's own event would not be in it).
+        if (run_ && run_->gameOver.connected() && engine::Input::windowLeftThisFrame())
+            if (GameSession* session = GameSession::instance.get(); session && session->running()) {
+                engine::Log::debug("online: the player left: the game pauses through the back key");
+                engine::Input::injectKey(engine::KeyCode::Escape, true);
+                engine::Input::injectKey(engine::KeyCode::Escape, false);
+            }
         // A run's game left for the home screen (a scene load) never reaches its game over.
         if (run_ && run_->gameOver.connected() && engine_->sceneLoadCount() != run_->sceneLoads)
             dropRun("the player went home");

@@ -82,9 +82,13 @@ private:
     void endRun();
     // Stops recording a run that will not end in a game over (the player left it).
     void dropRun(const std::string& why);
+    // The recording's end: no recorder, the system clock, the options' step, the away pause.
+    void stopRecording();
     // Whether a replay is being recorded now (--record, or a run's game not yet over).
     bool recordingNow() const;
     void addAutoPlayer(std::uint64_t seed);
+    // Counts the games of the current engine as their sessions tell of each game over.
+    void countGames();
 
     Options options_;
     std::unique_ptr<engine::Engine> engine_;
@@ -93,6 +97,7 @@ private:
     std::string digest_;                           // the content digest (recorded and online runs)
     std::optional<RunKind> runAsked_;              // a fresh run to begin at the end of this frame
     std::optional<GameRun> run_;
+    bool awayPauses_ = true;     // the setting "pauseWhenAway" outside a run's game
     long long framesBefore_ = 0; // frames and seconds of the engines before this one
     double secondsBefore_ = 0;
     bool demo_ = false;
@@ -106,9 +111,11 @@ private:
     bool lastFrameDrawn_ = false;
     bool paced_ = true;
     long long frames_ = 0;
-    int gamesEnded_ = 0;           // games that ended in this run
-    long long lastEndedScore_ = 0; // the score of the last of them, as it ended
-    double elapsed_ = 0;           // seconds stepped, summed in double
+    int gamesEnded_ = 0;                 // games that ended in this run
+    engine::Connection sessions_;        // the current engine's sessions as they are published
+    engine::Connection sessionGameOver_; // the game over of the session published last
+    long long lastEndedScore_ = 0;       // the score of the last of them, as it ended
+    double elapsed_ = 0;                 // seconds stepped, summed in double
 };
 
 // Whether frames follow the clock, paced to the target frame rate, for someone playing at a

@@ -3,7 +3,9 @@
 // page reads the --summary object through gd_web_summary (and, for tests that play by real input,
 // where the birds in flight are through gd_web_birds) and delivers the browser's back gesture
 // through gd_web_back, the page going to the background through gd_web_hidden and its safe-area
-// insets through gd_web_safe_area.
+// insets through gd_web_safe_area. The name card's text field is an input of the page's over the
+// card (gd_page_name_field_*), whose text comes back through gd_web_name_text, gd_web_name_submit
+// and gd_web_name_cancel.
 #include <SDL.h>
 #include <emscripten.h>
 
@@ -25,6 +27,7 @@
 #include "engine/render/Screen.h"
 #include "engine/render/Window.h"
 #include "framework/social/BrowserShareTarget.h"
+#include "framework/social/NamePrompt.h"
 #include "game/birds/AIGenerationManager.h"
 #include "game/birds/AIManager.h"
 #include "game/screens/ExternalBrowser.h"
@@ -39,6 +42,17 @@ EM_JS(void, gd_page_program_start, (), {
 // clang-format off
 EM_JS(void, gd_page_program_end, (int code, const char* why), {
     if (Module.onProgramEnd) Module.onProgramEnd(code, UTF8ToString(why));
+});
+// clang-format on
+
+// The name card's field: the page puts its input over RECT (drawable pixels, origin top-left)
+// holding TEXT, and takes it away.
+// clang-format off
+EM_JS(void, gd_page_name_field_open, (double x, double y, double w, double h, const char* text), {
+    if (Module.onNameField) Module.onNameField(x, y, w, h, UTF8ToString(text));
+});
+EM_JS(void, gd_page_name_field_close, (), {
+    if (Module.onNameFieldClose) Module.onNameFieldClose();
 });
 // clang-format on
 
@@ -118,6 +132,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE void gd_web_hidden() {
     window->handleEvent(e);
 }
 
+// The page's name field: its text as it changes, Enter, and Escape.
+extern "C" EMSCRIPTEN_KEEPALIVE void gd_web_name_text(const char* text) {
+    if (gd::NamePrompt* prompt = program && !ended ? gd::NamePrompt::current() : nullptr) prompt->setText(text);
+}
+extern "C" EMSCRIPTEN_KEEPALIVE void gd_web_name_submit(const char* text) {
+    if (gd::NamePrompt* prompt = program && !ended ? gd::NamePrompt::current() : nullptr) prompt->submit(text);
+}
+extern "C" EMSCRIPTEN_KEEPALIVE void gd_web_name_cancel() {
+    if (gd::NamePrompt* prompt = program && !ended ? gd::NamePrompt::current() : nullptr) prompt->Close();
+}
+
 // The page's safe-area insets (env(safe-area-inset-*): a notch, rounded corners), in drawable
 // pixels, at the start and after every resize.
 extern "C" EMSCRIPTEN_KEEPALIVE void gd_web_safe_area(float top, float right, float bottom, float left) {
@@ -142,6 +167,10 @@ int main(int argc, char** argv) {
     }
     gd::ShareTargets::install(gd::makeBrowserShareTarget());
     gd::ExternalBrowser::setOpener(&engine::Browser::openUrl);
+    gd::NamePrompt::setPageField({[](const engine::Rect& r, const std::string& text) {
+                                      gd_page_name_field_open(r.x, r.y, r.width, r.height, text.c_str());
+                                  },
+                                  [] { gd_page_name_field_close(); }});
     int code = 0;
     try {
         program = gd::Program::start(parsed.options, code);

@@ -30,6 +30,7 @@
 #include "game/birds/AIGenerationFrequency.h"
 #include "game/birds/AIGenerationManager.h"
 #include "game/birds/AIManager.h"
+#include "game/birds/BlobShadow.h"
 #include "game/birds/ColourAidMark.h"
 #include "game/birds/CrackedEggs.h"
 #include "game/flick/FlickController.h"
@@ -88,6 +89,7 @@ void registerGameTypes() {
     Registry::add<AIHitEffect>("AIHitEffect");
     Registry::add<CrackedEggs>("CrackedEggs");
     Registry::add<ColourAidMark>("ColourAidMark");
+    Registry::add<BlobShadow>("BlobShadow");
     Registry::add<EggLiquidManager>("EggLiquidManager");
     Registry::add<AutoPlayer>("AutoPlayer");
     Registry::add<FlickController>("FlickController");

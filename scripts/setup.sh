@@ -27,7 +27,7 @@ DEV_PACKAGES=(
   clang-14 libclang-rt-14-dev clang-format-14
   xvfb xauth
   sqlite3
-  lintian desktop-file-utils appstream
+  dpkg-dev file lintian desktop-file-utils appstream
   postgresql libpq-dev
 )
 

@@ -6,8 +6,8 @@
 #   4. the Debian package (scripts/package.sh deb) installed into a scratch root and played from
 #      there (tests/package/deb-test.sh),
 #   5. each fuzz harness for GD_FUZZ_SECONDS seconds (default 20; 0 skips), when clang is present,
-#   6. the browser build's tests in headless Chromium, when that build exists (scripts/web.sh
-#      --no-serve makes it; a fresh clone has none, so CI skips them with one line).
+#   6. the browser build (scripts/web.sh --no-serve; its libraries are built from Debian's
+#      sources once, into build/web-deps) and its tests in headless Chromium (scripts/web-test.sh).
 # Builds and tests use every core of the machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -42,9 +42,6 @@ if [ "$fuzz_seconds" != 0 ]; then
     echo "test: clang++ not found; the fuzz harnesses were not run" >&2
   fi
 fi
-if [ -f build/web/site/index.html ]; then
-  bash scripts/web-test.sh
-else
-  echo "test: browser tests skipped: no browser build in build/web (scripts/web.sh --no-serve makes one)"
-fi
+GD_JOBS=$jobs bash scripts/web.sh --no-serve
+bash scripts/web-test.sh
 echo "test: all checks passed"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the libraries of the web build (SDL2, FreeType, SDL2_ttf, Bullet, libsndfile) to
-# WebAssembly from Debian's source packages, into build/web-deps/prefix. Each library is built
-# once: a stamp per package keeps it until the folder is removed.
+# Builds the libraries of the web build (SDL2, FreeType, SDL2_ttf, Bullet) to WebAssembly from
+# Debian's source packages, into build/web-deps/prefix, optimised for size and with only the
+# parts the game uses. Each library is built once: a stamp per package holds the options it was
+# built with, and a library is built again when they change (or its stamp is removed).
 #
 # apt-get source runs on this project's own sources list and state folder (build/web-deps/apt),
 # passed through apt's options, so the system's sources and package lists stay as they are.
@@ -10,7 +11,7 @@ cd "$(dirname "$0")/.."
 ROOT=$PWD
 DEPS=$ROOT/build/web-deps
 PREFIX=$DEPS/prefix
-JOBS=${GD_JOBS:-6}
+JOBS=${GD_JOBS:-$(nproc)}
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
 mkdir -p "$DEPS"/{apt/lists/partial,apt/cache/archives/partial,apt/parts,src,build,stamps} "$PREFIX"
@@ -86,17 +87,22 @@ begin() {
   started=$SECONDS
   echo "web-deps: [$step/$LIBRARIES] $1"
 }
-# finish PACKAGE: the library is built; its stamp keeps it.
+# finish PACKAGE OPTIONS: the library is built; its stamp keeps it with the options it was
+# built with.
 finish() {
-  touch "$DEPS/stamps/$1"
+  printf '%s\n' "$2" >"$DEPS/stamps/$1"
   echo "web-deps:   $1 done in $((SECONDS - started)) s"
 }
+
+# Every library is optimised for size: the download is what a player waits for.
+SIZE_FLAGS=(-DCMAKE_C_FLAGS_RELEASE="-Oz -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-Oz -DNDEBUG")
 
 # build PACKAGE [cmake options...]: configures, builds and installs one library into the prefix.
 build() {
   local pkg=$1
   shift
-  if [ -f "$DEPS/stamps/$pkg" ]; then
+  local options="${SIZE_FLAGS[*]} $*"
+  if [ -f "$DEPS/stamps/$pkg" ] && [ "$(cat "$DEPS/stamps/$pkg")" = "$options" ]; then
     step=$((step + 1))
     return
   fi
@@ -108,24 +114,38 @@ build() {
   emcmake cmake -S "$src" -B "$DEPS/build/$pkg" -G Ninja \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PREFIX" \
     -DCMAKE_FIND_ROOT_PATH="$PREFIX" -DCMAKE_PREFIX_PATH="$PREFIX" \
-    -DBUILD_SHARED_LIBS=OFF -DCMAKE_POLICY_DEFAULT_CMP0077=NEW "$@" >"$log" 2>&1 ||
+    -DBUILD_SHARED_LIBS=OFF -DCMAKE_POLICY_DEFAULT_CMP0077=NEW "${SIZE_FLAGS[@]}" "$@" >"$log" 2>&1 ||
     { tail -n 40 "$log"; exit 1; }
   cmake --build "$DEPS/build/$pkg" -j "$JOBS" 2>&1 | progress "$pkg" "$log" &&
     cmake --install "$DEPS/build/$pkg" >>"$log" 2>&1 ||
     { tail -n 40 "$log"; exit 1; }
-  finish "$pkg"
+  finish "$pkg" "$options"
 }
 
+# FreeType with the TrueType driver and what it needs (the game draws DejaVu Sans), not the other
+# font formats: its list of modules, read in place of the default one.
+FT_MODULES=$DEPS/build/freetype-modules
+mkdir -p "$FT_MODULES"
+cat >"$FT_MODULES/gd_ftmodule.h" <<'EOF'
+FT_USE_MODULE( FT_Module_Class, autofit_module_class )
+FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )
+FT_USE_MODULE( FT_Module_Class, psnames_module_class )
+FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_raster1_renderer_class )
+EOF
+
 # How many libraries this script builds (the build lines below).
-LIBRARIES=5
+LIBRARIES=4
 echo "web-deps: $LIBRARIES libraries for the browser build in $PREFIX (built once; the first time takes minutes)"
-build libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+# SDL2 with the parts the game uses: video, events, OpenGL ES, timers, the clipboard and URLs
+# (no audio: OpenAL is emscripten's own; no joysticks, haptics, sensors, 2D renderer, ...).
+build libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_AUDIO=OFF -DSDL_RENDER=OFF -DSDL_JOYSTICK=OFF \
+  -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_FILESYSTEM=OFF -DSDL_LOCALE=OFF
 build freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
-  -DFT_DISABLE_BROTLI=ON
+  -DFT_DISABLE_BROTLI=ON "-DCMAKE_C_FLAGS=-I$FT_MODULES -DFT_CONFIG_MODULES_H='<gd_ftmodule.h>'"
 build libsdl2-ttf -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF
 build bullet -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_EXTRAS=OFF \
   -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF -DUSE_GRAPHICAL_BENCHMARK=OFF -DINSTALL_LIBS=ON \
   -DBUILD_BULLET3=OFF -DUSE_GLUT=OFF -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF
-build libsndfile -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DENABLE_EXTERNAL_LIBS=OFF \
-  -DENABLE_MPEG=OFF -DBUILD_REGTEST=OFF -DENABLE_CPACK=OFF -DINSTALL_PKGCONFIG_MODULE=ON -DINSTALL_MANPAGES=OFF
 echo "web-deps: libraries ready in $PREFIX"

@@ -1,8 +1,9 @@
 // The page's side of the browser build: checks WebGL 2, turns the query into the program's
-// command line, shows download progress, keeps the user data folder in IndexedDB, handles the
-// fullscreen button and the back gesture, passes the safe-area insets, says so with a button to
-// play again once the game has ended, registers the service worker that keeps the game for
-// offline play (sw.js), and offers the test hooks (window.gobbledorf).
+// command line, reads the site's settings file, shows download progress, keeps the user data folder
+// in IndexedDB, handles the fullscreen button and the back gesture, passes the safe-area insets,
+// puts the name card's text field over the canvas, says so with a button to play again once the
+// game has ended, registers the service worker that keeps the game for offline play (sw.js), and
+// offers the test hooks (window.gobbledorf).
 "use strict";
 
 (function () {
@@ -18,6 +19,7 @@
   const message = document.getElementById("message");
   const fullscreenButton = document.getElementById("fullscreen");
   const againButton = document.getElementById("again");
+  let nameField = null; // the name card's input while it is open
 
   // The folder userDataFolder() names (XDG_DATA_HOME/gobbledorf): the device identifier and the
   // service events file live there, kept in IndexedDB across reloads.
@@ -80,17 +82,19 @@
     if (query.has(name)) args.push("--" + name, query.get(name));
   }
   if (query.has("verbose")) args.push("--verbose");
-  // Tests (which control the page before it loads) may override settings, as --settings does on
-  // the desktop. Nothing in an address can: only a script already running in this page.
+  // The site may set settings in a file beside the page, settings.json (its server, for online
+  // play: {"serverBaseUrl": "https://scores.example"}), and tests (which control the page before
+  // it loads) over those, as --settings does on the desktop. Nothing in an address can.
   const testSettings = window.gobbledorfTestSettings;
-  const testSettingsPath = "/test-settings.json";
-  if (testSettings && typeof testSettings === "object") args.push("--settings", testSettingsPath);
+  const settingsPath = "/page-settings.json";
+  let pageSettings = null;
 
   // The user data folder goes to IndexedDB shortly after each file in it is written, renamed or
   // removed (one save at a time; a change during a save brings another).
   let syncing = false;
   let dirty = false;
   let saveTimer = 0;
+  let saveFailures = 0; // saves that failed in a row
   function saveData() {
     saveTimer = 0;
     if (!dirty) return;
@@ -102,7 +106,17 @@
     syncing = true;
     FS.syncfs(false, (err) => {
       syncing = false;
-      if (err) console.warn("gobbledorf: the user data folder could not be saved: " + err);
+      if (!err) {
+        saveFailures = 0;
+        return;
+      }
+      // A file that went while it was being saved (a run sent and removed) fails the save: the
+      // folder is saved again a moment later, so what is on it now is what the next load finds
+      // (a few times in a row; a lasting failure waits for the next change).
+      console.warn("gobbledorf: the user data folder could not be saved: " + err);
+      if (++saveFailures > 5) return;
+      dirty = true;
+      if (!saveTimer) saveTimer = setTimeout(saveData, 500);
     });
   }
   function dataChanged(p) {
@@ -127,7 +141,7 @@
     arguments: args,
     locateFile: (name) => fileName(name),
     preRun: [() => {
-      if (testSettings && typeof testSettings === "object") FS.writeFile(testSettingsPath, JSON.stringify(testSettings));
+      if (pageSettings) FS.writeFile(settingsPath, JSON.stringify(pageSettings));
       ENV.XDG_DATA_HOME = dataRoot;
       FS.mkdir(dataRoot);
       FS.mount(IDBFS, {}, dataRoot);
@@ -166,6 +180,50 @@
       if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
       ended(code === 0 ? "Gobbledorf has ended. Thanks for playing!"
                        : "The game stopped: " + (why || "exit code " + code) + ".");
+    },
+    // The name card's field: an input over the card (x, y, w, h in drawable pixels), so that a
+    // phone's keyboard can type into it; its text goes to the card as it changes, Enter submits,
+    // Escape cancels. The game's own keys stay out of it.
+    onNameField: (x, y, w, h, text) => {
+      if (!nameField) {
+        nameField = document.createElement("input");
+        nameField.id = "name-field";
+        nameField.type = "text";
+        nameField.maxLength = 16;
+        nameField.autocomplete = "nickname";
+        nameField.spellcheck = false;
+        nameField.addEventListener("input", () =>
+          Module.ccall("gd_web_name_text", null, ["string"], [nameField.value]));
+        for (const type of ["keydown", "keypress", "keyup"]) {
+          nameField.addEventListener(type, (e) => {
+            e.stopPropagation();
+            if (type !== "keydown") return;
+            if (e.key === "Enter") {
+              e.preventDefault();
+              Module.ccall("gd_web_name_submit", null, ["string"], [nameField.value]);
+            } else if (e.key === "Escape") {
+              e.preventDefault();
+              Module.ccall("gd_web_name_cancel", null, [], []);
+            }
+          });
+        }
+        document.body.appendChild(nameField);
+      }
+      const box = canvas.getBoundingClientRect();
+      const scale = box.width / canvas.width || 1;
+      Object.assign(nameField.style, {
+        left: box.left + x * scale + "px", top: box.top + y * scale + "px",
+        width: w * scale + "px", height: h * scale + "px", fontSize: Math.round(h * scale * 0.45) + "px",
+      });
+      nameField.value = text;
+      nameField.focus();
+      nameField.select();
+    },
+    onNameFieldClose: () => {
+      if (!nameField) return;
+      nameField.remove();
+      nameField = null;
+      canvas.focus();
     },
     onAbort: (what) => {
       hooks.ended = true;
@@ -234,8 +292,30 @@
   });
   canvas.addEventListener("pointerdown", armBack);
 
-  const script = document.createElement("script");
-  script.src = fileName("gobbledorf.js");
-  script.onerror = () => fail("The game's files could not be downloaded. Check the connection and reload the page.");
-  document.body.appendChild(script);
+  // The module and the packed files start downloading now, beside the script that asks for
+  // them once it runs.
+  for (const name of ["gobbledorf.wasm", "gobbledorf.data"]) {
+    const link = document.createElement("link");
+    link.rel = "preload";
+    link.as = "fetch";
+    link.crossOrigin = "anonymous";
+    link.href = fileName(name);
+    document.head.appendChild(link);
+  }
+  // The site's settings first (none is fine), then the game.
+  fetch("settings.json", { cache: "no-store", credentials: "omit" })
+    .then((r) => (r.ok ? r.json() : null))
+    .catch(() => null)
+    .then((site) => {
+      const merged = Object.assign({}, site && typeof site === "object" && !Array.isArray(site) ? site : {},
+                                   testSettings && typeof testSettings === "object" ? testSettings : {});
+      if (Object.keys(merged).length) {
+        pageSettings = merged;
+        args.push("--settings", settingsPath);
+      }
+      const script = document.createElement("script");
+      script.src = fileName("gobbledorf.js");
+      script.onerror = () => fail("The game's files could not be downloaded. Check the connection and reload the page.");
+      document.body.appendChild(script);
+    });
 })();

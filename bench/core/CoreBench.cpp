@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/core/Engine.h"
+#include "engine/core/FieldCodec.h"
 #include "engine/core/Json.h"
 #include "engine/core/Layout.h"
 #include "engine/core/Registry.h"

@@ -1,6 +1,7 @@
 // The peer scene's bird: launch, recycling and contact count.
 #include "bench/game/PeerBird.h"
 
+#include "engine/core/FieldCodec.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"

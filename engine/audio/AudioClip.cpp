@@ -1,10 +1,12 @@
 // Decoding of clips and clips made from samples in code: Ogg Vorbis (the game's own sounds)
-// through stb_vorbis, the one decoder on every platform (the browser build carries no codec
-// libraries), WAV and the other formats libsndfile reads through libsndfile. Samples are kept as
-// interleaved 16-bit PCM, the form OpenAL takes directly.
+// through stb_vorbis, the one decoder on every platform; on the desktop also WAV and the other
+// formats libsndfile reads (the browser build, which ships only Ogg Vorbis, carries no
+// libsndfile). Samples are kept as interleaved 16-bit PCM, the form OpenAL takes directly.
 #include "engine/audio/AudioClip.h"
 
+#ifndef __EMSCRIPTEN__
 #include <sndfile.h>
+#endif
 #define STB_VORBIS_HEADER_ONLY
 #include <stb/stb_vorbis.h>
 
@@ -21,6 +23,13 @@ namespace {
 constexpr std::size_t maxTotalSamples = std::size_t{1} << 28;
 constexpr int maxFrequency = 384000;
 
+// The sound files a clip's name may have, in the order they are looked for.
+#ifdef __EMSCRIPTEN__
+constexpr const char* kClipFiles[] = {".ogg"};
+#else
+constexpr const char* kClipFiles[] = {".wav", ".ogg"};
+#endif
+
 // Full scale is 32768 (libsndfile's own scale, so 16-bit files come back sample for sample);
 // +1.0 clips to 32767.
 std::int16_t toPcm16(float v) {
@@ -29,9 +38,11 @@ std::int16_t toPcm16(float v) {
     return static_cast<std::int16_t>(std::lrint(s));
 }
 
+#ifndef __EMSCRIPTEN__
 struct SndFileCloser {
     void operator()(SNDFILE* f) const { sf_close(f); }
 };
+#endif
 
 struct VorbisCloser {
     void operator()(stb_vorbis* v) const { stb_vorbis_close(v); }
@@ -116,6 +127,10 @@ std::shared_ptr<AudioClip> AudioClip::fromSamples(std::string name, const std::v
 
 std::shared_ptr<AudioClip> AudioClip::decodeFile(const std::filesystem::path& file, std::string& error) {
     if (file.extension() == ".ogg") return decodeVorbis(file, error);
+#ifdef __EMSCRIPTEN__
+    error = file.string() + ": cannot decode: the browser build reads Ogg Vorbis (.ogg) only";
+    return nullptr;
+#else
     const std::string where = file.string();
     SF_INFO info{};
     std::unique_ptr<SNDFILE, SndFileCloser> f(sf_open(where.c_str(), SFM_READ, &info));
@@ -151,6 +166,7 @@ std::shared_ptr<AudioClip> AudioClip::decodeFile(const std::filesystem::path& fi
     std::shared_ptr<AudioClip> clip(new AudioClip(std::move(pcm), info.channels, info.samplerate));
     clip->setName(file.stem().string());
     return clip;
+#endif
 }
 
 std::shared_ptr<Asset> AudioClip::loadByName(const std::string& name, std::string& error) {
@@ -160,14 +176,14 @@ std::shared_ptr<Asset> AudioClip::loadByName(const std::string& name, std::strin
         return nullptr;
     }
     const std::filesystem::path folder = Assets::generatedRoot() / "sounds";
-    for (const char* ext : {".wav", ".ogg"}) {
+    std::string looked;
+    for (const char* ext : kClipFiles) {
         std::filesystem::path file = folder / (name + ext);
         std::error_code ec;
-        if (!std::filesystem::is_regular_file(file, ec)) continue;
-        return decodeFile(file, error);
+        if (std::filesystem::is_regular_file(file, ec)) return decodeFile(file, error);
+        looked += (looked.empty() ? "" : " and ") + name + ext;
     }
-    error = "no audio clip named '" + name + "' in " + folder.string() + " (looked for " + name + ".wav and " + name +
-            ".ogg)";
+    error = "no audio clip named '" + name + "' in " + folder.string() + " (looked for " + looked + ")";
     return nullptr;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/audio/Voice.h"
 #include "engine/core/Context.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FieldCodec.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 

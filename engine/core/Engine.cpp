@@ -8,6 +8,7 @@
 #include <cxxabi.h>
 #include <stdexcept>
 
+#include "engine/core/FieldCodec.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Registry.h"

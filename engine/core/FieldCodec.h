@@ -2,13 +2,16 @@
 // cloned. Supported: bool, int32, float, string, Vector2/3/4, Color, Quaternion (Euler
 // degrees), enums (integer or registered name), Ref<GameObject>, Ref<Component type>,
 // Template, asset handles (std::shared_ptr of an Asset type) and std::vector of these.
+//
+// Included by the sources that describe fields (Describe::field, RecordFields) or read them, and
+// by the headers that add a codec of their own.
 #pragma once
 
-#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <limits>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -16,12 +19,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Assets.h"
-#include "engine/core/Json.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/Registry.h"
 #include "engine/core/Template.h"
 
 namespace engine {
@@ -75,115 +78,75 @@ struct CloneMap {
 };
 
 std::string jsonTypeName(const nlohmann::json& j);
-// Registered enum names (see Registry::addEnumNames); declared here to keep codecs header-only.
-const std::vector<std::string>* registeredEnumNames(std::type_index type);
 std::string componentTypeName(std::type_index type);
 // getComponent by dynamic type test; defined with GameObject.
 Component* findComponentOf(GameObject* obj, const std::function<bool(Component*)>& isType);
 
-template <class T, class Enable = void>
-struct FieldCodec; // undefined: an unsupported field type fails to compile
+// The JSON side of the codecs, defined in FieldCodec.cpp so that a source describing fields does
+// not compile the JSON library. Each fails through `c` with the same messages a codec gives.
+namespace detail {
+// The index of an enum value: an integer below the registered names' count (below 1 000 000
+// when none are registered), or one of the names.
+std::int64_t readEnumIndex(const nlohmann::json& j, LoadContext& c, std::type_index type);
+// An object path, or none for null; anything else fails.
+std::optional<std::string> readObjectPath(const nlohmann::json& j, LoadContext& c);
+// An asset's name, or none for null; anything else fails ("expected a <kind> name").
+std::optional<std::string> readAssetName(const nlohmann::json& j, LoadContext& c, const std::string& kind);
+// Each member of an object, in its order, with its key as the path segment.
+void readMembers(const nlohmann::json& j, LoadContext& c,
+                 const std::function<void(const std::string& key, const nlohmann::json& value)>& each);
+// The size of an array (anything else fails) and its element i.
+std::size_t arraySize(const nlohmann::json& j, LoadContext& c);
+const nlohmann::json& arrayElement(const nlohmann::json& j, std::size_t i);
+} // namespace detail
 
 template <>
 struct FieldCodec<bool> {
     static std::string typeName() { return "bool"; }
-    static void read(const nlohmann::json& j, LoadContext& c, bool& out) {
-        if (!j.is_boolean()) c.fail("expected a bool, got " + jsonTypeName(j));
-        out = j.get<bool>();
-    }
+    static void read(const nlohmann::json& j, LoadContext& c, bool& out);
     static void copy(const bool& f, bool& t, const CloneMap&) { t = f; }
 };
-
-// A JSON integer as int64; one past INT64_MAX (which would read back negative) as INT64_MAX.
-inline std::int64_t wholeNumber(const nlohmann::json& j) {
-    if (j.is_number_unsigned() &&
-        j.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-        return std::numeric_limits<std::int64_t>::max();
-    return j.get<std::int64_t>();
-}
 
 template <>
 struct FieldCodec<std::int32_t> {
     static std::string typeName() { return "int"; }
-    static void read(const nlohmann::json& j, LoadContext& c, std::int32_t& out) {
-        if (!j.is_number_integer()) c.fail("expected an integer, got " + jsonTypeName(j));
-        auto v = wholeNumber(j);
-        if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
-            c.fail("integer out of range: " + Json::brief(j));
-        out = static_cast<std::int32_t>(v);
-    }
+    static void read(const nlohmann::json& j, LoadContext& c, std::int32_t& out);
     static void copy(const std::int32_t& f, std::int32_t& t, const CloneMap&) { t = f; }
 };
-
-inline float readFloat(const nlohmann::json& j, LoadContext& c) {
-    if (!j.is_number()) c.fail("expected a number, got " + jsonTypeName(j));
-    double d = j.get<double>();
-    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
-        c.fail("number out of range for a float: " + Json::brief(j));
-    return static_cast<float>(d);
-}
 
 template <>
 struct FieldCodec<float> {
     static std::string typeName() { return "float"; }
-    static void read(const nlohmann::json& j, LoadContext& c, float& out) { out = readFloat(j, c); }
+    static void read(const nlohmann::json& j, LoadContext& c, float& out);
     static void copy(const float& f, float& t, const CloneMap&) { t = f; }
 };
 
 template <>
 struct FieldCodec<std::string> {
     static std::string typeName() { return "string"; }
-    static void read(const nlohmann::json& j, LoadContext& c, std::string& out) {
-        if (!j.is_string()) c.fail("expected a string, got " + jsonTypeName(j));
-        out = j.get<std::string>();
-    }
+    static void read(const nlohmann::json& j, LoadContext& c, std::string& out);
     static void copy(const std::string& f, std::string& t, const CloneMap&) { t = f; }
 };
 
-// Fixed-size float tuples: JSON arrays of N numbers.
-template <class T, int N>
-struct FloatTupleCodec {
-    static void readInto(const nlohmann::json& j, LoadContext& c, float* dst, int minCount, const char* what) {
-        if (!j.is_array() || static_cast<int>(j.size()) < minCount || static_cast<int>(j.size()) > N)
-            c.fail(std::string("expected ") + what + ", got " +
-                   (j.is_array() ? "an array of " + std::to_string(j.size()) : jsonTypeName(j)));
-        for (int i = 0; i < static_cast<int>(j.size()); ++i) {
-            LoadContext::Scope s(c, std::to_string(i));
-            dst[i] = readFloat(j[i], c);
-        }
-    }
-};
-
+// Vectors and colours: JSON arrays of numbers.
 template <>
 struct FieldCodec<Vector2> {
     static std::string typeName() { return "Vector2"; }
-    static void read(const nlohmann::json& j, LoadContext& c, Vector2& out) {
-        float v[2]{};
-        FloatTupleCodec<Vector2, 2>::readInto(j, c, v, 2, "[x, y]");
-        out = {v[0], v[1]};
-    }
+    static void read(const nlohmann::json& j, LoadContext& c, Vector2& out);
     static void copy(const Vector2& f, Vector2& t, const CloneMap&) { t = f; }
 };
 
 template <>
 struct FieldCodec<Vector3> {
     static std::string typeName() { return "Vector3"; }
-    static void read(const nlohmann::json& j, LoadContext& c, Vector3& out) {
-        float v[3]{};
-        FloatTupleCodec<Vector3, 3>::readInto(j, c, v, 3, "[x, y, z]");
-        out = {v[0], v[1], v[2]};
-    }
+    static void read(const nlohmann::json& j, LoadContext& c, Vector3& out);
     static void copy(const Vector3& f, Vector3& t, const CloneMap&) { t = f; }
 };
 
 template <>
 struct FieldCodec<Vector4> {
     static std::string typeName() { return "Vector4"; }
-    static void read(const nlohmann::json& j, LoadContext& c, Vector4& out) {
-        float v[4]{};
-        FloatTupleCodec<Vector4, 4>::readInto(j, c, v, 4, "[x, y, z, w]");
-        out = {v[0], v[1], v[2], v[3]};
-    }
+    static void read(const nlohmann::json& j, LoadContext& c, Vector4& out);
     static void copy(const Vector4& f, Vector4& t, const CloneMap&) { t = f; }
 };
 
@@ -191,11 +154,7 @@ struct FieldCodec<Vector4> {
 template <>
 struct FieldCodec<Color> {
     static std::string typeName() { return "Color"; }
-    static void read(const nlohmann::json& j, LoadContext& c, Color& out) {
-        float v[4]{0, 0, 0, 1};
-        FloatTupleCodec<Color, 4>::readInto(j, c, v, 3, "[r, g, b] or [r, g, b, a]");
-        out = {v[0], v[1], v[2], v[3]};
-    }
+    static void read(const nlohmann::json& j, LoadContext& c, Color& out);
     static void copy(const Color& f, Color& t, const CloneMap&) { t = f; }
 };
 
@@ -203,11 +162,7 @@ struct FieldCodec<Color> {
 template <>
 struct FieldCodec<Quaternion> {
     static std::string typeName() { return "rotation"; }
-    static void read(const nlohmann::json& j, LoadContext& c, Quaternion& out) {
-        Vector3 e;
-        FieldCodec<Vector3>::read(j, c, e);
-        out = Quaternion::euler(e);
-    }
+    static void read(const nlohmann::json& j, LoadContext& c, Quaternion& out);
     static void copy(const Quaternion& f, Quaternion& t, const CloneMap&) { t = f; }
 };
 
@@ -215,23 +170,7 @@ template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static std::string typeName() { return "enum"; }
     static void read(const nlohmann::json& j, LoadContext& c, E& out) {
-        const auto* names = registeredEnumNames(typeid(E));
-        if (j.is_number_integer()) {
-            auto v = wholeNumber(j);
-            if (v < 0 || (names && v >= static_cast<std::int64_t>(names->size())) || v > 1'000'000)
-                c.fail("enum value out of range: " + Json::brief(j));
-            out = static_cast<E>(v);
-            return;
-        }
-        if (j.is_string() && names) {
-            for (std::size_t i = 0; i < names->size(); ++i)
-                if ((*names)[i] == j.get<std::string>()) {
-                    out = static_cast<E>(i);
-                    return;
-                }
-            c.fail("unknown enum name " + Json::brief(j));
-        }
-        c.fail("expected an enum value (integer" + std::string(names ? " or name" : "") + "), got " + jsonTypeName(j));
+        out = static_cast<E>(detail::readEnumIndex(j, c, typeid(E)));
     }
     static void copy(const E& f, E& t, const CloneMap&) { t = f; }
 };
@@ -247,13 +186,10 @@ template <class C>
 struct FieldCodec<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
     static std::string typeName() { return "Ref<" + componentTypeName(typeid(C)) + ">"; }
     static void read(const nlohmann::json& j, LoadContext& c, Ref<C>& out) {
-        if (j.is_null()) {
-            out.reset();
-            return;
-        }
-        if (!j.is_string()) c.fail("expected an object path (string) or null, got " + jsonTypeName(j));
+        std::optional<std::string> path = detail::readObjectPath(j, c);
         out.reset();
-        c.deferObject(j.get<std::string>(), [&out](GameObject* obj) -> std::string {
+        if (!path) return;
+        c.deferObject(*path, [&out](GameObject* obj) -> std::string {
             Component* comp = findComponentOf(obj, [](Component* x) { return dynamic_cast<C*>(x) != nullptr; });
             if (!comp) return "object has no " + componentTypeName(typeid(C)) + " component";
             out = Ref<C>(dynamic_cast<C*>(comp));
@@ -270,14 +206,7 @@ struct FieldCodec<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
 template <>
 struct FieldCodec<Template> {
     static std::string typeName() { return "Template"; }
-    static void read(const nlohmann::json& j, LoadContext& c, Template& out) {
-        if (j.is_null()) {
-            out = Template();
-            return;
-        }
-        if (!j.is_string()) c.fail("expected a template name, got " + jsonTypeName(j));
-        out = c.loadTemplate(j.get<std::string>());
-    }
+    static void read(const nlohmann::json& j, LoadContext& c, Template& out);
     static void copy(const Template& f, Template& t, const CloneMap&) { t = f; }
 };
 
@@ -285,14 +214,14 @@ template <class A>
 struct FieldCodec<std::shared_ptr<A>, std::enable_if_t<std::is_base_of_v<Asset, A>>> {
     static std::string typeName() { return Assets::kindName(typeid(A)); }
     static void read(const nlohmann::json& j, LoadContext& c, std::shared_ptr<A>& out) {
-        if (j.is_null()) {
+        std::optional<std::string> name = detail::readAssetName(j, c, typeName());
+        if (!name) {
             out.reset();
             return;
         }
-        if (!j.is_string()) c.fail("expected a " + typeName() + " name, got " + jsonTypeName(j));
         std::string error;
-        out = Assets::load<A>(j.get<std::string>(), &error);
-        if (!out) c.fail(error.empty() ? "no " + typeName() + " named '" + j.get<std::string>() + "'" : error);
+        out = Assets::load<A>(*name, &error);
+        if (!out) c.fail(error.empty() ? "no " + typeName() + " named '" + *name + "'" : error);
     }
     static void copy(const std::shared_ptr<A>& f, std::shared_ptr<A>& t, const CloneMap&) { t = f; }
 };
@@ -335,15 +264,13 @@ struct FieldCodec<R> {
     }
     static std::string typeName() { return "record"; }
     static void read(const nlohmann::json& j, LoadContext& c, R& out) {
-        if (!j.is_object()) c.fail("expected an object, got " + jsonTypeName(j));
-        for (auto& [k, v] : j.items()) {
-            LoadContext::Scope s(c, k);
+        detail::readMembers(j, c, [&](const std::string& k, const nlohmann::json& v) {
             const typename RecordFields<R>::Entry* e = nullptr;
             for (const auto& x : fields().entries)
                 if (x.name == k) e = &x;
             if (!e) c.fail("unknown field '" + k + "'");
             e->read(v, c, out);
-        }
+        });
     }
     static void copy(const R& f, R& t, const CloneMap& m) {
         for (const auto& e : fields().entries) e.copy(f, t, m);
@@ -354,13 +281,13 @@ template <class T>
 struct FieldCodec<std::vector<T>> {
     static std::string typeName() { return "array of " + FieldCodec<T>::typeName(); }
     static void read(const nlohmann::json& j, LoadContext& c, std::vector<T>& out) {
-        if (!j.is_array()) c.fail("expected an array, got " + jsonTypeName(j));
+        std::size_t n = detail::arraySize(j, c);
         // Sized first: deferred references keep pointers to the elements.
         out.clear();
-        out.resize(j.size());
-        for (std::size_t i = 0; i < j.size(); ++i) {
+        out.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
             LoadContext::Scope s(c, std::to_string(i));
-            FieldCodec<T>::read(j[i], c, out[i]);
+            FieldCodec<T>::read(detail::arrayElement(j, i), c, out[i]);
         }
     }
     static void copy(const std::vector<T>& f, std::vector<T>& t, const CloneMap& m) {

@@ -179,9 +179,9 @@ namespace engine {
 
 void FieldCodec<Ref<GameObject>>::read(const nlohmann::json& j, LoadContext& c, Ref<GameObject>& out) {
     out.reset();
-    if (j.is_null()) return;
-    if (!j.is_string()) c.fail("expected an object path (string) or null, got " + jsonTypeName(j));
-    c.deferObject(j.get<std::string>(), [&out](GameObject* obj) -> std::string {
+    std::optional<std::string> path = detail::readObjectPath(j, c);
+    if (!path) return;
+    c.deferObject(*path, [&out](GameObject* obj) -> std::string {
         out = Ref<GameObject>(obj);
         return "";
     });

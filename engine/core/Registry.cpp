@@ -72,8 +72,6 @@ const std::vector<std::string>* enumNames(std::type_index type) {
 
 } // namespace Registry
 
-const std::vector<std::string>* registeredEnumNames(std::type_index type) { return Registry::enumNames(type); }
-
 std::string componentTypeName(std::type_index type) {
     const TypeInfo* t = Registry::find(type);
     return t ? t->name : std::string("Component");

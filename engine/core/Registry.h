@@ -5,6 +5,9 @@
 //       d.field("_speed", &Spinner::_speed).method("Reverse", &Spinner::Reverse);
 //   }
 //   Registry::add<Spinner>("Spinner");
+//
+// This header is the registration API only: a source whose describe() registers fields
+// (d.field) includes engine/core/FieldCodec.h, which reads and copies them.
 #pragma once
 
 #include <functional>
@@ -15,12 +18,26 @@
 #include <typeindex>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Component.h"
-#include "engine/core/FieldCodec.h"
 
 namespace engine {
+
+class LoadContext;
+struct CloneMap;
+// How a field type is read and copied (engine/core/FieldCodec.h); undefined for a type no codec
+// supports, so that describing such a field fails to compile.
+template <class T, class Enable = void>
+struct FieldCodec;
+// The fields of a plain record type (engine/core/FieldCodec.h).
+template <class R>
+class RecordFields;
+// Whether a codec for M is declared here (engine/core/FieldCodec.h, or a type's own header).
+template <class M>
+concept HasFieldCodec = requires {
+    sizeof(FieldCodec<M>);
+};
 
 struct FieldInfo {
     std::string name;
@@ -69,6 +86,8 @@ public:
 
     template <class M, class Owner>
     requires std::is_base_of_v<Owner, T> Describe& field(const std::string& name, M Owner::*member) {
+        static_assert(HasFieldCodec<M>, "no field codec for this member's type: the source that describes "
+                                        "fields includes engine/core/FieldCodec.h (and the type's own codec)");
         FieldInfo f;
         f.name = name;
         f.typeName = FieldCodec<M>::typeName();

@@ -3,13 +3,19 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Engine.h"
 
 namespace engine {
 
-Scene::Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
+Scene::Scene(std::string name, int buildIndex)
+    : name_(std::move(name)), buildIndex_(buildIndex),
+      settings_(std::make_unique<nlohmann::json>(nlohmann::json::object())) {}
 
 Scene::~Scene() = default;
+
+void Scene::setSettings(nlohmann::json s) { *settings_ = std::move(s); }
 
 GameObject* Scene::createGameObject(const std::string& name) {
     auto obj = std::unique_ptr<GameObject>(new GameObject(*this, name));

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/GameObject.h"
 
@@ -24,8 +24,8 @@ public:
     int buildIndex() const { return buildIndex_; }
 
     // Settings read by systems ("gravity", "ambientLight", ...); validated when the layout loads.
-    const nlohmann::json& settings() const { return settings_; }
-    void setSettings(nlohmann::json s) { settings_ = std::move(s); }
+    const nlohmann::json& settings() const { return *settings_; }
+    void setSettings(nlohmann::json s);
 
     // Creates an empty object (just a Transform), active, at the origin, as a root.
     GameObject* createGameObject(const std::string& name);
@@ -44,8 +44,8 @@ private:
 
     std::string name_;
     int buildIndex_;
-    bool staging_ = false; // being built by a scene load: every object counts as inactive
-    nlohmann::json settings_ = nlohmann::json::object();
+    bool staging_ = false;                     // being built by a scene load: every object counts as inactive
+    std::unique_ptr<nlohmann::json> settings_; // an object, never null
     // In creation order; an entry taken out is empty until closeGaps (each object knows its
     // index, GameObject::sceneSlot_).
     mutable std::vector<std::unique_ptr<GameObject>> objects_;

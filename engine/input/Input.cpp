@@ -50,6 +50,7 @@ struct State {
     SDL_TouchID touchId = 0;
     SDL_FingerID fingerId = 0;
 
+    bool windowLeft = false; // this frame applied the window's taking the pointer away
     // Text typed while text input is on: what arrived since the last frame, and this frame's.
     bool textOn = false;
     std::string pendingText, frameText;
@@ -88,6 +89,7 @@ void apply(const InputEvent& e) {
             release(s.keys[static_cast<std::size_t>(e.key)]);
         break;
     case Event::Kind::PointerCancel:
+        if (e.source == Source::Window) s.windowLeft = true;
         if (s.pointer.held && s.pointerOwner != Source::Injected) {
             release(s.pointer);
             s.frameSamples.push_back({PointerPhase::Up, s.position, true});
@@ -173,6 +175,7 @@ void latch(float frameStart, int frame) {
     State& s = state();
     s.pointer.down = s.pointer.up = false;
     s.frameSamples.clear();
+    s.windowLeft = false;
     for (Flags& k : s.keys) k.down = k.up = false;
     s.frameText.swap(s.pendingText);
     s.pendingText.clear();
@@ -343,6 +346,8 @@ void startPlayback(std::vector<InputEvent> events) {
     s.playbackNext = 0;
     s.queue.clear();
 }
+
+bool windowLeftThisFrame() { return state().windowLeft; }
 
 const std::string& typedText() { return state().frameText; }
 

@@ -95,6 +95,10 @@ Vector3 mousePosition();
 // until the next frame starts.
 const std::vector<PointerSample>& pointerEvents();
 
+// The window took the pointer away this frame (focus lost, hidden, sent to the background): an
+// event of the input like the others, so a replay holds it where it came.
+bool windowLeftThisFrame();
+
 // --- Keys
 bool getKeyDown(KeyCode key);
 bool getKey(KeyCode key);

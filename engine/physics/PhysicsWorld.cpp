@@ -23,6 +23,7 @@
 #include <string>
 
 #include <btBulletDynamicsCommon.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Layout.h"

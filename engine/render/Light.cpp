@@ -1,6 +1,7 @@
 // The directional light component.
 #include "engine/render/Light.h"
 
+#include "engine/core/FieldCodec.h"
 #include "engine/core/Transform.h"
 #include "engine/render/detail/EnabledList.h"
 

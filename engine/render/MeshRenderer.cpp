@@ -1,6 +1,7 @@
 // The mesh renderer component.
 #include "engine/render/MeshRenderer.h"
 
+#include "engine/core/FieldCodec.h"
 #include "engine/render/detail/EnabledList.h"
 
 namespace engine {

@@ -1,6 +1,8 @@
 // Shared and own materials of renderers.
 #include "engine/render/Renderer.h"
 
+#include "engine/core/FieldCodec.h"
+
 namespace engine {
 
 void Renderer::describe(Describe<Renderer>& d) { d.field("material", &Renderer::material_); }

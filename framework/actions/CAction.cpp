@@ -1,6 +1,8 @@
 // CAction: registry table and the shared completion-hook call.
 #include "framework/actions/CAction.h"
 
+#include "engine/core/FieldCodec.h"
+
 namespace gd {
 
 void CAction::describe(engine::Describe<CAction>& d) {

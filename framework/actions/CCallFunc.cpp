@@ -1,6 +1,8 @@
 // CCallFunc and CCallFuncWithObj: call, then report, inside runAction.
 #include "framework/actions/CCallFunc.h"
 
+#include "engine/core/FieldCodec.h"
+
 namespace gd {
 
 void CCallFunc::describe(engine::Describe<CCallFunc>& d) { d.inherit<CAction>(); }

@@ -1,6 +1,8 @@
 // Colour actions: the shared fade and the sprite and material targets.
 #include "framework/actions/ColorActions.h"
 
+#include "engine/core/FieldCodec.h"
+
 #include <cmath>
 
 namespace gd {

@@ -1,6 +1,7 @@
 // Composite actions: sequence, spawn and repeat, driven by their children's completion hooks.
 #include "framework/actions/CompositeActions.h"
 
+#include "engine/core/FieldCodec.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 

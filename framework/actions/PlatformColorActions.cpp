@@ -1,6 +1,7 @@
 // Canvas-image and ambient-light colour actions.
 #include "framework/actions/PlatformColorActions.h"
 
+#include "engine/core/FieldCodec.h"
 #include "engine/render/Material.h"
 #include "engine/ui/UITypes.h"
 #include "framework/actions/ActionTypes.h"

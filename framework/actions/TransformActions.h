@@ -12,6 +12,7 @@
 //     direction × distance), and its setCompletion leaves the accumulator alone.
 #pragma once
 
+#include "engine/core/FieldCodec.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Time.h"

@@ -1,6 +1,7 @@
 // The game-over requests: score to the leaderboard, then a paced full-screen ad.
 #include "framework/ads/GameOverRequests.h"
 
+#include "engine/core/FieldCodec.h"
 #include "engine/core/Log.h"
 #include "framework/host/ExternalInterfaceHandler.h"
 #include "framework/session/GameSession.h"

@@ -1,6 +1,7 @@
 // LoadingOverlay: when and where the loading scene's picture shows, and how its indicator turns.
 #include "framework/ads/LoadingOverlay.h"
 
+#include "engine/core/FieldCodec.h"
 #include "engine/core/Time.h"
 #include "engine/render/Screen.h"
 #include "framework/host/LoadingSpinner.h"

@@ -2,6 +2,7 @@
 #include "framework/ads/LoadingSceneTest.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/FieldCodec.h"
 #include "engine/prefs/Preferences.h"
 #include "framework/ads/GameAdsHandler.h"
 #include "framework/host/ExternalInterfaceHandler.h"

@@ -1,6 +1,7 @@
 // Pausing the game for an ad.
 #include "framework/ads/PauseOnAdds.h"
 
+#include "engine/core/FieldCodec.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"

@@ -1,6 +1,7 @@
 // The free rewarded video's daily cycle and its reward.
 #include "framework/ads/VideoAddsScript.h"
 
+#include "engine/core/FieldCodec.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"

@@ -1,11 +1,13 @@
 // LevelStats: level and session counters.
 #include "framework/analytics/LevelStats.h"
 
+#include "engine/core/FieldCodec.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/prefs/Preferences.h"
 #include "framework/analytics/Integration.h"
 #include "framework/analytics/SingleInstance.h"
+#include "framework/session/GameSession.h"
 
 namespace gd {
 
@@ -18,7 +20,15 @@ void LevelStats::describe(engine::Describe<LevelStats>& d) {
         .field("Session_Based_Game", &LevelStats::Session_Based_Game);
 }
 
-void LevelStats::awake() { keepSingleInstance(*this, instance); }
+void LevelStats::awake() {
+    if (!keepSingleInstance(*this, instance)) return;
+    sessions_ = GameSession::published().connect([this](GameSession& session) { join(session); });
+    if (GameSession* session = GameSession::instance.get()) join(*session);
+}
+
+void LevelStats::join(GameSession& session) {
+    gameOver_ = session.gameOver.connect([this] { UpdateLevelPlayed("", 0); });
+}
 
 void LevelStats::start() {
     if (instance.get() == this) levelsPlayed = P::getInt("LevelsPlayed", 0);

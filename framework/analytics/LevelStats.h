@@ -1,5 +1,6 @@
 // LevelStats: counts the levels and sessions played and passes the new counts to Integration.
-// One instance, kept across scene changes.
+// One instance, kept across scene changes; it hears each game scene's session (GameSession) and
+// counts a game played at each of its game overs.
 #pragma once
 
 #include <cstdint>
@@ -7,8 +8,11 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Signal.h"
 
 namespace gd {
+
+class GameSession;
 
 class LevelStats : public engine::Component {
 public:
@@ -27,6 +31,13 @@ public:
     bool Session_Based_Game = false;
 
     static inline engine::ContextRef<LevelStats> instance;
+
+private:
+    // Listens to `session`'s game overs (a game played with no level name).
+    void join(GameSession& session);
+
+    engine::Connection sessions_; // each session as it is published
+    engine::Connection gameOver_; // the session joined last
 };
 
 } // namespace gd

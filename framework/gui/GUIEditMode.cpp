@@ -2,6 +2,7 @@
 // and the fade flags kept in line with one fade setting.
 #include "framework/gui/GUIEditMode.h"
 
+#include "engine/core/FieldCodec.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Image.h"

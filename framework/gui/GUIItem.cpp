@@ -1,6 +1,7 @@
 // GUI items: lazy initialisation with the viewport, the disabled look and toggle states.
 #include "framework/gui/GUIItem.h"
 
+#include "engine/core/FieldCodec.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"

@@ -1,6 +1,7 @@
 // GUIItemsManager: item collection, the entry/settle/exit counting and the back key.
 #include "framework/gui/GUIItemsManager.h"
 
+#include "engine/core/FieldCodec.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "framework/gui/GUIItem.h"

@@ -1,6 +1,7 @@
 // The bridge's diagnostic panel: three columns of request buttons and the background-ads toggle.
 #include "framework/host/Test.h"
 
+#include "engine/core/FieldCodec.h"
 #include "engine/core/Log.h"
 #include "engine/ui/GUI.h"
 #include "framework/host/ExternalInterfaceHandler.h"

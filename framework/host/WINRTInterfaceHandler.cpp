@@ -1,6 +1,7 @@
 // The Windows request interface: requests become events for the host code.
 #include "framework/host/WINRTInterfaceHandler.h"
 
+#include "engine/core/FieldCodec.h"
 #include "engine/core/Time.h"
 
 namespace gd {

@@ -413,6 +413,7 @@ void OnlineClient::stepTickets() {
 }
 
 void OnlineClient::saveTickets() const {
+    if (config_.dataFolder.empty()) return; // kept in memory only
     nlohmann::json list = nlohmann::json::array();
     for (const auto& [kind, slot] : tickets_) {
         if (!slot.held) continue;
@@ -439,6 +440,7 @@ void OnlineClient::saveTickets() const {
 }
 
 void OnlineClient::loadTickets() {
+    if (config_.dataFolder.empty()) return;
     engine::Files::ReadResult read = engine::Files::readRegular(config_.dataFolder / kTicketsFile, 1u << 16);
     if (!read.bytes) return;
     std::optional<nlohmann::json> list = engine::Json::parse(*read.bytes, nullptr, 4);
@@ -483,6 +485,9 @@ void OnlineClient::submit(const RunTicket& ticket, std::int64_t score, std::stri
     if (!err.empty())
         engine::Log::warning(std::string(kLog) + "run " + ticket.runId + " could not be kept on disk (" + err +
                              "); it is sent from memory");
+    if (err.empty())
+        engine::Log::debug(std::string(kLog) + "run " + ticket.runId + " ended with score " + std::to_string(score) +
+                           "; kept until the server has it");
     queue_.push_back({std::move(run), err.empty()});
     // Behind runs that could not be sent, it waits as they do.
     const bool waiting = queue_.size() > 1 && submitBackoff_.delay > 0;
@@ -619,10 +624,15 @@ void OnlineClient::flush(std::chrono::milliseconds timeout) {
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < end) {
         update();
-        std::optional<engine::HttpRequest>& waiting = submitRequest_ ? submitRequest_ : registerRequest_;
-        if (!waiting) return; // nothing left, or nothing due before the back-off ends
-        if (queue_.empty() && !submitRequest_) return;
-        waiting->waitFor(std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()));
+        // What an answer would be kept from: the registration, the runs asked for, a submission.
+        std::optional<engine::HttpRequest>* waiting = submitRequest_     ? &submitRequest_
+                                                      : registerRequest_ ? &registerRequest_
+                                                                         : nullptr;
+        for (auto& [kind, slot] : tickets_)
+            if (!waiting && slot.request) waiting = &slot.request;
+        if (!waiting) return; // nothing in flight: the rest waits for its back-off, or the next start
+        (*waiting)->waitFor(
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()));
     }
 }
 

@@ -83,7 +83,7 @@ class OnlineClient {
 public:
     struct Config {
         std::string baseUrl;              // the server, e.g. "http://127.0.0.1:8787" (no trailing '/')
-        std::filesystem::path dataFolder; // where the pending runs and held tickets are kept
+        std::filesystem::path dataFolder; // where the pending runs and held tickets are kept ("": nowhere)
         std::string deviceId;             // sent once, at registration
         std::string program;              // this program's version
         std::string content;              // this program's content digest
@@ -150,9 +150,10 @@ public:
     GameStatus statusOf(const std::string& runId) const;
     // Runs still waiting to reach the server (on disk or, failing that, in memory).
     std::size_t pendingCount() const { return queue_.size(); }
-    // At exit: goes on sending the runs waiting, blocking for at most `timeout`, so a game that
-    // ended just before the player quit reaches a server that answers now rather than at the next
-    // start. Stops at the first failure (the rest stay on disk).
+    // At exit: lets the requests whose answers are kept (the registration, the runs asked for, the
+    // submissions and the next ones due) end, blocking for at most `timeout`, so a game that ended
+    // just before the player quit reaches a server that answers now rather than at the next start.
+    // Stops at the first failure (the rest stay on disk).
     void flush(std::chrono::milliseconds timeout);
 
     // --- Boards: "all", "day/today", "challenge/today", ...

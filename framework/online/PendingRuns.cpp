@@ -27,6 +27,7 @@ std::filesystem::path PendingRuns::fileOf(const std::string& runId) const {
 
 std::string PendingRuns::add(const PendingRun& run) {
     if (!validRunId(run.runId)) return "not a run id the server issues";
+    if (folder_.empty()) return "no user data folder to keep it in";
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
     nlohmann::json j = {{"runId", run.runId}, {"kind", run.kind},     {"day", run.day},
@@ -36,6 +37,7 @@ std::string PendingRuns::add(const PendingRun& run) {
 
 std::vector<PendingRun> PendingRuns::load() const {
     std::vector<PendingRun> runs;
+    if (folder_.empty()) return runs;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder_, ec)) {
         const std::string name = entry.path().filename().string();

@@ -29,6 +29,7 @@ public:
     // Largest run file read back, in bytes (a replay far longer than any real game).
     static constexpr std::size_t kMaxFileBytes = 16u << 20;
 
+    // An empty folder keeps nothing (add says so): a device without a user data folder.
     explicit PendingRuns(std::filesystem::path folder);
 
     // Writes the run's file; when this returns "" the run is on disk whole. Otherwise what went

@@ -1,6 +1,7 @@
 // PostURL: the once-per-device install record.
 #include "framework/remote/PostURL.h"
 
+#include "engine/core/FieldCodec.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"

@@ -1,8 +1,26 @@
-// GameSession: the out-of-line destructor gives the interface one home for its type information.
+// GameSession: its publication, and the out-of-line destructor that gives the interface one home
+// for its type information.
 #include "framework/session/GameSession.h"
+
+#include "engine/core/Context.h"
 
 namespace gd {
 
+namespace {
+struct Publications {
+    engine::Signal<GameSession&> published;
+};
+} // namespace
+
 GameSession::~GameSession() = default;
+
+void GameSession::publish(GameSession& session) {
+    instance = &session;
+    published().emit(session);
+}
+
+engine::Signal<GameSession&>& GameSession::published() {
+    return engine::Context::current().get<Publications>().published;
+}
 
 } // namespace gd

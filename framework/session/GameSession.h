@@ -1,7 +1,7 @@
 // GameSession: what the framework knows of the game in play, and all it may do to it. The game
 // implements it (its session controller, StatusOfGame) and publishes the loaded scene's session
-// in `instance` when it is created; the framework's services read it and listen to its events,
-// and never include the game.
+// in `instance` when it is created (publish); the framework's services read it and listen to its
+// events, and never include the game.
 #pragma once
 
 #include <optional>
@@ -17,6 +17,12 @@ public:
 
     // The session of the loaded game scene, if any.
     static inline engine::ContextRef<GameSession> instance;
+    // Publishes `session` in `instance` (from its awake) and tells published()'s listeners.
+    static void publish(GameSession& session);
+    // Tells of each session as it is published: a game scene's session is made anew at each
+    // load, so a listener that outlives a scene (the program, a service kept across scene
+    // loads) joins each one here. One signal per engine, in the current engine's context.
+    static engine::Signal<GameSession&>& published();
 
     // A game is in play (birds fly, flicks count, the running time advances).
     virtual bool running() const = 0;

@@ -2,6 +2,7 @@
 #include "framework/sound/GameOverSoundManager.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/FieldCodec.h"
 #include "engine/core/Time.h"
 
 namespace gd {

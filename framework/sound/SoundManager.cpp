@@ -2,6 +2,7 @@
 #include "framework/sound/SoundManager.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/FieldCodec.h"
 #include "engine/core/GameObject.h"
 #include "framework/sound/SoundPlayer.h"
 

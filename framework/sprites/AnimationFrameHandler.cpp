@@ -2,6 +2,7 @@
 #include "framework/sprites/AnimationFrameHandler.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/FieldCodec.h"
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
 #include "framework/sprites/FrameAnimation.h"

@@ -3,6 +3,7 @@
 
 #include <limits>
 
+#include "engine/core/FieldCodec.h"
 #include "engine/core/Time.h"
 #include "engine/render/Renderer.h"
 #include "framework/sprites/AnimationFrameHandler.h"

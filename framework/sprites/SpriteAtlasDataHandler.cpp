@@ -1,6 +1,7 @@
 // SpriteAtlasDataHandler: frame lookups by name.
 #include "framework/sprites/SpriteAtlasDataHandler.h"
 
+#include "engine/core/FieldCodec.h"
 #include "engine/core/Log.h"
 
 namespace gd {

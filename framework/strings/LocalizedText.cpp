@@ -1,6 +1,7 @@
 // A Text that follows the string tables.
 #include "framework/strings/LocalizedText.h"
 
+#include "engine/core/FieldCodec.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Text.h"

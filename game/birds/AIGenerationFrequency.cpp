@@ -1,6 +1,9 @@
 // The spawn schedule's level clock.
 #include "game/birds/AIGenerationFrequency.h"
 
+#include <nlohmann/json.hpp>
+
+#include "engine/core/FieldCodec.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "game/birds/AIGenerationManager.h"

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/FieldCodec.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"

@@ -1,6 +1,7 @@
 // The colour-blind aid's marks.
 #include "game/birds/ColourAidMark.h"
 
+#include "engine/core/FieldCodec.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"

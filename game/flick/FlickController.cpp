@@ -1,6 +1,7 @@
 // The normal flick input, the finger trail and the screen-position tracker.
 #include "game/flick/FlickController.h"
 
+#include "engine/core/FieldCodec.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"

@@ -1,6 +1,7 @@
 // The super-flick input: many birds per swipe, distance measured from each bird's first touch.
 #include "game/powerups/FlickOnPowerUp.h"
 
+#include "engine/core/FieldCodec.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"

@@ -2,6 +2,7 @@
 #include "game/powerups/PowerUpsCreationManager.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/FieldCodec.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layout.h"
 #include "engine/core/Log.h"

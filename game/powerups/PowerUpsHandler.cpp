@@ -1,6 +1,7 @@
 // The power-up usage counter.
 #include "game/powerups/PowerUpsHandler.h"
 
+#include "engine/core/FieldCodec.h"
 #include "game/powerups/SuperFlickManager.h"
 
 namespace gd {

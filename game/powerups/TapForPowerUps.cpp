@@ -1,6 +1,7 @@
 // The double tap.
 #include "game/powerups/TapForPowerUps.h"
 
+#include "engine/core/FieldCodec.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"

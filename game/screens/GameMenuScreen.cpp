@@ -1,6 +1,7 @@
 // The steps the home, pause and game-over screens share, and the buttons of the last two.
 #include "game/screens/GameMenuScreen.h"
 
+#include "engine/core/FieldCodec.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/ui/Text.h"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/core/FieldCodec.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "framework/gui/GUIItem.h"
@@ -39,7 +40,10 @@ void MyInGameElements::awake() {
 
 void MyInGameElements::start() {
     Init();
-    if (ScoreManager* score = ScoreManager::instance.get()) UpdateText(score->GetScore());
+    if (ScoreManager* score = ScoreManager::instance.get()) {
+        UpdateText(score->GetScore());
+        scoreChanged_ = score->scoreChanged.connect([this](int value) { UpdateText(value); });
+    }
 }
 
 void MyInGameElements::onDestroy() {

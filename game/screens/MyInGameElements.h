@@ -1,6 +1,7 @@
-// The in-game HUD "PauseButton" (MyInGameElements): the score of the game in play and the pause
-// button. The pause button is taken out of the HUD's items when the HUD is created, so it works
-// from the HUD's first frame, and goes away with the HUD. Main thread only.
+// The in-game HUD "PauseButton" (MyInGameElements): the score of the game in play, as the score
+// manager tells of each change, and the pause button. The pause button is taken out of the HUD's
+// items when the HUD is created, so it works from the HUD's first frame, and goes away with the
+// HUD. Main thread only.
 #pragma once
 
 #include <memory>
@@ -8,6 +9,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Signal.h"
 #include "engine/ui/Text.h"
 #include "framework/gui/GUIItemsManager.h"
 
@@ -26,7 +28,7 @@ public:
 
     // Publishes itself and moves its pause button onto the canvas.
     void awake() override;
-    // Init, then the current score.
+    // Init, then the current score, and every change of it from then on.
     void start() override;
     // The moved pause button is not part of the HUD's tree: it is removed here with the HUD.
     void onDestroy() override;
@@ -47,6 +49,8 @@ private:
     // The pause screen, then the session's pause, then the click.
     void pauseGame();
     void removePauseButton();
+
+    engine::Connection scoreChanged_; // the score manager's, while this HUD lives
 };
 
 } // namespace gd

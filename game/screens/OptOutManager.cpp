@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "engine/core/FieldCodec.h"
 #include "engine/core/Settings.h"
 #include "engine/input/Input.h"
 #include "framework/gui/GUIItem.h"

@@ -1,6 +1,7 @@
 // The tutorial pages and where the last one leads.
 #include "game/screens/TutorialPages.h"
 
+#include "engine/core/FieldCodec.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/Preferences.h"

@@ -1,6 +1,7 @@
 // GameManager: publishes itself and grants a new installation its first super flick.
 #include "game/session/GameManager.h"
 
+#include "engine/core/FieldCodec.h"
 #include "engine/prefs/Preferences.h"
 #include "game/powerups/SuperFlickManager.h"
 

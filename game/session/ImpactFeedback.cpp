@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/core/FieldCodec.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layout.h"
 #include "engine/core/Time.h"

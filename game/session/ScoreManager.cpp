@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/core/FieldCodec.h"
 #include "engine/core/Layout.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/render/Screen.h"
@@ -58,7 +59,6 @@ void ScoreManager::AddScore(int _mScoreToAdd, int _mBonusPoints) {
         _mCheckValue += 10000.0f;
         if (_superFlickManager) _superFlickManager->AddAttemptsToUse();
     }
-    if (MyInGameElements* hud = MyInGameElements::instance.get()) hud->UpdateText(_currentScore);
 }
 
 void ScoreManager::DisplayScore(engine::Vector3 _mAiHitScreenPosition, bool _mHaveBonus) {

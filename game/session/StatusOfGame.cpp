@@ -2,11 +2,11 @@
 #include "game/session/StatusOfGame.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/FieldCodec.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Preferences.h"
-#include "framework/analytics/LevelStats.h"
 #include "framework/gui/ScreenManager.h"
 #include "game/birds/AIGenerationFrequency.h"
 #include "game/birds/AIGenerationManager.h"
@@ -38,14 +38,7 @@ void StatusOfGame::describe(engine::Describe<StatusOfGame>& d) {
 
 void StatusOfGame::awake() {
     instance = engine::Ref<StatusOfGame>(this);
-    GameSession::instance = engine::Ref<GameSession>(this);
-}
-
-void StatusOfGame::setState(_gameStates next) {
-    if (next == _currentState) return;
-    const _gameStates before = _currentState;
-    _currentState = next;
-    stateChanged.emit(before, next);
+    GameSession::publish(*this);
 }
 
 std::optional<int> StatusOfGame::score() const {
@@ -61,19 +54,19 @@ void StatusOfGame::update() {
 
 void StatusOfGame::InitializeGame() {
     if (_aiGenerationManager) _aiGenerationManager->Init();
-    setState(RUNNING);
+    _currentState = RUNNING;
     if (_superFlickManager) _superFlickManager->EnableIcons();
 }
 
 void StatusOfGame::OnGamePause() {
-    setState(PAUSED);
+    _currentState = PAUSED;
     for (auto& bird : _aiManager)
         if (bird) bird->OnPauseStopAI();
     if (_superFlickManager) _superFlickManager->DisableIcons();
 }
 
 void StatusOfGame::OnGameResume() {
-    setState(RUNNING);
+    _currentState = RUNNING;
     for (auto& bird : _aiManager)
         if (bird) bird->OnResumeMoveAI();
     if (_superFlickManager) _superFlickManager->EnableIcons();
@@ -99,7 +92,7 @@ void StatusOfGame::OnGameOver() {
     int score = _scoreManager ? _scoreManager->GetScore() : 0;
     if (engine::Preferences::getInt(ScoreManager::kBestScoreKey, 0) < score)
         engine::Preferences::setInt(ScoreManager::kBestScoreKey, score);
-    setState(GAMEOVER);
+    _currentState = GAMEOVER;
     engine::Log::debug("Game over: " + std::to_string(score) + " points after " + std::to_string(_runningTime) +
                        " s of play");
     // Birds still in flight leave the field, so none crosses the game-over screen.
@@ -110,16 +103,15 @@ void StatusOfGame::OnGameOver() {
         _superFlickManager->DisableIcons();
     }
     if (_screenManager) _screenManager->LoadScreen(ScreenNames::kGameOver);
-    if (LevelStats* stats = LevelStats::instance.get()) stats->UpdateLevelPlayed("", 0);
     ++PlayStats::games;
     gameOver.emit();
 }
 
 void StatusOfGame::RestartNow() {
-    setState(RUNNING);
+    _currentState = RUNNING;
     OnGameRestart();
 }
 
-void StatusOfGame::RestartAfterTutorial() { setState(RESTART); }
+void StatusOfGame::RestartAfterTutorial() { _currentState = RESTART; }
 
 } // namespace gd

@@ -2,14 +2,14 @@
 // play; the one place where a game is started, paused, resumed, restarted and ended. Nothing
 // else writes them: the other actors read them through the const accessors, the screens, birds,
 // power-ups and the framework's services (through GameSession) call its operations, and
-// layouts set the fields by name through the registry (as a scene loads: no event). Listeners
-// hear of each change through stateChanged and GameSession::gameOver.
+// layouts set the fields by name through the registry (as a scene loads: no event). The actors
+// whose rules follow the state read it in their own step; the end of a game is told through
+// GameSession::gameOver.
 #pragma once
 
 #include <vector>
 
 #include "engine/core/Registry.h"
-#include "engine/core/Signal.h"
 #include "framework/session/GameSession.h"
 #include "game/session/GameStates.h"
 
@@ -52,9 +52,6 @@ public:
     // completes it with RestartNow.
     void RestartAfterTutorial();
 
-    // Fired on every change of the state, with the old and the new state, once per change.
-    engine::Signal<_gameStates, _gameStates> stateChanged;
-
     // GameSession, for the framework.
     bool running() const override { return _currentState == RUNNING; }
     bool paused() const override { return _currentState == PAUSED; }
@@ -63,8 +60,6 @@ public:
     void pause() override { OnGamePause(); }
 
 private:
-    void setState(_gameStates next);
-
     float _runningTime = 0.0f; // seconds of play of the current game
     _gameStates _currentState = NOT_STARTED;
 };

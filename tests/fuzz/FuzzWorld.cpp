@@ -1,6 +1,7 @@
 // The program's start-up for the fuzz harnesses (see FuzzWorld.h).
 #include "tests/fuzz/FuzzWorld.h"
 
+#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 #include <cstdio>

@@ -82,7 +82,8 @@ protected:
 
     // Loads the game scene and waits for the home screen to settle.
     void loadGame() {
-        ASSERT_EQ("", e.loadSceneNow("Gobbledorf"));
+        // The context's engine now: `e` is the first one, which a restart() has replaced.
+        ASSERT_EQ("", ctx.engine().loadSceneNow("Gobbledorf"));
         ASSERT_TRUE(settle()) << "the home screen settles";
         ASSERT_EQ("MyMainPage(Clone)", screenName());
     }
@@ -160,7 +161,7 @@ protected:
         return text ? text->text : std::string("(no text)");
     }
     gdtest::TestContext ctx;
-    engine::Engine& e;
+    engine::Engine& e;               // the first engine: after ctx.restart() the context's engine is ctx.engine()
     std::vector<std::string> opened; // addresses handed to the browser
 };
 

@@ -58,12 +58,23 @@ function cut(server) {
   server.close();
 }
 
-test("the web app passes Chromium's installability checks", async () => {
-  const s = site("installable");
+// Runs `body({ site, server, url, context })` with a site of its own served on a free port and a
+// fresh browser profile (the default one when `incognito` is false), and cleans up after it.
+async function withSite(label, body, { incognito = true } = {}) {
+  const s = site(label);
   const { server, url } = await serveBuild(s.root);
-  // Chromium installs nothing from an incognito context, which the other tests use.
-  const context = browser.defaultBrowserContext();
+  const context = incognito ? await browser.createBrowserContext() : browser.defaultBrowserContext();
   try {
+    await body({ site: s, server, url, context });
+  } finally {
+    if (incognito) await context.close();
+    cut(server);
+  }
+}
+
+// Chromium installs nothing from an incognito profile, which the other tests use.
+test("the web app passes Chromium's installability checks", () =>
+  withSite("installable", async ({ url, context }) => {
     const page = await openPage(context);
     await homeScreen(page, url);
     await keptForOffline(page);
@@ -84,16 +95,10 @@ test("the web app passes Chromium's installability checks", async () => {
     assert.deepEqual(manifest.icons.map((i) => i.sizes), ["192x192", "512x512"]);
     assert.deepEqual(errorsIn(page), []);
     await page.close();
-  } finally {
-    cut(server);
-  }
-});
+  }, { incognito: false }));
 
-test("a second visit downloads nothing unchanged, with the service worker and without it", async () => {
-  const s = site("revisit");
-  const { server, url } = await serveBuild(s.root);
-  const context = await browser.createBrowserContext();
-  try {
+test("a second visit downloads nothing unchanged, with the service worker and without it", () =>
+  withSite("revisit", async ({ server, url, context }) => {
     const page = await openPage(context);
     await homeScreen(page, url);
     await keptForOffline(page);
@@ -114,17 +119,10 @@ test("a second visit downloads nothing unchanged, with the service worker and wi
     assert.deepEqual(fetched(), [], `downloaded again: ${JSON.stringify(server.requests)}`);
     assert.ok(!server.requests.some((r) => /\.[0-9a-f]{10}\./.test(r.path)),
               `asked for a hashed file: ${JSON.stringify(server.requests)}`);
-  } finally {
-    await context.close();
-    cut(server);
-  }
-});
+  }));
 
-test("with the network cut after the first visit the game still starts and plays", async () => {
-  const s = site("offline");
-  const { server, url } = await serveBuild(s.root);
-  const context = await browser.createBrowserContext();
-  try {
+test("with the network cut after the first visit the game still starts and plays", () =>
+  withSite("offline", async ({ site: s, server, url, context }) => {
     const first = await openPage(context);
     await homeScreen(first, url);
     await keptForOffline(first);
@@ -138,11 +136,7 @@ test("with the network cut after the first visit the game still starts and plays
     assert.equal(await page.evaluate(() => gobbledorf.build), s.build);
     assert.ok(s1.flicks >= 1);
     assert.deepEqual(errorsIn(page), []);
-  } finally {
-    await context.close();
-    cut(server);
-  }
-});
+  }));
 
 test("a new build replaces the old one whole at the next visit", async () => {
   const a = site("A");
@@ -186,11 +180,8 @@ test("a new build replaces the old one whole at the next visit", async () => {
   }
 });
 
-test("leaving the game shows a page that says so, whose button plays again", async () => {
-  const s = site("quit");
-  const { server, url } = await serveBuild(s.root);
-  const context = await browser.createBrowserContext();
-  try {
+test("leaving the game shows a page that says so, whose button plays again", () =>
+  withSite("quit", async ({ url, context }) => {
     const page = await openPage(context);
     await homeScreen(page, url);
     // Escape on the home screen asks whether to quit (once its buttons have come in); the
@@ -219,8 +210,4 @@ test("leaving the game shows a page that says so, whose button plays again", asy
     await waitForSummary(page, (x) => x.scene === "Gobbledorf" && x.state === 0 && x.frames > 5, 60000,
                          "the home screen again");
     assert.deepEqual(errorsIn(page), []);
-  } finally {
-    await context.close();
-    cut(server);
-  }
-});
+  }));

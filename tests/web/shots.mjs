@@ -1,6 +1,7 @@
 // Screenshots and figures of the browser build in headless Chromium: the home screen, mid-game
-// and game over at 1280x720 (mouse) and 390x844 (touch, 2x), the time to the home screen, the
-// frame rate mid-game, and the download size as served (gzip and brotli).
+// and game over at 1280x720 (mouse) and 390x844 (touch, 2x), the time from asking for the page to
+// the home screen on a first visit (the median of five), the frame rate mid-game, and the
+// download size as served (gzip and brotli).
 // Usage: node tests/web/shots.mjs [folder for the PNGs, default build/web-shots]
 import fs from "node:fs";
 import path from "node:path";
@@ -28,17 +29,34 @@ console.log(`download: ${mib(total.gzip)} gzip, ${mib(total.br)} brotli (${mib(t
 
 const site = await serveBuild();
 const browser = await launch();
+const home = (s) => s.scene === "Gobbledorf" && s.state === 0;
+// The time from asking for the page to the home screen, in a fresh profile (nothing cached).
+async function firstVisit(device) {
+  const context = await browser.createBrowserContext();
+  const page = await openPage(context, device);
+  const began = Date.now();
+  await page.goto(site.url);
+  await waitForSummary(page, home, 60000);
+  const ms = Date.now() - began;
+  await context.close();
+  return ms;
+}
 try {
+  // The first page of a freshly started browser also waits for its GPU process to start, which
+  // a player's running browser has done long before: it is timed on its own.
+  const coldMs = await firstVisit({ width: 1280, height: 720 });
+  console.log(`first page of a fresh browser: home screen after ${coldMs} ms`);
   for (const device of [
     { name: "1280x720", width: 1280, height: 720 },
     { name: "390x844-touch", width: 390, height: 844, touch: true, deviceScaleFactor: 2 },
   ]) {
+    const runs = [];
+    for (let i = 0; i < 5; ++i) runs.push(await firstVisit(device));
+    const homeMs = [...runs].sort((a, b) => a - b)[2];
     const context = await browser.createBrowserContext();
     const page = await openPage(context, device);
-    const began = Date.now();
     await page.goto(site.url);
-    await waitForSummary(page, (s) => s.scene === "Gobbledorf" && s.state === 0, 60000);
-    const homeMs = Date.now() - began;
+    await waitForSummary(page, home, 60000);
     await sleep(2500);
     await page.screenshot({ path: path.join(out, `${device.name}-home.png`) });
 
@@ -54,7 +72,7 @@ try {
     // The game-over card fades in; the autoplay player waits 2 s before it plays again.
     await sleep(1300);
     await page.screenshot({ path: path.join(out, `${device.name}-game-over.png`) });
-    console.log(`${device.name}: home screen after ${homeMs} ms; mid-game ${fps.toFixed(1)} frames/s`);
+    console.log(`${device.name}: home screen after ${homeMs} ms (median of ${JSON.stringify(runs)}); mid-game ${fps.toFixed(1)} frames/s`);
     await context.close();
   }
 } finally {

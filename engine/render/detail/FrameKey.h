@@ -83,7 +83,7 @@ private:
         add(item.mesh ? item.mesh->id() : 0);
         add(item.mesh ? item.mesh->version() : 0);
         const Material& m = *item.material;
-        add(reinterpret_cast<std::uintptr_t>(&m));
+        add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&m))); // 32 bits in the browser
         add(m.color);
         add(m.mainTexture.get());
         add(m.mainTextureOffset);

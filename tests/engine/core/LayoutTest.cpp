@@ -1,5 +1,6 @@
 // Scene and template layouts: what a good layout builds, and the message each bad one gives.
 #include "Recorder.h"
+#include "engine/core/FieldCodec.h"
 
 #include <filesystem>
 #include <fstream>

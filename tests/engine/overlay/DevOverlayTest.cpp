@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "engine/core/Engine.h"
+#include "engine/core/FieldCodec.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/overlay/DevOverlay.h"

@@ -1,6 +1,6 @@
 // Integration and LevelStats: the registration second rule with the clock injected, later
 // launches, the ad-count trigger through the ad layer, StartSDK, level, session and ad-count
-// milestones, arrays of unequal length, and the single instances.
+// milestones, arrays of unequal length, the single instances, and the games the sessions tell of.
 #include "tests/framework/remote/RecordingServices.h"
 
 #include <ctime>
@@ -10,6 +10,7 @@
 #include "framework/ads/AdLayer.h"
 #include "framework/analytics/Integration.h"
 #include "framework/analytics/LevelStats.h"
+#include "framework/session/GameSession.h"
 
 namespace P = engine::Preferences;
 using Calls = std::vector<std::string>;
@@ -55,6 +56,20 @@ protected:
     std::shared_ptr<gd::APIData> api;
     gd::LevelStats* stats = nullptr;
 };
+
+// A game scene's session as the framework sees it: published when it is made, its game over
+// told by the test.
+struct PlayedSession : gd::GameSession {
+    void awake() override { publish(*this); }
+    bool running() const override { return false; }
+    bool paused() const override { return false; }
+    float runningTime() const override { return 0; }
+    std::optional<int> score() const override { return 0; }
+    int gamesThisLaunch() const override { return 0; }
+    void pause() override {}
+};
+
+PlayedSession* newSession(engine::Engine& e) { return e.createGameObject("Session")->addComponent<PlayedSession>(); }
 
 } // namespace
 
@@ -265,4 +280,35 @@ TEST_F(IntegrationTest, SingleInstancesSurviveSceneLoadsAndRefuseCopies) {
     EXPECT_EQ(gd::Integration::instance.get(), first);
     EXPECT_EQ(gd::LevelStats::instance.get(), stats);
     EXPECT_EQ(engine::GameObject::find("Copy"), nullptr);
+}
+
+TEST_F(IntegrationTest, EachSessionsGameOverCountsOneGamePlayed) {
+    // The session of each scene load in turn.
+    launch();
+    stats->Level_Based_Game = false;
+    PlayedSession* before = newSession(e());
+    before->gameOver.emit();
+    EXPECT_EQ(P::getInt("SessionsPlayed"), 1);
+
+    engine::destroy(&before->gameObject());
+    e().step(0.02f);
+    PlayedSession* next = newSession(e());
+    next->gameOver.emit();
+    next->gameOver.emit();
+    EXPECT_EQ(P::getInt("SessionsPlayed"), 3) << "the session published last is heard, each game over once";
+
+    // A copy refused by the kept instance counts nothing.
+    e().createGameObject("Copy")->addComponent<gd::LevelStats>()->Session_Based_Game = true;
+    e().step(0.02f);
+    next->gameOver.emit();
+    EXPECT_EQ(P::getInt("SessionsPlayed"), 4);
+}
+
+TEST_F(IntegrationTest, ASessionPublishedBeforeTheCountersIsHeard) {
+    newEngine();
+    PlayedSession* session = newSession(e());
+    auto* s = e().createGameObject("Stats")->addComponent<gd::LevelStats>();
+    s->Session_Based_Game = true;
+    session->gameOver.emit();
+    EXPECT_EQ(P::getInt("SessionsPlayed"), 1);
 }

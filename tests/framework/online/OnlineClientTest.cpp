@@ -196,6 +196,26 @@ TEST_F(OnlineClientTest, ServerDownKeepsRunsAndBacksOffThenSendsEachOnce) {
     EXPECT_EQ(pendingFiles(), 0u);
 }
 
+TEST_F(OnlineClientTest, WithoutADataFolderRunsAreSentFromMemoryAndNothingIsWrittenElsewhere) {
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    auto c = config();
+    c.dataFolder.clear();
+    client = std::make_unique<gd::OnlineClient>(c);
+    client->setScreenSize(1280, 720);
+    gd::RunTicket t = ticket();
+    server.stop();
+    client->submit(t, 10, "replay\n", wall);
+    ASSERT_TRUE(settle([&] { return client->lastGame().state == State::Unsaved; }));
+    std::vector<std::string> written;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) written.push_back(e.path().filename());
+    EXPECT_TRUE(written.empty()) << ::testing::PrintToString(written);
+    server.start();
+    ASSERT_TRUE(settle([&] { return client->pendingCount() == 0; }, 60, 10.0));
+    EXPECT_EQ(server.submissions().size(), 1u);
+    std::filesystem::current_path(cwd);
+}
+
 TEST_F(OnlineClientTest, ARunWhoseAnswerWasLostIsDoneWhenTheServerSaysItHasIt) {
     start();
     gd::RunTicket t = ticket();

@@ -2,6 +2,8 @@
 // ("serverBaseUrl", trailing slashes dropped), else nowhere.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Settings.h"
 #include "framework/remote/ServerAddress.h"
 

@@ -119,12 +119,16 @@ TEST_F(FlowTest, TheHudShowsTheScoreAndFollowsItsChanges) {
     EXPECT_EQ("400", textOf("ScoreText"));
     gd::ScoreManager::instance->AddScore(5000, 0);
     EXPECT_EQ("10400", textOf("ScoreText")) << "no digit grouping";
+    gd::ScoreManager::instance->Init();
+    EXPECT_EQ("0", textOf("ScoreText")) << "every change of the score, not only the points of a flick";
+    gd::ScoreManager::instance->AddScore(5000, 200); // the multiplier back at 1
+    EXPECT_EQ("5200", textOf("ScoreText"));
 
     press("PauseButton");
     ctx.step(1);
     EXPECT_FALSE(gd::MyInGameElements::instance) << "the HUD is gone with its screen";
     gd::ScoreManager::instance->AddScore(100, 0); // no HUD: nothing to show, nothing breaks
-    EXPECT_EQ(10600, gd::ScoreManager::instance->GetScore());
+    EXPECT_EQ(5300, gd::ScoreManager::instance->GetScore());
 }
 
 TEST_F(FlowTest, GameOverShowsScoresAndItsButtonsAfterOneSecond) {

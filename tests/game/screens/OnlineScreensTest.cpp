@@ -55,6 +55,8 @@ protected:
         }
         return done();
     }
+    // Past a card's first half second, in which it takes no press (engine/ui/Overlay.h).
+    void settleCard() { ctx.step(static_cast<int>(engine::Overlay::kSettleSeconds / kDt) + 1); }
     void pressGui(const engine::Rect& r) {
         const Vector2 at{r.center().x, static_cast<float>(engine::Screen::height()) - r.center().y};
         engine::Input::injectPointer(engine::PointerPhase::Down, at);
@@ -62,8 +64,6 @@ protected:
         engine::Input::injectPointer(engine::PointerPhase::Up, at);
         ctx.step(2);
     }
-    // A card takes no press until it has settled after opening.
-    void letTheCardSettle() { ctx.step(static_cast<int>(engine::Overlay::kSettleSeconds / kDt) + 1); }
     std::string status() const {
         auto* over = screenAs<gd::MyGameOverScreen>();
         return over && over->_OnlineStatus ? over->_OnlineStatus->text : std::string("(no status line)");
@@ -126,7 +126,7 @@ TEST_F(OnlineScreensTest, TheCardsTabsLoadShowAndGoOfflineWithoutHoldingTheCard)
     press("StatsButton");
     ASSERT_TRUE(card->isOpen());
     EXPECT_EQ(card->tab(), Tab::Device) << "this device first, as without online play";
-    letTheCardSettle();
+    settleCard();
     pressGui(gd::LocalLeaderboard::tabRect(Tab::Today));
     EXPECT_EQ(card->tab(), Tab::Today);
     ASSERT_TRUE(online([&] { return client().board("day/today").state == gd::BoardView::State::Ready; }));
@@ -143,7 +143,7 @@ TEST_F(OnlineScreensTest, TheCardsTabsLoadShowAndGoOfflineWithoutHoldingTheCard)
     press("StatsButton");
     ASSERT_TRUE(card->isOpen());
     EXPECT_FALSE(gd::NamePrompt::current() && gd::NamePrompt::current()->isOpen());
-    letTheCardSettle();
+    settleCard();
     pressGui(gd::LocalLeaderboard::nameButtonRect());
     ASSERT_TRUE(gd::NamePrompt::current() && gd::NamePrompt::current()->isOpen());
     backKey();

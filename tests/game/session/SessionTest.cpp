@@ -183,31 +183,31 @@ TEST_F(SessionTest, PauseFreezesEveryBirdAndResumeGivesItsVelocityBack) {
     EXPECT_TRUE(ai(flying)->_myAnimation->isPlaying());
 }
 
-TEST_F(SessionTest, EveryStateChangeIsToldOnceInOrderWithTheOldAndTheNewState) {
+TEST_F(SessionTest, EachOperationLeavesTheStateItNames) {
     makeSession();
     bird("Bird", {0, -30, -40});
     ctx.step(1);
-    std::vector<std::pair<gd::_gameStates, gd::_gameStates>> changes;
-    engine::Connection c = status->stateChanged.connect([&](gd::_gameStates from, gd::_gameStates to) {
-        EXPECT_EQ(to, status->currentState()) << "told after the change";
-        changes.emplace_back(from, to);
-    });
-    status->InitializeGame();
-    status->OnGamePause();
-    status->OnGamePause(); // no change: nothing told
-    status->OnGameResume();
-    status->RestartAfterTutorial();
-    status->RestartNow();
-    status->OnGameRestart(); // RUNNING already
-    status->OnGameOver();
-    status->OnGameOver(); // idempotent
-    status->RestartNow();
-    using S = std::pair<gd::_gameStates, gd::_gameStates>;
-    const std::vector<S> expected = {S{gd::NOT_STARTED, gd::RUNNING}, S{gd::RUNNING, gd::PAUSED},
-                                     S{gd::PAUSED, gd::RUNNING},      S{gd::RUNNING, gd::RESTART},
-                                     S{gd::RESTART, gd::RUNNING},     S{gd::RUNNING, gd::GAMEOVER},
-                                     S{gd::GAMEOVER, gd::RUNNING}};
-    EXPECT_EQ(expected, changes);
+    struct Step {
+        const char* operation;
+        void (*call)(gd::StatusOfGame&);
+        gd::_gameStates after;
+    };
+    const Step steps[] = {
+        {"InitializeGame", [](gd::StatusOfGame& s) { s.InitializeGame(); }, gd::RUNNING},
+        {"OnGamePause", [](gd::StatusOfGame& s) { s.OnGamePause(); }, gd::PAUSED},
+        {"OnGamePause again", [](gd::StatusOfGame& s) { s.OnGamePause(); }, gd::PAUSED},
+        {"OnGameResume", [](gd::StatusOfGame& s) { s.OnGameResume(); }, gd::RUNNING},
+        {"RestartAfterTutorial", [](gd::StatusOfGame& s) { s.RestartAfterTutorial(); }, gd::RESTART},
+        {"RestartNow", [](gd::StatusOfGame& s) { s.RestartNow(); }, gd::RUNNING},
+        {"OnGameRestart (RUNNING already)", [](gd::StatusOfGame& s) { s.OnGameRestart(); }, gd::RUNNING},
+        {"OnGameOver", [](gd::StatusOfGame& s) { s.OnGameOver(); }, gd::GAMEOVER},
+        {"OnGameOver again", [](gd::StatusOfGame& s) { s.OnGameOver(); }, gd::GAMEOVER},
+        {"RestartNow after the game over", [](gd::StatusOfGame& s) { s.RestartNow(); }, gd::RUNNING},
+    };
+    for (const Step& step : steps) {
+        step.call(*status);
+        EXPECT_EQ(step.after, status->currentState()) << step.operation;
+    }
 }
 
 TEST_F(SessionTest, TheGameOverIsToldOnceWhenTheGameIsStoredShownAndCounted) {

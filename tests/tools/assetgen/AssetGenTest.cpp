@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -62,11 +63,19 @@ Ogg decodeOgg(const std::vector<std::uint8_t>& bytes) {
     return o;
 }
 
-// The shipped recipes are generated once for all tests that only read them.
+// What the shipped recipes make, as the build's own run of the generator wrote it (every test
+// runs in a process of its own, and generating the whole set again for each would cost more
+// than the rest of the suite under the sanitizers); GenerationIsByteForByteRepeatable checks
+// that a fresh run gives the same bytes.
 const std::map<std::string, std::vector<std::uint8_t>>& shipped() {
     static const auto files = [] {
         std::map<std::string, std::vector<std::uint8_t>> m;
-        for (auto& f : generateAssets(kRecipes)) m[f.path] = f.bytes;
+        for (const char* folder : {"textures", "icons", "sounds"}) {
+            for (const auto& entry : fs::directory_iterator(fs::path(GD_ASSETS_DIR) / folder)) {
+                std::ifstream in(entry.path(), std::ios::binary);
+                m[std::string(folder) + "/" + entry.path().filename().string()] = {std::istreambuf_iterator<char>(in), {}};
+            }
+        }
         return m;
     }();
     return files;
@@ -124,7 +133,7 @@ TEST(ShippedAssets, GenerationIsByteForByteRepeatable) {
     for (const auto& f : again) {
         auto it = shipped().find(f.path);
         ASSERT_NE(it, shipped().end()) << f.path;
-        EXPECT_TRUE(it->second == f.bytes) << f.path << " differs between two runs";
+        EXPECT_TRUE(it->second == f.bytes) << f.path << " differs between the build's run and this one";
     }
 }
 
