@@ -73,7 +73,8 @@ const std::map<std::string, std::vector<std::uint8_t>>& shipped() {
         for (const char* folder : {"textures", "icons", "sounds"}) {
             for (const auto& entry : fs::directory_iterator(fs::path(GD_ASSETS_DIR) / folder)) {
                 std::ifstream in(entry.path(), std::ios::binary);
-                m[std::string(folder) + "/" + entry.path().filename().string()] = {std::istreambuf_iterator<char>(in), {}};
+                m[std::string(folder) + "/" + entry.path().filename().string()] = {std::istreambuf_iterator<char>(in),
+                                                                                   {}};
             }
         }
         return m;
