@@ -138,7 +138,11 @@ SceneFigures peerSceneInBareBullet(const SceneCase& scene) {
     btCollisionObject ground;
     ground.setCollisionShape(&groundShape);
     ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), {0, -0.5f, 20}));
-    ground.setFriction(1); // the peer's surfaces: friction 1 everywhere, the birds bounce 0.2
+    // The peer's surfaces: friction 1 everywhere, the birds bounce 0.2. Bullet multiplies two
+    // surfaces' bounce where the peer adds them, so the ground and the eggs bounce 1 here: a bird
+    // then bounces 0.2 off them in both engines (friction 1 x 1 = min(1, 1) either way).
+    ground.setFriction(1);
+    ground.setRestitution(1);
     world.addCollisionObject(&ground, kStatic, kBird);
     const float eggX[] = {-8, -4, 0, 4, 8};
     btCapsuleShape eggShape(0.8f, 0.8f); // radius, straight part: 2.4 m tall
@@ -147,6 +151,7 @@ SceneFigures peerSceneInBareBullet(const SceneCase& scene) {
         eggs[i].setCollisionShape(&eggShape);
         eggs[i].setWorldTransform(btTransform(btQuaternion::getIdentity(), {eggX[i], 1.2f, 0}));
         eggs[i].setFriction(1);
+        eggs[i].setRestitution(1);
         world.addCollisionObject(&eggs[i], kStatic, kBird);
     }
     btSphereShape birdShape(0.5f);
