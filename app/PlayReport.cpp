@@ -40,8 +40,8 @@ void PlayReport::observe() {
         if (status->currentState() != RUNNING) return;
         Game g;
         for (const auto& row : schedule->_aiGenerationLevels) g.levels.push_back({row._name, 0, 0, 0});
-        g.thrownAtStart = g.thrown = PlayStats::birdsThrown;
-        g.flicksAtStart = PlayStats::flicks;
+        g.thrownAtStart = g.thrown = PlayStats::current().birdsThrown;
+        g.flicksAtStart = PlayStats::current().flicks;
         g.eggs = eggs;
         g.lastTime = t;
         g.stock = SuperFlickManager::stock();
@@ -59,10 +59,10 @@ void PlayReport::observe() {
     if (row >= 0) {
         Level& level = g.levels[static_cast<std::size_t>(row)];
         level.seconds += t - g.lastTime;
-        level.thrown += PlayStats::birdsThrown - g.thrown;
+        level.thrown += PlayStats::current().birdsThrown - g.thrown;
         level.lost += std::max(0, g.eggs - eggs);
     }
-    g.thrown = PlayStats::birdsThrown;
+    g.thrown = PlayStats::current().birdsThrown;
     g.eggs = eggs;
     g.lastTime = t;
     g.score = score->GetScore();
@@ -97,7 +97,7 @@ void PlayReport::finish(const Game& g, bool ended) {
     j["ended"] = ended;
     j["seconds"] = g.lastTime;
     j["score"] = g.score;
-    j["flicks"] = PlayStats::flicks - g.flicksAtStart;
+    j["flicks"] = PlayStats::current().flicks - g.flicksAtStart;
     j["birdsThrown"] = g.thrown - g.thrownAtStart;
     int lost = 0;
     nlohmann::json levels = nlohmann::json::array();

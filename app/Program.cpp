@@ -204,8 +204,8 @@ nlohmann::json Program::summary() const {
     }
     if (ScoreManager* score = ScoreManager::instance.get()) s["score"] = score->GetScore();
     s["best"] = engine::Preferences::getInt(ScoreManager::kBestScoreKey, 0);
-    s["birdsThrown"] = PlayStats::birdsThrown;
-    s["flicks"] = PlayStats::flicks;
+    s["birdsThrown"] = PlayStats::current().birdsThrown;
+    s["flicks"] = PlayStats::current().flicks;
     s["games"] = gamesEnded_;
     return s;
 }
@@ -334,7 +334,6 @@ std::unique_ptr<Program> Program::start(const Options& o, int& exitCode, bool de
     if (autoplayEffects) engine::Settings::set("pauseWhenAway", false);
 
     if (opts.seed) engine::Random::seed(*opts.seed);
-    PlayStats::reset();
 
     p.engine_ = std::make_unique<engine::Engine>();
     p.countGames();
@@ -477,6 +476,7 @@ void Program::beginRun(RunKind kind) {
     // on it, which is where the verifier starts the replay.
     framesBefore_ += engine::Time::frameCount();
     secondsBefore_ += engine::Time::realtimeSinceStartup();
+    const PlayStats counted = PlayStats::current(); // the launch's counters go on
     auto next = std::make_unique<engine::Engine>();
     renderSystem_ = engine::carrySystems(*engine_, *next).render;
 #ifdef GD_DEV_OVERLAY
@@ -488,6 +488,7 @@ void Program::beginRun(RunKind kind) {
     engine_.reset();
     engine_ = std::move(next);
     countGames();
+    PlayStats::current() = counted;
     engine::Application::setContinuesLaunch(true);
     engine_->setSceneSource(engine::Layout::sceneSource(buildList_));
     engine::Random::seed(seed);

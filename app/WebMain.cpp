@@ -134,13 +134,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void gd_web_hidden() {
 
 // The page's name field: its text as it changes, Enter, and Escape.
 extern "C" EMSCRIPTEN_KEEPALIVE void gd_web_name_text(const char* text) {
-    if (gd::NamePrompt* prompt = program && !ended ? gd::NamePrompt::current() : nullptr) prompt->setText(text);
+    if (gd::NamePrompt* prompt = program && !ended ? gd::NamePrompt::instance.get() : nullptr) prompt->setText(text);
 }
 extern "C" EMSCRIPTEN_KEEPALIVE void gd_web_name_submit(const char* text) {
-    if (gd::NamePrompt* prompt = program && !ended ? gd::NamePrompt::current() : nullptr) prompt->submit(text);
+    if (gd::NamePrompt* prompt = program && !ended ? gd::NamePrompt::instance.get() : nullptr) prompt->submit(text);
 }
 extern "C" EMSCRIPTEN_KEEPALIVE void gd_web_name_cancel() {
-    if (gd::NamePrompt* prompt = program && !ended ? gd::NamePrompt::current() : nullptr) prompt->Close();
+    if (gd::NamePrompt* prompt = program && !ended ? gd::NamePrompt::instance.get() : nullptr) prompt->Close();
 }
 
 // The page's safe-area insets (env(safe-area-inset-*): a notch, rounded corners), in drawable

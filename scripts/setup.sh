@@ -24,7 +24,7 @@ DEV_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   python3-matplotlib
   openjdk-17-jdk-headless
-  clang-14 libclang-rt-14-dev clang-format-14
+  clang-14 libclang-rt-14-dev clang-format-14 lld
   xvfb xauth
   sqlite3
   dpkg-dev file lintian desktop-file-utils appstream

@@ -5,7 +5,9 @@
 #   3. the asan build (AddressSanitizer and UBSan, warnings as errors) and the same suite,
 #   4. the Debian package (scripts/package.sh deb) installed into a scratch root and played from
 #      there (tests/package/deb-test.sh),
-#   5. each fuzz harness for GD_FUZZ_SECONDS seconds (default 20; 0 skips), when clang is present,
+#   5. when GD_FUZZ_SECONDS is set above 0, each fuzz harness for that many seconds (clang's
+#      libFuzzer build: a third full build of the game, so not by default; the release and asan
+#      suites above already replay every harness's stored inputs),
 #   6. the browser build (scripts/web.sh --no-serve; its libraries are built from Debian's
 #      sources once, into build/web-deps) and its tests in headless Chromium (scripts/web-test.sh).
 # Builds and tests use every core of the machine.
@@ -13,7 +15,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh --dev
 jobs="$(nproc)"
-fuzz_seconds="${GD_FUZZ_SECONDS:-20}"
+fuzz_seconds="${GD_FUZZ_SECONDS:-0}"
 
 scripts/format.sh --check
 

@@ -17,7 +17,7 @@ const std::string& Component::tag() const { return gameObject_->tag(); }
 void Component::setEnabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;
-    if (Engine::hasCurrent()) Engine::current().componentEnabledChanged(this);
+    if (gameObject_) gameObject_->engine().componentEnabledChanged(this);
 }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_ && gameObject_->activeInHierarchy(); }
@@ -30,20 +30,21 @@ const TypeInfo* Component::typeInfo() const {
     return typeInfo_;
 }
 
+// Invocations and routines run in the engine of the component's object, whichever is current.
 void Component::invoke(const std::string& method, float seconds) {
-    Engine::current().invoke(this, method, seconds, 0.0f);
+    gameObject_->engine().invoke(this, method, seconds, 0.0f);
 }
 
 void Component::invokeRepeating(const std::string& method, float seconds, float repeatRate) {
-    Engine::current().invoke(this, method, seconds, repeatRate);
+    gameObject_->engine().invoke(this, method, seconds, repeatRate);
 }
 
-void Component::cancelInvoke() { Engine::current().cancelInvoke(this, nullptr); }
-void Component::cancelInvoke(const std::string& method) { Engine::current().cancelInvoke(this, &method); }
-bool Component::isInvoking(const std::string& method) const { return Engine::current().isInvoking(this, method); }
+void Component::cancelInvoke() { gameObject_->engine().cancelInvoke(this, nullptr); }
+void Component::cancelInvoke(const std::string& method) { gameObject_->engine().cancelInvoke(this, &method); }
+bool Component::isInvoking(const std::string& method) const { return gameObject_->engine().isInvoking(this, method); }
 
 RoutineHandle Component::startRoutine(Routine routine) {
-    return RoutineHandle(Engine::current().startRoutine(this, std::move(routine)));
+    return RoutineHandle(gameObject_->engine().startRoutine(this, std::move(routine)));
 }
 
 namespace {

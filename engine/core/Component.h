@@ -75,6 +75,7 @@ private:
     friend class GameObject;
     friend class Engine;
     friend class LayoutBuilder;
+    friend Context* contextOf(const Object& object);
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;

@@ -6,10 +6,12 @@
 //
 // What stays process-wide, outside any context: what is configured before any engine exists
 // and lives as long as the process (the log, the settings, the preference store, the asset
-// roots and caches), the registry's tables (static type information), and the platform
-// resources there is one of (the host bridge and its message queue, the HTTP workers, the font
-// rasteriser). The random generator is not among them: each engine has its own, started from
-// where the root context's stands, so a seed set before the engine exists holds for it.
+// roots and caches, the online client), the registry's tables and what modules register at
+// start (static type information), and the platform resources there is one of (the host bridge
+// and its message queue, the HTTP workers, the font rasteriser, the analytics clients, the
+// system's browser and share sheet, the web page's name field); docs/ARCHITECTURE.md lists them.
+// The random generator is not among them: each engine has its own, started from where the root
+// context's stands, so a seed set before the engine exists holds for it.
 //
 //   struct Lighting { Color ambient; };
 //   Lighting& l = engine::Context::current().get<Lighting>(); // made on first use
@@ -78,18 +80,24 @@ private:
     std::vector<std::size_t> order_; // slots in the order their values were made
 };
 
-// A reference to the one published object of a class (`X::instance = this`), held in the current
-// context: each engine has its own. Reads like the Ref it holds; does not own. A component
-// publishes itself from its own engine's frame or scene load, when that engine is current.
+// The context of the engine an object belongs to: a game object's (its scene's engine) or a
+// component's (its object's); nullptr for an object of no engine. Defined with GameObject.
+Context* contextOf(const Object& object);
+
+// A reference to the one published object of a class (`X::instance = this`): each engine has its
+// own. Publishing an object writes it into the context of the engine it belongs to, whichever
+// engine is current (an object made in an engine that is not current is published there); an
+// object of no engine, reading and clearing use the current context. Reads like the Ref it
+// holds; does not own.
 template <class T>
 class ContextRef {
 public:
     ContextRef& operator=(T* target) {
-        ref() = Ref<T>(target);
+        ref(target) = Ref<T>(target);
         return *this;
     }
     ContextRef& operator=(const Ref<T>& target) {
-        ref() = target;
+        ref(target.get()) = target;
         return *this;
     }
     ContextRef& operator=(std::nullptr_t) {
@@ -109,6 +117,10 @@ private:
         Ref<T> ref;
     };
     static Ref<T>& ref() { return Context::current().get<Held>().ref; }
+    static Ref<T>& ref(const T* target) {
+        Context* owner = target ? contextOf(*target) : nullptr;
+        return (owner ? *owner : Context::current()).template get<Held>().ref;
+    }
 };
 
 } // namespace engine

@@ -31,7 +31,8 @@ unsigned long long currentRoutinePass() { return g_routinePass; }
 float currentGameTime() { return g_current ? g_current->timeState().time : 0.0f; }
 
 Engine::Engine()
-    : active_(std::make_unique<Scene>("", -1)), persistent_(std::make_unique<Scene>("DontDestroyOnLoad", -1)) {
+    : active_(std::make_unique<Scene>(*this, "", -1)),
+      persistent_(std::make_unique<Scene>(*this, "DontDestroyOnLoad", -1)) {
     // The generator starts where its maker's stands: a seed set before the engine holds for it.
     context_.get<RandomGenerator>() = Context::current().get<RandomGenerator>();
     previous_ = g_current;
@@ -405,10 +406,10 @@ void Engine::runRoutines(bool endOfFrame) {
 
 void Component::stopRoutine(const RoutineHandle& handle) {
     if (auto s = handle.state_.lock()) s->stopped = true;
-    Engine::current().stopRoutinesOf(nullptr); // sweeps stopped states that are not running
+    gameObject_->engine().stopRoutinesOf(nullptr); // sweeps stopped states that are not running
 }
 
-void Component::stopAllRoutines() { Engine::current().stopRoutinesOf(this); }
+void Component::stopAllRoutines() { gameObject_->engine().stopRoutinesOf(this); }
 
 // ---------------------------------------------------------------- destroy
 
@@ -646,7 +647,7 @@ std::string Engine::loadSceneNow(const std::string& name) {
     std::string sceneName = name;
     if (auto slash = sceneName.find_last_of('/'); slash != std::string::npos) sceneName = sceneName.substr(slash + 1);
     if (sceneName.size() > 5 && sceneName.ends_with(".json")) sceneName.resize(sceneName.size() - 5);
-    auto fresh = std::make_unique<Scene>(sceneName, index);
+    auto fresh = std::make_unique<Scene>(*this, sceneName, index);
     fresh->staging_ = true; // its objects count as inactive: no hooks while it is built
     std::unique_ptr<Scene> old = std::move(active_);
     active_ = std::move(fresh);
@@ -717,8 +718,13 @@ void Engine::sendApplicationQuit() {
 
 // ---------------------------------------------------------------- shorthands
 
-void destroy(GameObject* obj, float delaySeconds) { Engine::current().destroy(obj, delaySeconds); }
-void destroy(Component* component) { Engine::current().destroy(component); }
+// An object is destroyed by the engine it belongs to.
+void destroy(GameObject* obj, float delaySeconds) {
+    if (obj) obj->engine().destroy(obj, delaySeconds);
+}
+void destroy(Component* component) {
+    if (component) component->gameObject().engine().destroy(component);
+}
 GameObject* instantiate(const GameObject& original, Vector3 position, Quaternion rotation, Transform* parent) {
     return Engine::current().instantiate(original, position, rotation, parent);
 }

@@ -19,6 +19,8 @@ GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), activeI
 
 GameObject::~GameObject() = default;
 
+Engine& GameObject::engine() const { return scene_->engine(); }
+
 void GameObject::refreshActive() {
     const Transform* p = transform_->parent();
     const bool now = !scene_->staging_ && activeSelf_ && (!p || p->gameObject().activeInHierarchy_);
@@ -37,7 +39,7 @@ void GameObject::setActive(bool active) {
 
 void GameObject::propagateActivation(bool becameActive) {
     // Children that are inactive themselves are unaffected, and so is their subtree.
-    Engine& e = Engine::current();
+    Engine& e = engine();
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
         if (c == transform_) continue;
@@ -72,13 +74,13 @@ void GameObject::setLayer(int layer) {
     layer_ = layer;
 }
 
-void GameObject::dontDestroyOnLoad() { Engine::current().dontDestroyOnLoad(this); }
+void GameObject::dontDestroyOnLoad() { engine().dontDestroyOnLoad(this); }
 
 void GameObject::attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(c));
-    Engine::current().registerComponent(raw);
+    engine().registerComponent(raw);
 }
 
 Component* GameObject::addComponent(const std::string& typeName) {
@@ -164,6 +166,13 @@ std::vector<GameObject*> GameObject::findGameObjectsWithTag(const std::string& t
         if (g.tag_ == tag && g.activeInHierarchy()) out.push_back(&g);
     });
     return out;
+}
+
+Context* contextOf(const Object& object) {
+    if (const auto* c = dynamic_cast<const Component*>(&object))
+        return c->gameObject_ ? &c->gameObject_->engine().context() : nullptr;
+    if (const auto* g = dynamic_cast<const GameObject*>(&object)) return &g->engine().context();
+    return nullptr;
 }
 
 Component* findComponentOf(GameObject* obj, const std::function<bool(Component*)>& isType) {

@@ -12,6 +12,7 @@
 
 namespace engine {
 
+class Engine;
 class Scene;
 
 class GameObject final : public Object {
@@ -20,6 +21,8 @@ public:
 
     Transform& transform() const { return *transform_; }
     Scene& scene() const { return *scene_; }
+    // The engine of its scene: where its components run and publish themselves.
+    Engine& engine() const;
 
     const std::string& tag() const { return tag_; }
     void setTag(std::string tag) { tag_ = std::move(tag); }

@@ -9,8 +9,8 @@
 
 namespace engine {
 
-Scene::Scene(std::string name, int buildIndex)
-    : name_(std::move(name)), buildIndex_(buildIndex),
+Scene::Scene(Engine& engine, std::string name, int buildIndex)
+    : engine_(&engine), name_(std::move(name)), buildIndex_(buildIndex),
       settings_(std::make_unique<nlohmann::json>(nlohmann::json::object())) {}
 
 Scene::~Scene() = default;
@@ -20,8 +20,7 @@ void Scene::setSettings(nlohmann::json s) { *settings_ = std::move(s); }
 GameObject* Scene::createGameObject(const std::string& name) {
     auto obj = std::unique_ptr<GameObject>(new GameObject(*this, name));
     GameObject* raw = obj.get();
-    Engine& e = Engine::current();
-    raw->order_ = e.nextOrder_++;
+    raw->order_ = engine_->nextOrder_++;
     raw->sceneSlot_ = objects_.size();
     objects_.push_back(std::move(obj));
     return raw;

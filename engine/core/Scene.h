@@ -1,6 +1,6 @@
 // Scene: a named set of game objects loaded from a layout, plus its settings (gravity, ambient
 // light and whatever the engine's systems read). The engine keeps one loaded scene and one
-// persistent scene for objects that survive loads.
+// persistent scene for objects that survive loads; a scene belongs to the engine that made it.
 #pragma once
 
 #include <memory>
@@ -13,13 +13,16 @@
 
 namespace engine {
 
+class Engine;
+
 class Scene {
 public:
-    Scene(std::string name, int buildIndex);
+    Scene(Engine& engine, std::string name, int buildIndex);
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
+    Engine& engine() const { return *engine_; }
     const std::string& name() const { return name_; }
     int buildIndex() const { return buildIndex_; }
 
@@ -42,6 +45,7 @@ private:
     void adopt(std::unique_ptr<GameObject> obj);
     void closeGaps() const;
 
+    Engine* engine_;
     std::string name_;
     int buildIndex_;
     bool staging_ = false;                     // being built by a scene load: every object counts as inactive

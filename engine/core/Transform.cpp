@@ -115,7 +115,7 @@ bool Transform::setParent(Transform* parent, bool keepWorld) {
     if (parent_) parent_->children_.push_back(this);
     // A tree lives in one scene: follow the new parent's.
     if (parent_ && &parent_->gameObject().scene() != &gameObject().scene())
-        Engine::current().moveTree(&gameObject(), parent_->gameObject().scene());
+        gameObject().engine().moveTree(&gameObject(), parent_->gameObject().scene());
     gameObject().refreshActive();
     if (keepWorld) {
         setPosition(wp);

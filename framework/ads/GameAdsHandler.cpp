@@ -21,14 +21,14 @@ void GameAdsHandler::describe(engine::Describe<GameAdsHandler>& d) {
 }
 
 GameAdsHandler* GameAdsHandler::Instance() {
-    if (GameAdsHandler* h = mInstance.get()) return h;
+    if (GameAdsHandler* h = instance.get()) return h;
     engine::GameObject* obj = engine::Engine::current().createGameObject("GameAdsHandler");
-    mInstance = engine::Ref<GameAdsHandler>(obj->addComponent<GameAdsHandler>());
-    return mInstance.get();
+    instance = engine::Ref<GameAdsHandler>(obj->addComponent<GameAdsHandler>());
+    return instance.get();
 }
 
 void GameAdsHandler::onDestroy() {
-    if (mInstance.get() == this) mInstance.reset();
+    if (instance.get() == this) instance.reset();
 }
 
 void GameAdsHandler::AdsInit(const std::string& pGameLink) {

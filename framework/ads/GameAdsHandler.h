@@ -38,7 +38,7 @@ private:
     // and "GameAdsStatusUpdate" stays 0, so the next start reads again.
     void Fail(const std::string& why);
 
-    static inline engine::ContextRef<GameAdsHandler> mInstance;
+    static inline engine::ContextRef<GameAdsHandler> instance;
 };
 
 } // namespace gd

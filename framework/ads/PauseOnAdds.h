@@ -21,9 +21,9 @@ public:
 
     engine::Ref<ScreenManager> _screenManager;
     // The instance of the loaded game scene, if any.
-    static inline engine::ContextRef<PauseOnAdds> current;
+    static inline engine::ContextRef<PauseOnAdds> instance;
 
-    void awake() override { current = this; }
+    void awake() override { instance = this; }
     void PuaseOnAds();
     // The player left (paused true) or came back.
     void onApplicationPause(bool paused) override;

@@ -63,7 +63,7 @@ int Ads::fullScreenAdClosed() {
 void Ads::setAdClosedListener(std::function<void(int)> listener) { closedListener() = std::move(listener); }
 
 void Ads::pauseGameForAd() {
-    if (PauseOnAdds* p = PauseOnAdds::current.get()) p->PuaseOnAds();
+    if (PauseOnAdds* p = PauseOnAdds::instance.get()) p->PuaseOnAds();
 }
 
 void StandInAds::describe(engine::Describe<StandInAds>& d) {
@@ -73,11 +73,11 @@ void StandInAds::describe(engine::Describe<StandInAds>& d) {
 }
 
 StandInAds* StandInAds::Instance() {
-    if (instance_) return instance_.get();
+    if (instance) return instance.get();
     engine::GameObject* obj = engine::Engine::current().createGameObject("StandInAds");
     obj->dontDestroyOnLoad();
-    instance_ = obj->addComponent<StandInAds>();
-    return instance_.get();
+    instance = obj->addComponent<StandInAds>();
+    return instance.get();
 }
 
 float StandInAds::autoClose() const { return engine::Settings::getFloat("adStandInAutoClose", 0.0f); }

@@ -55,7 +55,7 @@ private:
     int adType_ = 0;
     std::function<void(bool)> videoDone_;
     std::shared_ptr<engine::Texture> white_, logo_;
-    static inline engine::ContextRef<StandInAds> instance_;
+    static inline engine::ContextRef<StandInAds> instance;
 };
 
 } // namespace gd

@@ -52,7 +52,7 @@ bool AndroidInterfaceHandler::SendRequest(eEXTERNAL_REQ_TYPE t, const std::strin
     case T::Initialize:
         // The host is initialised first: the banner and the launch's full-screen ad that
         // Initialise() asks for would be lost on a host not yet ready for them.
-        if (!isInitialized()) {
+        if (initialiseDue()) {
             call("initialize");
             Initialise();
         }

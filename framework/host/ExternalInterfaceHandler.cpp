@@ -46,7 +46,7 @@ void ExternalInterfaceHandler::describe(engine::Describe<ExternalInterfaceHandle
 }
 
 ExternalInterfaceHandler* ExternalInterfaceHandler::Instance() {
-    if (mInstance) return mInstance.get();
+    if (instance) return instance.get();
     engine::GameObject* obj = engine::Engine::current().createGameObject("ExternalInterfaceHandler");
     obj->dontDestroyOnLoad();
     ExternalInterfaceHandler* h = nullptr;
@@ -57,16 +57,19 @@ ExternalInterfaceHandler* ExternalInterfaceHandler::Instance() {
         else
             h = obj->addComponent<ExternalInterfaceHandler>();
     }
-    mInstance = h;
+    instance = h;
     return h;
 }
 
 void ExternalInterfaceHandler::setVariantFactory(VariantFactory f) { factory() = std::move(f); }
 
 void ExternalInterfaceHandler::resetProcessState() {
-    mIsInitialized = false;
-    mInstance.reset();
+    instance.reset();
     factory() = {};
+}
+
+bool ExternalInterfaceHandler::initialiseDue() const {
+    return !initialized_ && !engine::Application::continuesLaunch();
 }
 
 void ExternalInterfaceHandler::RememberCallBack(eEXTERNAL_REQ_TYPE type, const std::string& data,
@@ -92,7 +95,7 @@ bool ExternalInterfaceHandler::SendRequest(eEXTERNAL_REQ_TYPE t, const std::stri
     RememberCallBack(t, strData, callback);
     switch (t) {
     case T::Initialize:
-        if (!mIsInitialized) {
+        if (initialiseDue()) {
             Initialise();
             engine::Log::debug("External Initialized");
         }
@@ -189,7 +192,7 @@ void ExternalInterfaceHandler::setExternalBackGroundAds(eEXTERNAL_BackGround_Ful
 
 void ExternalInterfaceHandler::Initialise() {
     engine::Host::setKeepScreenAwake(true);
-    mIsInitialized = true;
+    initialized_ = true;
     LoadLoadingOverlay();
     mLaunchAdsCount = engine::incrementSaturating(engine::Preferences::getInt("mLaunchAdsCount", 0));
     mbLaunchCountLoaded = true;

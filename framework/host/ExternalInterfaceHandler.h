@@ -67,11 +67,11 @@ public:
     // Start-up: screen kept awake, launch counter, loading overlay, banner hidden, and from the
     // sixth initialised launch on a direct full-screen ad at every launch.
     void Initialise();
-    static bool isInitialized() { return mIsInitialized; }
+    // Initialise has run: once per launch, in the launch's first engine.
+    bool isInitialized() const { return initialized_; }
     bool isLoadingScreenOn() const { return mbLoadingScreenOn; }
     bool hasPendingCallBack() const { return static_cast<bool>(OnCallBack); }
-    // Forgets the process-wide state (the initialised flag, the variant factory) and the current
-    // context's instance; tests.
+    // Forgets the process-wide variant factory and the current context's instance; tests.
     static void resetProcessState();
 
     void onGUI() override;
@@ -101,6 +101,9 @@ public:
 protected:
     // Stores type, text and call-back when a call-back is given.
     void RememberCallBack(eEXTERNAL_REQ_TYPE type, const std::string& data, ReceivedCallBack& callback);
+    // Whether an Initialize request initialises: not when this handler has, nor in an engine that
+    // carries the launch on (engine::Application::continuesLaunch), whose host is initialised.
+    bool initialiseDue() const;
     // Counts one rate request; true when the prompt is due.
     bool RateAppDue();
     void SetLoadingScreen(bool on) { mbLoadingScreenOn = on; }
@@ -109,8 +112,8 @@ private:
     void LoadLoadingOverlay();
     void SaveLaunchCount();
 
-    static inline bool mIsInitialized = false;
-    static inline engine::ContextRef<ExternalInterfaceHandler> mInstance;
+    static inline engine::ContextRef<ExternalInterfaceHandler> instance;
+    bool initialized_ = false;
     bool mbLoadingScreenOn = false;
     bool mbOverlayReady = false;      // both pictures loaded and laid out
     bool mbLaunchCountLoaded = false; // the stored count was read in this process

@@ -16,7 +16,9 @@ GameSession::~GameSession() = default;
 
 void GameSession::publish(GameSession& session) {
     instance = &session;
-    published().emit(session);
+    // The session's own engine hears of it, whichever engine is current.
+    engine::Context* owner = engine::contextOf(session);
+    (owner ? *owner : engine::Context::current()).get<Publications>().published.emit(session);
 }
 
 engine::Signal<GameSession&>& GameSession::published() {

@@ -108,11 +108,11 @@ void AchievementsCard::describe(engine::Describe<AchievementsCard>& d) {
 }
 
 AchievementsCard* AchievementsCard::Instance() {
-    if (instance_) return instance_.get();
+    if (instance) return instance.get();
     engine::GameObject* obj = engine::Engine::current().createGameObject("AchievementsCard");
     obj->dontDestroyOnLoad();
-    instance_ = obj->addComponent<AchievementsCard>();
-    return instance_.get();
+    instance = obj->addComponent<AchievementsCard>();
+    return instance.get();
 }
 
 void AchievementsCard::Open() {

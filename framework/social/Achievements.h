@@ -85,7 +85,7 @@ private:
     std::deque<std::string> toasts_;
     float toastLeft_ = 0;
     std::shared_ptr<engine::Texture> tallPanel_, widePanel_, close_, closePressed_, badge_, badgeOff_;
-    static inline engine::ContextRef<AchievementsCard> instance_;
+    static inline engine::ContextRef<AchievementsCard> instance;
 };
 
 } // namespace gd

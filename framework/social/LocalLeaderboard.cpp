@@ -36,11 +36,11 @@ void LocalLeaderboard::describe(engine::Describe<LocalLeaderboard>& d) {
 }
 
 LocalLeaderboard* LocalLeaderboard::Instance() {
-    if (instance_) return instance_.get();
+    if (instance) return instance.get();
     engine::GameObject* obj = engine::Engine::current().createGameObject("LocalLeaderboard");
     obj->dontDestroyOnLoad();
-    instance_ = obj->addComponent<LocalLeaderboard>();
-    return instance_.get();
+    instance = obj->addComponent<LocalLeaderboard>();
+    return instance.get();
 }
 
 std::vector<LocalLeaderboard::Entry> LocalLeaderboard::entries() {

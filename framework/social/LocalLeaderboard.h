@@ -81,7 +81,7 @@ private:
     int openedFrame_ = -1;
     Tab tab_ = Tab::Device;
     std::shared_ptr<engine::Texture> white_, panel_, close_, closePressed_;
-    static inline engine::ContextRef<LocalLeaderboard> instance_;
+    static inline engine::ContextRef<LocalLeaderboard> instance;
 };
 
 } // namespace gd

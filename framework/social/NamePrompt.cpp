@@ -38,11 +38,11 @@ void NamePrompt::describe(engine::Describe<NamePrompt>& d) {
 void NamePrompt::setPageField(PageField field) { pageField() = std::move(field); }
 
 NamePrompt* NamePrompt::Instance() {
-    if (instance_) return instance_.get();
+    if (instance) return instance.get();
     engine::GameObject* obj = engine::Engine::current().createGameObject("NamePrompt");
     obj->dontDestroyOnLoad();
-    instance_ = obj->addComponent<NamePrompt>();
-    return instance_.get();
+    instance = obj->addComponent<NamePrompt>();
+    return instance.get();
 }
 
 engine::Rect NamePrompt::cardRect() { return engine::Overlay::card(640.0f / 460.0f, 0.62f, 0.92f); }

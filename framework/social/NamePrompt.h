@@ -23,8 +23,8 @@ class NamePrompt : public engine::Component {
 public:
     static void describe(engine::Describe<NamePrompt>& d);
     static NamePrompt* Instance();
-    // The one made so far, or nullptr.
-    static NamePrompt* current() { return instance_.get(); }
+    // The one made so far, or none (Instance() makes it).
+    static inline engine::ContextRef<NamePrompt> instance;
 
     // The page's own text field over the card (the browser build): `open` shows it over `field`
     // (GUI pixels of the drawable, origin top-left) holding `text`; `close` takes it away. The page
@@ -61,7 +61,6 @@ private:
     float caret_ = 0;
     int openedFrame_ = -1;
     std::shared_ptr<engine::Texture> white_, panel_, ok_, okPressed_, close_, closePressed_;
-    static inline engine::ContextRef<NamePrompt> instance_;
 };
 
 } // namespace gd

@@ -68,13 +68,13 @@ void SoundManagerImplementation::GameResumed() {
 }
 
 SoundManagerImplementation* SoundManager::Instance() {
-    if (!mInstance) {
+    if (!instance) {
         engine::GameObject* obj = engine::Engine::current().createGameObject("SoundManagerImplementation");
         auto* impl = obj->addComponent<SoundManagerImplementation>();
-        mInstance = engine::Ref<SoundManagerImplementation>(impl);
-        impl->_DestroyCallBack = [] { mInstance.reset(); };
+        instance = engine::Ref<SoundManagerImplementation>(impl);
+        impl->_DestroyCallBack = [] { instance.reset(); };
     }
-    return mInstance.get();
+    return instance.get();
 }
 
 } // namespace gd

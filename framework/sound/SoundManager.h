@@ -46,7 +46,7 @@ public:
     static SoundManagerImplementation* Instance();
 
 private:
-    static inline engine::ContextRef<SoundManagerImplementation> mInstance;
+    static inline engine::ContextRef<SoundManagerImplementation> instance;
 };
 
 } // namespace gd

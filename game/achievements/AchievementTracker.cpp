@@ -35,8 +35,8 @@ void AchievementTracker::start() {
 }
 
 void AchievementTracker::newGame() {
-    flicksFrom_ = PlayStats::flicks;
-    closeFrom_ = PlayStats::closeFlicks;
+    flicksFrom_ = PlayStats::current().flicks;
+    closeFrom_ = PlayStats::current().closeFlicks;
     sweepFrom_ = -1;
 }
 
@@ -46,8 +46,8 @@ void AchievementTracker::update() {
     if (status->runningTime() < lastRunningTime_ || lastRunningTime_ < 0) newGame();
     lastRunningTime_ = status->runningTime();
 
-    if (PlayStats::flicks > flicksFrom_) Achievements::earn("first_flick");
-    if (PlayStats::closeFlicks > closeFrom_) Achievements::earn("close_call");
+    if (PlayStats::current().flicks > flicksFrom_) Achievements::earn("first_flick");
+    if (PlayStats::current().closeFlicks > closeFrom_) Achievements::earn("close_call");
     if (const ScoreManager* score = status->_scoreManager.get()) {
         if (score->GetScore() >= 1000) Achievements::earn("score_1000");
         if (score->GetScore() >= 10000) Achievements::earn("score_10000");
@@ -57,8 +57,8 @@ void AchievementTracker::update() {
         if (!super->isActive)
             sweepFrom_ = -1;
         else if (sweepFrom_ < 0)
-            sweepFrom_ = PlayStats::flicks;
-        else if (PlayStats::flicks - sweepFrom_ >= _sweepBirds)
+            sweepFrom_ = PlayStats::current().flicks;
+        else if (PlayStats::current().flicks - sweepFrom_ >= _sweepBirds)
             Achievements::earn("super_sweep");
     }
     if (const SlowMotionManager* slow = SlowMotionManager::instance.get(); slow && slow->mbActive)
@@ -76,14 +76,14 @@ void AchievementTracker::gameOver() {
     engine::Preferences::setInt(kGamesKey, games);
     // Kept below the largest int32, as the other stored counters are.
     const std::int64_t sum = static_cast<std::int64_t>(std::max(0, engine::Preferences::getInt(kBirdsKey, 0))) +
-                             std::max(0, PlayStats::flicks - flicksFrom_);
+                             std::max(0, PlayStats::current().flicks - flicksFrom_);
     const int birds = static_cast<int>(std::min<std::int64_t>(sum, std::numeric_limits<std::int32_t>::max()));
     engine::Preferences::setInt(kBirdsKey, birds);
     if (games >= _gamesInAll) Achievements::earn("games_10");
     if (birds >= _birdsInAll) Achievements::earn("birds_100");
     if (const ScoreManager* score = status ? status->_scoreManager.get() : nullptr)
         if (score->GetScore() > 0 && score->GetScore() > score->bestScore()) Achievements::earn("new_best");
-    flicksFrom_ = PlayStats::flicks;
+    flicksFrom_ = PlayStats::current().flicks;
     lastRunningTime_ = -1.0f;
 }
 

@@ -50,9 +50,9 @@ private:
     void gameOver();
     engine::Connection onGameOver_;
     float lastRunningTime_ = -1.0f; // a running time that falls back means a new game
-    int flicksFrom_ = 0;            // PlayStats::flicks when this game began
-    int closeFrom_ = 0;             // PlayStats::closeFlicks when this game began
-    int sweepFrom_ = -1;            // PlayStats::flicks when the running super flick began; -1: none runs
+    int flicksFrom_ = 0;            // PlayStats::current().flicks when this game began
+    int closeFrom_ = 0;             // PlayStats::current().closeFlicks when this game began
+    int sweepFrom_ = -1;            // PlayStats::current().flicks when the running super flick began; -1: none runs
 };
 
 } // namespace gd

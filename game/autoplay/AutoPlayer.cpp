@@ -121,7 +121,7 @@ bool AutoPlayer::useMenus(float now) {
         return false;
     }
     // The name card (asked once, when a score first goes online): the name the server gave stays.
-    if (NamePrompt* prompt = NamePrompt::current(); prompt && prompt->isOpen()) {
+    if (NamePrompt* prompt = NamePrompt::instance.get(); prompt && prompt->isOpen()) {
         const engine::Rect ok = NamePrompt::okButtonRect();
         const Vector2 at{ok.center().x, static_cast<float>(engine::Screen::height()) - ok.center().y};
         engine::Log::debug("autoplay: keeping the name");

@@ -110,7 +110,7 @@ void AIGenerationManager::ReleaseAI() {
     }
     if (body) body->setVelocity(direction * _throwSpeed);
     _delay = engine::Random::range(_minimumDelay, _maximumDelay);
-    ++PlayStats::birdsThrown;
+    ++PlayStats::current().birdsThrown;
 }
 
 void AIGenerationManager::Init() {

@@ -175,7 +175,7 @@ bool AIManager::AddForceOnFlick(Vector3 hitPoint) {
         rb->setUseGravity(true);
     }
     _isFlicked = true;
-    ++PlayStats::flicks;
+    ++PlayStats::current().flicks;
     return true;
 }
 

@@ -23,7 +23,7 @@ void award(AIManager& bird, ScoreManager* score, engine::Vector3 popUpAt,
     const auto& clip = isBlackBird(bird) ? blackBirdSound : flickSound;
     if (clip) engine::AudioSource::playClipAtPoint(clip, engine::Vector3::zero());
     const bool close = bird.transform().position().z <= kCloseZ;
-    if (close) ++PlayStats::closeFlicks;
+    if (close) ++PlayStats::current().closeFlicks;
     if (ImpactFeedback* feel = ImpactFeedback::instance.get()) feel->OnFlick(bird.transform().position());
     if (!score) return;
     score->AddScore(kPoints, close ? kCloseBonus : 0);

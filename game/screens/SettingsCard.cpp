@@ -95,11 +95,11 @@ void SettingsCard::describe(engine::Describe<SettingsCard>& d) {
 }
 
 SettingsCard* SettingsCard::Instance() {
-    if (instance_) return instance_.get();
+    if (instance) return instance.get();
     engine::GameObject* obj = engine::Engine::current().createGameObject("SettingsCard");
     obj->dontDestroyOnLoad();
-    instance_ = obj->addComponent<SettingsCard>();
-    return instance_.get();
+    instance = obj->addComponent<SettingsCard>();
+    return instance.get();
 }
 
 void SettingsCard::Open() {

@@ -57,7 +57,7 @@ private:
     std::vector<engine::GUI::PlacedLabel> labels_;
     std::shared_ptr<engine::Texture> tallPanel_, widePanel_, close_, closePressed_, on_, off_, knob_, wide_,
         widePressed_;
-    static inline engine::ContextRef<SettingsCard> instance_;
+    static inline engine::ContextRef<SettingsCard> instance;
 };
 
 // The settings button of the home and pause screens: bind a Button's click to OpenSettings.

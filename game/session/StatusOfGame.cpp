@@ -46,7 +46,7 @@ std::optional<int> StatusOfGame::score() const {
     return std::nullopt;
 }
 
-int StatusOfGame::gamesThisLaunch() const { return PlayStats::games; }
+int StatusOfGame::gamesThisLaunch() const { return PlayStats::current().games; }
 
 void StatusOfGame::update() {
     if (_currentState == RUNNING) _runningTime += engine::Time::deltaTime();
@@ -103,7 +103,7 @@ void StatusOfGame::OnGameOver() {
         _superFlickManager->DisableIcons();
     }
     if (_screenManager) _screenManager->LoadScreen(ScreenNames::kGameOver);
-    ++PlayStats::games;
+    ++PlayStats::current().games;
     gameOver.emit();
 }
 

@@ -26,7 +26,6 @@
 #include "framework/host/ExternalInterfaceHandler.h"
 #include "framework/host/desktop/DesktopInterfaceHandler.h"
 #include "game/GameTypes.h"
-#include "game/session/PlayStats.h"
 
 namespace gdfuzz {
 
@@ -67,7 +66,6 @@ void resetProcessState() {
     engine::Input::reset();
     gd::ExternalInterfaceHandler::resetProcessState();
     gd::installDesktopVariant();
-    gd::PlayStats::reset();
     engine::Random::seed(1);
 }
 

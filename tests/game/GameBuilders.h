@@ -222,8 +222,7 @@ protected:
                      .audio = AudioChoice::Silent,
                      .registerTypes = gd::registerAllTypes,
                      .content = true,
-                     .seed = 7,
-                     .reset = gd::PlayStats::reset}};
+                     .seed = 7}};
     engine::Engine& e = ctx.engine();
     RecordingStore* prefs = &ctx.prefs();
     engine::PhysicsWorld* world = ctx.physics();

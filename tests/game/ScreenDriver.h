@@ -68,11 +68,7 @@ protected:
                .settings = {{"privacyPolicyUrl", "https://example.org/privacy-policy/"}},
                .seed = 5,
                .scenes = {"Launch", "Gobbledorf"},
-               .reset =
-                   [] {
-                       gd::PlayStats::reset();
-                       gd::ExternalBrowser::setOpener({});
-                   }}),
+               .reset = [] { gd::ExternalBrowser::setOpener({}); }}),
           e(ctx.engine()) {
         gd::ExternalBrowser::setOpener([this](const std::string& address) {
             opened.push_back(address);

@@ -35,11 +35,11 @@ void QuitDialog::describe(engine::Describe<QuitDialog>& d) {
 }
 
 QuitDialog* QuitDialog::Instance() {
-    if (instance_) return instance_.get();
+    if (instance) return instance.get();
     engine::GameObject* obj = engine::Engine::current().createGameObject("QuitDialog");
     obj->dontDestroyOnLoad();
-    instance_ = obj->addComponent<QuitDialog>();
-    return instance_.get();
+    instance = obj->addComponent<QuitDialog>();
+    return instance.get();
 }
 
 void QuitDialog::Open() {

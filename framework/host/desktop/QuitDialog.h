@@ -34,7 +34,7 @@ public:
 private:
     bool open_ = false;
     std::shared_ptr<engine::Texture> white_, panel_, quit_, quitPressed_, playOn_, playOnPressed_;
-    static inline engine::ContextRef<QuitDialog> instance_;
+    static inline engine::ContextRef<QuitDialog> instance;
 };
 
 } // namespace gd

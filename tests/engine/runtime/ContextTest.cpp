@@ -1,6 +1,6 @@
 // The engine context: systems found through their typed slots, the factory's frame order for every
 // subset of the systems and its audio devices, and two engines in one process keeping their input,
-// screen size, lighting and published instances apart.
+// screen size, lighting and published instances apart, objects made in either included.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -250,6 +250,43 @@ TEST(Context, TwoEnginesInOneProcessKeepTheirStateApart) {
     EXPECT_EQ(RenderSettings::ambientLight(), defaultAmbient);
     a->step(0.02f);
     EXPECT_FALSE(probeA->seen.spaceDown);
+}
+
+TEST(Context, ObjectsMadeInAnEngineThatIsNotCurrentArePublishedAndRunThere) {
+    auto a = std::make_unique<Engine>();
+    auto b = std::make_unique<Engine>(); // current from here
+    // Made in the first engine while the second is current: its scene, its context, its frames.
+    GameObject* inA = a->createGameObject("Published");
+    Published* published = inA->addComponent<Published>();
+    Probe* probeA = a->createGameObject("ProbeA")->addComponent<Probe>();
+    Probe* probeB = b->createGameObject("ProbeB")->addComponent<Probe>();
+    EXPECT_EQ(&inA->engine(), a.get());
+    EXPECT_EQ(&a->activeScene().engine(), a.get());
+    EXPECT_FALSE(Published::instance) << "the current engine has published nothing";
+    a->step(0.02f);
+    b->step(0.02f);
+    EXPECT_EQ(probeA->seen.published, published);
+    EXPECT_EQ(probeB->seen.published, nullptr);
+
+    // Its routines run and its objects are destroyed in the first engine's frames.
+    int resumed = 0;
+    published->startRoutine([](int& count) -> Routine {
+        co_await WaitFrame{};
+        ++count;
+    }(resumed));
+    GameObject* doomed = a->createGameObject("Doomed");
+    destroy(doomed);
+    b->step(0.02f);
+    EXPECT_EQ(resumed, 0);
+    EXPECT_EQ(a->activeScene().rootObjects().size(), 3u);
+    a->step(0.02f);
+    EXPECT_EQ(resumed, 1);
+    EXPECT_EQ(a->activeScene().rootObjects().size(), 2u);
+
+    inA->dontDestroyOnLoad();
+    EXPECT_EQ(&inA->scene(), &a->persistentScene());
+    b.reset();
+    EXPECT_EQ(Published::instance.get(), published) << "the first engine, current again, has it";
 }
 
 TEST(Context, AnEngineDestroyedOutOfOrderLeavesTheOthersCurrentInTurn) {

@@ -71,7 +71,7 @@ TEST_F(SessionTest, GameOverSendsTheScoreThenAPacedFullScreenAd) {
     ctx.step(2, 0.02f);
     gdtest::field<std::int32_t>(*score, "_currentScore") = 1250;
     gdtest::field<float>(*status, "_runningTime") = 45.0f;
-    gd::PlayStats::games = 1; // one game before this one, which is counted when it ends
+    gd::PlayStats::current().games = 1; // one game before this one, which is counted when it ends
     engine::LogCapture cap;
     status->OnGameOver();
     ctx.step(1, 0.02f);
@@ -86,7 +86,7 @@ TEST_F(SessionTest, GameOverSendsTheScoreThenAPacedFullScreenAd) {
     int asked = 0;
     for (auto& t : cap.texts()) asked += t == ".....Editor Mode....Send_Score 1250";
     EXPECT_EQ(asked, 1);
-    gd::PlayStats::reset();
+    gd::PlayStats::current() = {};
 }
 
 TEST_F(SessionTest, NoFullScreenAdAfterTheFirstGameOfALaunchOrAShortGame) {
@@ -107,7 +107,7 @@ TEST_F(SessionTest, NoFullScreenAdAfterTheFirstGameOfALaunchOrAShortGame) {
         gdtest::field<gd::_gameStates>(*status, "_currentState") = gd::RUNNING;
         ctx.step(2, 0.02f);
         gdtest::field<float>(*status, "_runningTime") = c.played;
-        gd::PlayStats::games = c.gamesEnded - 1; // the game over counts this one
+        gd::PlayStats::current().games = c.gamesEnded - 1; // the game over counts this one
         engine::LogCapture cap;
         status->OnGameOver();
         ctx.step(90, 0.02f);
@@ -115,7 +115,7 @@ TEST_F(SessionTest, NoFullScreenAdAfterTheFirstGameOfALaunchOrAShortGame) {
         EXPECT_EQ(c.ad, cap.contains(".....Editor Mode....Show_FullScreen_Ads 1"));
         gd::StandInAds::Instance()->CloseFullScreen();
     }
-    gd::PlayStats::reset();
+    gd::PlayStats::current() = {};
 }
 
 } // namespace

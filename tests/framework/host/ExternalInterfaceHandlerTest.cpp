@@ -250,6 +250,29 @@ TEST_F(HandlerTest, LaunchCounterAcrossRuns) {
     EXPECT_EQ(engine::Preferences::getInt("mLaunchAdsCount"), 7);
 }
 
+TEST_F(HandlerTest, EachEngineHasItsOwnHandlerAndOneThatCarriesTheLaunchOnDoesNotInitialiseAgain) {
+    handler().SendRequest(T::Initialize);
+    ASSERT_TRUE(handler().isInitialized());
+    {
+        // Another launch's engine in the same process: its own handler, initialised by its own request.
+        engine::Engine other;
+        EXPECT_FALSE(gd::ExternalInterfaceHandler::Instance()->isInitialized());
+        gd::ExternalInterfaceHandler::Instance()->SendRequest(T::Initialize);
+        EXPECT_TRUE(gd::ExternalInterfaceHandler::Instance()->isInitialized());
+    }
+    {
+        // An engine that carries this launch on (an online run's): the host is initialised already.
+        engine::Engine next;
+        engine::Application::setContinuesLaunch(true);
+        engine::LogCapture cap;
+        gd::ExternalInterfaceHandler::Instance()->SendRequest(T::Initialize);
+        EXPECT_EQ(0, gd::ExternalInterfaceHandler::Instance()->mLaunchAdsCount);
+        EXPECT_FALSE(cap.contains(".....Editor Mode....Hide_Banner_Ads ")) << "no second start-up";
+    }
+    EXPECT_TRUE(handler().isInitialized());
+    EXPECT_EQ(1, handler().mLaunchAdsCount);
+}
+
 TEST_F(HandlerTest, BackgroundAdsPropertyLogsEachWrite) {
     engine::LogCapture cap;
     handler().setExternalBackGroundAds(gd::eEXTERNAL_BackGround_FullAds::Deactivate);

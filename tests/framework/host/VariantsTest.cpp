@@ -67,7 +67,7 @@ TEST_F(WinrtTest, HostTypesRaiseTheEventOthersDoNothingAndEveryRequestReplacesTh
               (std::vector<T>{T::Show_Banner_Top_Ads, T::Show_Banner_Bottom_Ads, T::Hide_Banner_Ads, T::Send_Score,
                               T::Send_Achievement, T::Show_Score, T::Show_Achievement, T::ShowPopup, T::LikeOnFacebook,
                               T::ShareOnTwitter, T::MoreGames, T::ApplicationQuit, T::sendLiveTileNotify}));
-    EXPECT_FALSE(gd::ExternalInterfaceHandler::isInitialized());
+    EXPECT_FALSE(winrt->isInitialized());
     gdtest::Answers a;
     winrt->SendRequest(T::Show_Video_Ads, "1", a.callback());
     winrt->SendRequest(T::MicStatus); // no call-back: clears the pending one
@@ -171,7 +171,7 @@ struct PanelTest : gdtest::BridgeFixture {
 };
 
 TEST_F(PanelTest, InitializesAtCreationAndEachButtonSendsItsRequest) {
-    EXPECT_TRUE(gd::ExternalInterfaceHandler::isInitialized());
+    EXPECT_TRUE(gd::ExternalInterfaceHandler::Instance()->isInitialized());
     struct Case {
         int column, row;
         std::vector<std::string> lines;

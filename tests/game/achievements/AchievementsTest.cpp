@@ -80,8 +80,8 @@ struct EventCase {
 
 const std::vector<EventCase>& cases() {
     static const std::vector<EventCase> all = {
-        {"a flick", [](AchievementEventTest&) { ++gd::PlayStats::flicks; }, {"first_flick"}},
-        {"a flick by the eggs", [](AchievementEventTest&) { ++gd::PlayStats::closeFlicks; }, {"close_call"}},
+        {"a flick", [](AchievementEventTest&) { ++gd::PlayStats::current().flicks; }, {"first_flick"}},
+        {"a flick by the eggs", [](AchievementEventTest&) { ++gd::PlayStats::current().closeFlicks; }, {"close_call"}},
         {"1 000 points",
          [](AchievementEventTest& t) { gdtest::field<std::int32_t>(t.scoreOf(), "_currentScore") = 1000; },
          {"score_1000"}},
@@ -95,7 +95,7 @@ const std::vector<EventCase>& cases() {
          [](AchievementEventTest& t) {
              t.game()._superFlickManager->EnablePowerUp();
              t.stepFor(0.05f);
-             gd::PlayStats::flicks += 3;
+             gd::PlayStats::current().flicks += 3;
          },
          {"first_flick", "super_sweep"}},
         {"the slow-motion icon",
@@ -121,7 +121,7 @@ const std::vector<EventCase>& cases() {
         {"100 birds over the games",
          [](AchievementEventTest& t) {
              engine::Preferences::setInt(gd::AchievementTracker::kBirdsKey, 99);
-             ++gd::PlayStats::flicks;
+             ++gd::PlayStats::current().flicks;
              t.stepFor(0.05f);
              t.gameOver();
          },
@@ -192,10 +192,10 @@ TEST_F(AchievementsTest, OnAndroidAnAchievementUnlocksInTheGameServiceAndTheButt
     engine::RecordingHostBridge& host = ctx.hostCalls();
     play();
     host.take();
-    ++gd::PlayStats::flicks;
+    ++gd::PlayStats::current().flicks;
     ctx.step(2);
     EXPECT_EQ(std::vector<std::string>{"unlockAchievement(int 1)"}, host.take());
-    ++gd::PlayStats::flicks;
+    ++gd::PlayStats::current().flicks;
     ctx.step(2);
     EXPECT_TRUE(host.take().empty()) << "once";
     // The achievements button asks the host for the game service's page.

@@ -16,8 +16,8 @@ TEST_F(ScreensTest, TheBuiltInPlayerGoesThroughTheMenusAndPlaysSeveralGames) {
     autoPlayer->missChance = 0.7f; // short games, past the gentle first half minute of each
     player->dontDestroyOnLoad();
     ASSERT_EQ("", e.loadSceneNow("Gobbledorf"));
-    for (int frame = 0; frame < 300 * 60 && gd::PlayStats::games < 3; ++frame) ctx.step(1);
-    EXPECT_GE(gd::PlayStats::games, 3);
+    for (int frame = 0; frame < 300 * 60 && gd::PlayStats::current().games < 3; ++frame) ctx.step(1);
+    EXPECT_GE(gd::PlayStats::current().games, 3);
     int plays = 0, again = 0, pauses = 0, resumes = 0, tutorials = 0;
     for (const auto& t : log.texts()) {
         plays += t == "autoplay: pressing PlayButton";
@@ -48,13 +48,13 @@ TEST_F(ScreensTest, TheBuiltInPlayerUsesItsSuperFlickStockAndFlicksBirdsWithIt) 
     int superFlickFrames = 0, flicksDuringSuperFlick = 0;
     bool active = false;
     for (int frame = 0; frame < 240 * 60 && (gd::SuperFlickManager::stock() > 0 || active); ++frame) {
-        int flicks = gd::PlayStats::flicks;
+        int flicks = gd::PlayStats::current().flicks;
         ctx.step(1);
         GameObject* manager = GameObject::find("PowerUpsManager/SuperFlick");
         active = manager && manager->getComponent<gd::SuperFlickManager>()->isActive;
         if (active) {
             ++superFlickFrames;
-            flicksDuringSuperFlick += gd::PlayStats::flicks - flicks;
+            flicksDuringSuperFlick += gd::PlayStats::current().flicks - flicks;
         }
     }
     EXPECT_EQ(gd::SuperFlickManager::stock(), 0) << "both attempts used";

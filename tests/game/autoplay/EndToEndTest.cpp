@@ -23,8 +23,7 @@ ContextOptions programStart(std::uint64_t seed) {
             .registerTypes = gd::registerAllTypes,
             .content = true,
             .programSettings = true,
-            .seed = seed,
-            .reset = gd::PlayStats::reset};
+            .seed = seed};
 }
 
 TEST(EndToEndTest, TheBuiltInPlayerPlaysTheGameSceneForTwoMinutes) {
@@ -47,15 +46,15 @@ TEST(EndToEndTest, TheBuiltInPlayerPlaysTheGameSceneForTwoMinutes) {
 
     gd::StatusOfGame* status = gd::StatusOfGame::instance.get();
     ASSERT_NE(nullptr, status);
-    EXPECT_GT(gd::PlayStats::birdsThrown, 20);
-    EXPECT_GT(gd::PlayStats::flicks, 10);
+    EXPECT_GT(gd::PlayStats::current().birdsThrown, 20);
+    EXPECT_GT(gd::PlayStats::current().flicks, 10);
     EXPECT_GT(autoPlayer->swipes(), 10);
     int best = engine::Preferences::getInt("DB_BestScore", 0);
     int current = gd::ScoreManager::instance->GetScore();
     EXPECT_GT(std::max(best, current), 0) << "flicks scored";
     EXPECT_EQ(0, best % 50);
     EXPECT_EQ(0, current % 50);
-    EXPECT_GE(gd::PlayStats::games, 1) << "the player lets birds through, so eggs crack and a game ends";
+    EXPECT_GE(gd::PlayStats::current().games, 1) << "the player lets birds through, so eggs crack and a game ends";
     EXPECT_GT(best, 0) << "stored at game over";
     EXPECT_LE(maxMultiplier, 4);
     for (const auto& line : ctx.log().lines()) EXPECT_NE(engine::LogLevel::Error, line.level) << line.text;
@@ -76,16 +75,16 @@ TEST(EndToEndTest, AnUntouchedFirstGameStartsGentlyAndLastsHalfAMinute) {
         player->dontDestroyOnLoad();
         ASSERT_EQ("", ctx.loadScene("Gobbledorf"));
         float firstThrow = -1, firstCrack = -1;
-        for (int frame = 0; frame < 200 * 60 && gd::PlayStats::games == 0; ++frame) {
+        for (int frame = 0; frame < 200 * 60 && gd::PlayStats::current().games == 0; ++frame) {
             e.step(1.0f / 60.0f);
             gd::StatusOfGame* status = gd::StatusOfGame::instance.get();
             if (!status || status->currentState() != gd::RUNNING) continue;
-            if (firstThrow < 0 && gd::PlayStats::birdsThrown > 0) firstThrow = status->runningTime();
+            if (firstThrow < 0 && gd::PlayStats::current().birdsThrown > 0) firstThrow = status->runningTime();
             if (firstCrack < 0 && status->_aiGenerationManager->_targetList.size() < 5)
                 firstCrack = status->runningTime();
         }
-        ASSERT_EQ(1, gd::PlayStats::games);
-        EXPECT_EQ(0, gd::PlayStats::flicks);
+        ASSERT_EQ(1, gd::PlayStats::current().games);
+        EXPECT_EQ(0, gd::PlayStats::current().flicks);
         EXPECT_GE(firstThrow, 2.0f) << "seconds of play";
         EXPECT_GE(firstCrack, 4.0f);
         EXPECT_GE(gd::StatusOfGame::instance->runningTime(), 30.0f) << "the untouched game's length";

@@ -187,7 +187,7 @@ TEST_F(BirdTest, CrackingTheLastEggsInOneFrameEndsTheGameOnce) {
     }
     ASSERT_EQ(crackedFrame[0], crackedFrame[1]) << "both eggs go in the same frame";
     EXPECT_EQ(gd::GAMEOVER, status->currentState());
-    EXPECT_EQ(1, gd::PlayStats::games);
+    EXPECT_EQ(1, gd::PlayStats::current().games);
     EXPECT_EQ(std::vector<std::string>{"DB_BestScore=700"}, prefs->intWrites);
     EXPECT_TRUE(launcher->_targetList.empty());
 }

@@ -32,10 +32,10 @@ TEST_F(LauncherTest, TheFirstThrowComesOnTheFirstFrameAfterOneSecondOfPlay) {
     EXPECT_EQ(0.0f, launcher->_delay);
     ctx.step(64);
     ASSERT_EQ(1.0f, status->runningTime());
-    EXPECT_EQ(0, gd::PlayStats::birdsThrown);
+    EXPECT_EQ(0, gd::PlayStats::current().birdsThrown);
     EXPECT_EQ(3u, launcher->loadedBirds().size());
     ctx.step(1);
-    EXPECT_EQ(1, gd::PlayStats::birdsThrown);
+    EXPECT_EQ(1, gd::PlayStats::current().birdsThrown);
     GameObject* thrown = launcher->_mloadedAI.get();
     ASSERT_NE(nullptr, thrown);
     EXPECT_FALSE(launcher->isLoaded(thrown));
@@ -114,7 +114,7 @@ TEST_F(LauncherTest, WithOneEggLeftEveryThrowAimsAtIt) {
         ++checked;
     }
     EXPECT_EQ(12, checked);
-    EXPECT_EQ(12, gd::PlayStats::birdsThrown);
+    EXPECT_EQ(12, gd::PlayStats::current().birdsThrown);
 }
 
 struct AllInFlightCase {
@@ -132,23 +132,23 @@ TEST_P(AllInFlightTest, NoThrowUntilABirdReturnsThenOnceThePauseHasPassed) {
     launchPoint({0, 2, 40});
     fastBirds(2);
     startGame(false);
-    for (int i = 0; i < 64 * 20 && gd::PlayStats::birdsThrown < 2; ++i) ctx.step(1);
-    ASSERT_EQ(2, gd::PlayStats::birdsThrown);
+    for (int i = 0; i < 64 * 20 && gd::PlayStats::current().birdsThrown < 2; ++i) ctx.step(1);
+    ASSERT_EQ(2, gd::PlayStats::current().birdsThrown);
     ASSERT_TRUE(launcher->loadedBirds().empty());
     float last = launcher->_mFlastThroughtTime;
     runUntil(last + c.returnAfter);
-    EXPECT_EQ(2, gd::PlayStats::birdsThrown);
+    EXPECT_EQ(2, gd::PlayStats::current().birdsThrown);
 
     ai(launcher->_mloadedAI.get())->AddInList();
     ASSERT_EQ(1u, launcher->loadedBirds().size());
     ctx.step(1);
     bool pausePassed = engine::Time::time() - last >= c.pause;
-    EXPECT_EQ(pausePassed ? 3 : 2, gd::PlayStats::birdsThrown);
+    EXPECT_EQ(pausePassed ? 3 : 2, gd::PlayStats::current().birdsThrown);
     if (!pausePassed) {
         runUntil(last + c.pause - 1.5f * kDt);
-        EXPECT_EQ(2, gd::PlayStats::birdsThrown);
+        EXPECT_EQ(2, gd::PlayStats::current().birdsThrown);
         ctx.step(1);
-        EXPECT_EQ(3, gd::PlayStats::birdsThrown) << "as soon as the pause has passed";
+        EXPECT_EQ(3, gd::PlayStats::current().birdsThrown) << "as soon as the pause has passed";
     }
 }
 
@@ -164,13 +164,13 @@ TEST_F(LauncherTest, NoThrowWhilePausedAndAtOnceAfterALongPause) {
     fastBirds(3);
     startGame(false);
     ctx.step(65);
-    ASSERT_EQ(1, gd::PlayStats::birdsThrown);
+    ASSERT_EQ(1, gd::PlayStats::current().birdsThrown);
     status->OnGamePause();
     ctx.step(64 * 5);
-    EXPECT_EQ(1, gd::PlayStats::birdsThrown);
+    EXPECT_EQ(1, gd::PlayStats::current().birdsThrown);
     status->OnGameResume();
     ctx.step(1);
-    EXPECT_EQ(2, gd::PlayStats::birdsThrown) << "the game clock ran on through the pause";
+    EXPECT_EQ(2, gd::PlayStats::current().birdsThrown) << "the game clock ran on through the pause";
 }
 
 TEST_F(LauncherTest, NoThrowWithoutEggs) {
@@ -178,7 +178,7 @@ TEST_F(LauncherTest, NoThrowWithoutEggs) {
     fastBirds(2);
     startGame(false);
     ctx.step(64 * 3);
-    EXPECT_EQ(0, gd::PlayStats::birdsThrown);
+    EXPECT_EQ(0, gd::PlayStats::current().birdsThrown);
 }
 
 struct FastCase {
@@ -308,7 +308,7 @@ TEST_F(LauncherTest, ANormalBirdThrownByTheLauncherReachesItsEgg) {
     launcher->_aiTarget = target;
     startGame(false);
     ctx.step(65);
-    ASSERT_EQ(1, gd::PlayStats::birdsThrown);
+    ASSERT_EQ(1, gd::PlayStats::current().birdsThrown);
     EXPECT_TRUE(body(b)->useGravity());
     launcher->_delay = 1e9f;
     for (int i = 0; i < 64 * 10 && target->activeSelf(); ++i) ctx.step(1);
@@ -322,7 +322,7 @@ TEST_F(LauncherTest, TheLauncherTakesEachBirdBackOnceAtTheEndOfItsPool) {
     fastBirds(3);
     startGame(false);
     ctx.step(65);
-    ASSERT_EQ(1, gd::PlayStats::birdsThrown);
+    ASSERT_EQ(1, gd::PlayStats::current().birdsThrown);
     GameObject* thrown = launcher->_mloadedAI.get();
     ASSERT_EQ(2u, launcher->loadedBirds().size());
     launcher->_delay = 1e9f; // no second throw

@@ -105,15 +105,15 @@ TEST_F(ScheduleTest, ALevelChangeTakesEffectWithThePauseDrawnAtTheNextThrow) {
     launcher->_straightTime = 1000;
     startGame(false);
     play(9.5f);
-    int thrown = gd::PlayStats::birdsThrown;
+    int thrown = gd::PlayStats::current().birdsThrown;
     ASSERT_GT(thrown, 0);
     EXPECT_GE(launcher->_delay, 1.0f);
     EXPECT_LE(launcher->_delay, 1.5f);
     play(0.5f);
     ASSERT_EQ(1, schedule->_currentDifficulty);
     // The pause already drawn stands until the next throw; then it comes from row 1.
-    for (int i = 0; i < 64 * 3 && gd::PlayStats::birdsThrown == thrown; ++i) ctx.step(1);
-    ASSERT_GT(gd::PlayStats::birdsThrown, thrown);
+    for (int i = 0; i < 64 * 3 && gd::PlayStats::current().birdsThrown == thrown; ++i) ctx.step(1);
+    ASSERT_GT(gd::PlayStats::current().birdsThrown, thrown);
     EXPECT_GE(launcher->_delay, 2.0f);
     EXPECT_LE(launcher->_delay, 2.5f);
 }

@@ -84,7 +84,7 @@ TEST_F(FlickTest, ASwipeFromTheSkyAcrossABirdFlicksItOnceWhenItLeavesTheBird) {
     ctx.moveTo(off + kOff);
     ctx.moveTo(over(b));
     ctx.moveTo(off);
-    EXPECT_EQ(1, gd::PlayStats::flicks);
+    EXPECT_EQ(1, gd::PlayStats::current().flicks);
     EXPECT_EQ(150, score->GetScore());
 }
 

@@ -97,24 +97,24 @@ TEST_F(OnlineScreensTest, TheGameOverScreenFollowsTheScoreAndAsksTheNameOnce) {
     show("GameOverScreen2");
     ctx.step(1);
     EXPECT_EQ(status(), "not ranked");
-    EXPECT_FALSE(gd::NamePrompt::current() && gd::NamePrompt::current()->isOpen()) << "a score kept off the boards";
+    EXPECT_FALSE(gd::NamePrompt::instance && gd::NamePrompt::instance->isOpen()) << "a score kept off the boards";
 
     server.setFault(FakeGameServer::Route::Submission, FakeGameServer::Fault::Stall);
     client().submit(*client().takeTicket(gd::RunKind::Normal), 450, "replay\n", 0);
     ctx.step(1);
     EXPECT_EQ(status(), "sent");
     ctx.step(70); // the buttons come up after a second
-    ASSERT_TRUE(gd::NamePrompt::current() && gd::NamePrompt::current()->isOpen()) << "the first score online";
-    EXPECT_EQ(gd::NamePrompt::current()->text(), "Player 0042") << "the server's default, to keep";
+    ASSERT_TRUE(gd::NamePrompt::instance && gd::NamePrompt::instance->isOpen()) << "the first score online";
+    EXPECT_EQ(gd::NamePrompt::instance->text(), "Player 0042") << "the server's default, to keep";
     pressGui(gd::NamePrompt::okButtonRect());
-    EXPECT_FALSE(gd::NamePrompt::current()->isOpen());
+    EXPECT_FALSE(gd::NamePrompt::instance->isOpen());
 
     server.setFault(FakeGameServer::Route::Submission, FakeGameServer::Fault::None);
     server.setRunStatus({{"status", "ranked"}, {"ranks", {{"all", 4}, {"day", 2}}}});
     ASSERT_TRUE(online([&] { return status() == "ranked #2 today"; }, 400));
     show("GameOverScreen2");
     ctx.step(90);
-    EXPECT_FALSE(gd::NamePrompt::current()->isOpen()) << "asked once";
+    EXPECT_FALSE(gd::NamePrompt::instance->isOpen()) << "asked once";
 }
 
 TEST_F(OnlineScreensTest, TheCardsTabsLoadShowAndGoOfflineWithoutHoldingTheCard) {
@@ -142,12 +142,12 @@ TEST_F(OnlineScreensTest, TheCardsTabsLoadShowAndGoOfflineWithoutHoldingTheCard)
     // The release that opens the card never presses what lies under it on the card.
     press("StatsButton");
     ASSERT_TRUE(card->isOpen());
-    EXPECT_FALSE(gd::NamePrompt::current() && gd::NamePrompt::current()->isOpen());
+    EXPECT_FALSE(gd::NamePrompt::instance && gd::NamePrompt::instance->isOpen());
     settleCard();
     pressGui(gd::LocalLeaderboard::nameButtonRect());
-    ASSERT_TRUE(gd::NamePrompt::current() && gd::NamePrompt::current()->isOpen());
+    ASSERT_TRUE(gd::NamePrompt::instance && gd::NamePrompt::instance->isOpen());
     backKey();
-    EXPECT_FALSE(gd::NamePrompt::current()->isOpen()) << "the back key closes the name card first";
+    EXPECT_FALSE(gd::NamePrompt::instance->isOpen()) << "the back key closes the name card first";
     EXPECT_TRUE(card->isOpen());
 }
 

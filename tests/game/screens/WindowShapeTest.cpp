@@ -109,7 +109,7 @@ TEST_P(WindowShapeTest, TheViewFillsTheWindowTheHudHoldsTheCornersAndABirdThereI
     }
     engine::Input::injectPointer(engine::PointerPhase::Up, to);
     ctx.step(2);
-    EXPECT_EQ(1, gd::PlayStats::flicks) << "the bird there is flung";
+    EXPECT_EQ(1, gd::PlayStats::current().flicks) << "the bird there is flung";
     EXPECT_GE(gd::ScoreManager::instance->GetScore(), 100) << "and scored";
 }
 

@@ -36,7 +36,7 @@ TEST_F(SessionTest, GameOverStoresTheBestScoreOnlyWhenBeatenAndOnlyOnce) {
         auto& store = static_cast<RecordingStore&>(engine::Preferences::store());
         if (c.stored) engine::Preferences::setInt("DB_BestScore", *c.stored);
         store.intWrites.clear();
-        gd::PlayStats::reset();
+        gd::PlayStats::current() = {};
 
         gdtest::field<gd::_gameStates>(*status, "_currentState") = gd::RUNNING;
         gdtest::field<std::int32_t>(*score, "_currentScore") = c.score;
@@ -50,7 +50,7 @@ TEST_F(SessionTest, GameOverStoresTheBestScoreOnlyWhenBeatenAndOnlyOnce) {
         gdtest::field<std::int32_t>(*score, "_currentScore") = c.score + 1000;
         status->OnGameOver();
         EXPECT_EQ(c.expectedBest, engine::Preferences::getInt("DB_BestScore", 0));
-        EXPECT_EQ(1, gd::PlayStats::games);
+        EXPECT_EQ(1, gd::PlayStats::current().games);
     }
 }
 
@@ -88,14 +88,14 @@ TEST_F(SessionTest, NoThrowInTheFirstSecondAfterARestart) {
     launcher->_straightTime = 100; // the birds stay in the air for the whole test
     startGame(false);
     ctx.step(64 + 1);
-    EXPECT_EQ(1, gd::PlayStats::birdsThrown);
+    EXPECT_EQ(1, gd::PlayStats::current().birdsThrown);
 
     status->RestartNow();
     ASSERT_EQ(4u, launcher->loadedBirds().size()) << "the restart parks every bird";
     ctx.step(64);
-    EXPECT_EQ(1, gd::PlayStats::birdsThrown) << "running time 1.0 s: not yet";
+    EXPECT_EQ(1, gd::PlayStats::current().birdsThrown) << "running time 1.0 s: not yet";
     ctx.step(1);
-    EXPECT_EQ(2, gd::PlayStats::birdsThrown);
+    EXPECT_EQ(2, gd::PlayStats::current().birdsThrown);
 }
 
 TEST_F(SessionTest, RestartClearsCrackedEggsAndBringsBackEggsScoreMultiplierAndDifficulty) {
@@ -215,7 +215,7 @@ TEST_F(SessionTest, TheGameOverIsToldOnceWhenTheGameIsStoredShownAndCounted) {
     auto* screens = e.createGameObject("ScreenManager")->addComponent<gd::ScreenManager>();
     status->_screenManager = screens;
     engine::Preferences::setInt("DB_BestScore", 100);
-    gd::PlayStats::reset();
+    gd::PlayStats::current() = {};
     startGame();
     ctx.step(64);
     gdtest::field<std::int32_t>(*score, "_currentScore") = 700;
@@ -252,7 +252,7 @@ TEST_F(SessionTest, TheGameOverIsToldOnceWhenTheGameIsStoredShownAndCounted) {
     ASSERT_EQ(2u, told.size()) << "once per game";
     EXPECT_EQ(2, told[1].games);
     EXPECT_EQ(std::optional<int>(0), told[1].score);
-    gd::PlayStats::reset();
+    gd::PlayStats::current() = {};
 }
 
 // Only the session writes the game's state, only the score manager the score, only the launcher
@@ -316,6 +316,22 @@ TEST_F(SessionTest, FirstOpenGrantsOneSuperFlickOnce) {
         e.createGameObject("GameManager")->addComponent<gd::GameManager>();
         EXPECT_EQ(c.expectedSuperFlick, engine::Preferences::getInt("SuperFlick", -1));
     }
+}
+
+TEST_F(SessionTest, TheRunsCountersAreTheEnginesOwn) {
+    makeSession();
+    startGame();
+    ++gd::PlayStats::current().flicks;
+    status->OnGameOver();
+    {
+        engine::Engine other; // a test's second engine, or a template's scratch engine
+        EXPECT_EQ(0, gd::PlayStats::current().games);
+        EXPECT_EQ(0, gd::PlayStats::current().flicks);
+        ++gd::PlayStats::current().games;
+    }
+    EXPECT_EQ(1, gd::PlayStats::current().games);
+    EXPECT_EQ(1, gd::PlayStats::current().flicks);
+    EXPECT_EQ(1, status->gamesThisLaunch());
 }
 
 } // namespace
