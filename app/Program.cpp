@@ -758,18 +758,26 @@ int runProgram(const Options& given) {
     // fixed step.
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
+    auto deadline = last; // when the next frame is due
     bool first = true;
     while (!platform::stopRequested() && program->running()) {
         float dt = 0;
         if (program->pacedToClock()) {
             // At most 60 frames a second, whatever is asked for: a window that cannot wait for
             // the display's refresh (no vsync) sleeps here instead of drawing frames nobody sees.
+            // Frames are due on a steady beat, so a wake-up that comes late is not lost on the next.
             const int fps =
                 std::min(engine::Application::targetFrameRate() > 0 ? engine::Application::targetFrameRate() : 60,
                          kMaxFramesPerSecond);
-            auto frameBudget = std::chrono::duration<double>(1.0 / fps);
-            auto next = last + std::chrono::duration_cast<clock::duration>(frameBudget);
-            if (!first) std::this_thread::sleep_until(next); // the first frame comes at once
+            const auto frameBudget =
+                std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / fps));
+            if (!first) { // the first frame comes at once
+                deadline += frameBudget;
+                if (clock::now() < deadline)
+                    std::this_thread::sleep_until(deadline);
+                else if (clock::now() - deadline > frameBudget)
+                    deadline = clock::now(); // a frame or more behind: the beat starts again from now
+            }
             first = false;
             auto now = clock::now();
             dt = std::chrono::duration<float>(now - last).count();

@@ -1,13 +1,16 @@
-// The game benchmark: every figure that scripts/bench.sh compares with the peer engine, in one
-// run, printed as one JSON object on stdout.
-//   peer scene   the peer's bird scene (PeerScene.json + PeerBird) at 20 and 1 000 birds: CPU
-//                of the whole process per frame over frames 600-3600, 1/60 s of game time each
+// The game benchmark: every figure of ours that scripts/bench.sh compares with the peer engine,
+// printed as one JSON object on stdout.
+//   peer scene   the peer's bird scene (PeerScene.json + PeerBird) at 20, 100, 300, 1 000 and
+//                3 000 birds: CPU of the whole process per frame over the frames after frame 600
+//                (as many as kSceneCases says), 1/60 s of game time each
 //   bare Bullet  the same bodies, launches and recycling in a btDiscreteDynamicsWorld
 //   game         the real program (GD_GAME_BINARY), headless under the autoplay with a fixed
 //                seed: CPU per frame and frames per second with the null renderer, ms per frame
 //                with offscreen GL at 1280x720, start-up to the first frame (with an existing
-//                preference store, and the first start of all), peak memory
-// Usage: bench_game [--runs N]   (median of N runs of each game figure; default 3)
+//                preference store, and the first start of all), peak memory (RSS and USS)
+// Every figure is the median of the runs asked for; ours and bare Bullet alternate.
+// Usage: bench_game [--runs N] [--birds N,N,...] [--scene-only] [--layer ours|bare] [--plan]
+//   --plan prints the peer's cases (bird count and total frames, one a line) and ends.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -135,7 +138,11 @@ SceneFigures peerSceneInBareBullet(const SceneCase& scene) {
     btCollisionObject ground;
     ground.setCollisionShape(&groundShape);
     ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), {0, -0.5f, 20}));
-    ground.setFriction(1); // the peer's surfaces: friction 1 everywhere, the birds bounce 0.2
+    // The peer's surfaces: friction 1 everywhere, the birds bounce 0.2. Bullet multiplies two
+    // surfaces' bounce where the peer adds them, so the ground and the eggs bounce 1 here: a bird
+    // then bounces 0.2 off them in both engines (friction 1 x 1 = min(1, 1) either way).
+    ground.setFriction(1);
+    ground.setRestitution(1);
     world.addCollisionObject(&ground, kStatic, kBird);
     const float eggX[] = {-8, -4, 0, 4, 8};
     btCapsuleShape eggShape(0.8f, 0.8f); // radius, straight part: 2.4 m tall
@@ -144,6 +151,7 @@ SceneFigures peerSceneInBareBullet(const SceneCase& scene) {
         eggs[i].setCollisionShape(&eggShape);
         eggs[i].setWorldTransform(btTransform(btQuaternion::getIdentity(), {eggX[i], 1.2f, 0}));
         eggs[i].setFriction(1);
+        eggs[i].setRestitution(1);
         world.addCollisionObject(&eggs[i], kStatic, kBird);
     }
     btSphereShape birdShape(0.5f);
@@ -215,13 +223,24 @@ SceneFigures peerSceneInBareBullet(const SceneCase& scene) {
 // ------------------------------------------------------------------ the real game
 
 struct ProcessFigures {
-    double wallS = 0, cpuS = 0, rssMiB = 0;
+    double wallS = 0, cpuS = 0, rssMiB = 0, ussMiB = 0;
     int status = -1;
 };
 
+// Private memory of a running process (Private_Clean + Private_Dirty of its smaps_rollup), in
+// KiB; 0 once it is gone. Most of the game's resident memory is shared library code.
+long privateKiB(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
+    long total = 0;
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("Private_Clean:", 0) == 0 || line.rfind("Private_Dirty:", 0) == 0)
+            total += std::atol(line.c_str() + line.find(':') + 1);
+    return total;
+}
+
 // Runs the game binary with `args`, its output thrown away; wall time, CPU and peak memory of
 // the whole process. Each run gets a fresh preference store, so runs replay alike.
-ProcessFigures runGame(const std::vector<std::string>& args) {
+ProcessFigures runGame(const std::vector<std::string>& args, bool sampleMemory = true) {
     static int runIndex = 0;
     std::filesystem::path prefs = std::filesystem::temp_directory_path() /
                                   ("bench_game_" + std::to_string(getpid()) + "_" + std::to_string(runIndex++) + ".db");
@@ -243,9 +262,21 @@ ProcessFigures runGame(const std::vector<std::string>& args) {
         std::fprintf(stderr, "bench_game: cannot start %s\n", argv[0]);
         std::exit(1);
     }
+    // Waits, sampling the private memory for its peak as the game runs (not for runs whose wall
+    // time is the figure: the samples would round it to their interval).
     int status = 0;
     rusage use{};
-    wait4(pid, &status, 0, &use);
+    long peakPrivate = 0;
+    if (sampleMemory) {
+        while (wait4(pid, &status, WNOHANG, &use) == 0) {
+            peakPrivate = std::max(peakPrivate, privateKiB(pid));
+            timespec pause{0, 20'000'000};
+            nanosleep(&pause, nullptr);
+        }
+    } else {
+        wait4(pid, &status, 0, &use);
+    }
+    f.ussMiB = static_cast<double>(peakPrivate) / 1024.0;
     f.wallS = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     posix_spawn_file_actions_destroy(&actions);
     f.cpuS = static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
@@ -333,15 +364,17 @@ int main(int argc, char** argv) {
     // The game mid-game: the difference of a long and a short run of the same seed, so start-up
     // and the first 600 frames fall out.
     constexpr long long kShort = 600, kLong = 6600, kGlShort = 60, kGlLong = 300;
-    std::vector<double> cpu, fps, rss, glMs, glRss, startup;
+    std::vector<double> cpu, fps, rss, uss, glMs, glRss, glUss, startup;
     for (int r = 0; r < runs; ++r) {
         ProcessFigures a = runGame(autoplay("null", kShort)), b = runGame(autoplay("null", kLong));
         cpu.push_back((b.cpuS - a.cpuS) * 1e6 / (kLong - kShort));
         fps.push_back((kLong - kShort) / std::max(1e-9, b.wallS - a.wallS));
         rss.push_back(b.rssMiB);
+        uss.push_back(b.ussMiB);
         ProcessFigures g = runGame(autoplay("gl", kGlShort)), h = runGame(autoplay("gl", kGlLong));
         glMs.push_back((h.wallS - g.wallS) * 1e3 / (kGlLong - kGlShort));
         glRss.push_back(h.rssMiB);
+        glUss.push_back(h.ussMiB);
     }
     // Start-up as a player sees it every day: the preference store exists (a first start also
     // writes the first-open keys, each durably; that start is reported on its own).
@@ -352,15 +385,17 @@ int main(int argc, char** argv) {
     std::vector<double> firstStart;
     for (int r = 0; r < std::max(runs, 5); ++r) {
         std::filesystem::remove(prefs);
-        firstStart.push_back(runGame(firstFrame).wallS * 1e3);
-        startup.push_back(runGame(firstFrame).wallS * 1e3);
+        firstStart.push_back(runGame(firstFrame, false).wallS * 1e3);
+        startup.push_back(runGame(firstFrame, false).wallS * 1e3);
     }
     std::filesystem::remove(prefs);
     out["game_null_cpu_per_frame_us"] = median(cpu);
     out["game_null_frames_per_second"] = median(fps);
     out["game_null_rss_mib"] = median(rss);
+    out["game_null_uss_mib"] = median(uss);
     out["game_gl_ms_per_frame"] = median(glMs);
     out["game_gl_rss_mib"] = median(glRss);
+    out["game_gl_uss_mib"] = median(glUss);
     out["startup_to_first_frame_ms"] = median(startup);
     out["first_start_to_first_frame_ms"] = median(firstStart);
     out["runs"] = runs;

@@ -18,6 +18,7 @@ constexpr double kOnTimeInterval = 1.1;
 constexpr int kFirstProbeWait = 180; // FrameInterval: quiet frames before the first step up
 constexpr int kMaxProbeWait = 3600;
 constexpr int kProbeWindow = 60; // frames a step up must stay on time
+constexpr double kHitch = 3.0;   // a frame this many budgets long, alone, is a hitch
 } // namespace
 
 DynamicResolution::DynamicResolution(Measure measure, double budgetMs)
@@ -35,6 +36,14 @@ void DynamicResolution::setFloor(float floor) {
 
 float DynamicResolution::update(double frameMs) {
     if (!(frameMs >= 0) || !std::isfinite(frameMs)) return scale_;
+    // A lone frame far over budget is a hitch (a scene loading, pictures uploaded), not what
+    // frames cost: it counts only when the next one is as slow.
+    const bool hitch = frameMs > budget_ * kHitch;
+    if (hitch && !lastWasHitch_) {
+        lastWasHitch_ = true;
+        return scale_;
+    }
+    lastWasHitch_ = hitch;
     average_ = average_ < 0 ? frameMs : average_ + kSmoothing * (frameMs - average_);
     if (cooldown_ > 0) {
         --cooldown_;

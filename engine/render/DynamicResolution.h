@@ -43,6 +43,7 @@ private:
     int quiet_ = 0;       // FrameInterval: frames on time since the last change
     int probeWait_ = 0;   // FrameInterval: quiet frames before a step up is tried
     int sinceProbe_ = -1; // FrameInterval: frames since a step up was tried, or -1
+    bool lastWasHitch_ = false;
 };
 
 } // namespace engine

@@ -1,6 +1,7 @@
 // Mesh storage and the generators of the primitive shapes (boxes, surfaces of revolution, quads).
 #include "engine/render/Mesh.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -196,7 +197,26 @@ Mesh makeEgg() {
 
 Mesh::Mesh() : id_(nextMeshId()) {}
 
-Mesh::Mesh(const Mesh& other) : vertices_(other.vertices_), indices_(other.indices_), id_(nextMeshId()), version_(1) {}
+Mesh::Mesh(const Mesh& other)
+    : vertices_(other.vertices_), indices_(other.indices_), id_(nextMeshId()), version_(1),
+      boundsCenter_(other.boundsCenter_), boundsRadius_(other.boundsRadius_) {}
+
+void Mesh::computeBounds() {
+    if (vertices_.empty()) {
+        boundsCenter_ = {};
+        boundsRadius_ = 0;
+        return;
+    }
+    Vector3 lo = vertices_[0].position, hi = lo;
+    for (const Vertex& v : vertices_) {
+        lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y), std::min(lo.z, v.position.z)};
+        hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y), std::max(hi.z, v.position.z)};
+    }
+    boundsCenter_ = (lo + hi) * 0.5f;
+    float r2 = 0;
+    for (const Vertex& v : vertices_) r2 = std::max(r2, (v.position - boundsCenter_).sqrMagnitude());
+    boundsRadius_ = std::sqrt(r2);
+}
 
 Mesh& Mesh::operator=(const Mesh& other) {
     if (this != &other) set(other.vertices_, other.indices_);
@@ -210,12 +230,14 @@ void Mesh::set(std::vector<Vertex> vertices, std::vector<std::uint32_t> indices)
     vertices_ = std::move(vertices);
     indices_ = std::move(indices);
     ++version_;
+    computeBounds();
 }
 
 void Mesh::clear() {
     vertices_.clear();
     indices_.clear();
     ++version_;
+    computeBounds();
 }
 
 const Mesh& Mesh::primitive(PrimitiveMesh kind) {

@@ -51,6 +51,10 @@ public:
     std::uint64_t id() const { return id_; }
     std::uint64_t version() const { return version_; }
 
+    // A sphere holding every vertex (local space), for the renderer to skip what no camera sees.
+    Vector3 boundsCenter() const { return boundsCenter_; }
+    float boundsRadius() const { return boundsRadius_; }
+
     // The shared, generated mesh of a primitive; built on first use and kept for the process.
     static const Mesh& primitive(PrimitiveMesh kind);
 
@@ -59,6 +63,9 @@ private:
     std::vector<std::uint32_t> indices_;
     std::uint64_t id_;
     std::uint64_t version_ = 1;
+    Vector3 boundsCenter_{};
+    float boundsRadius_ = 0;
+    void computeBounds();
 };
 
 // Registered names of PrimitiveMesh, in enum order ("box", "sphere", ...), for layouts.

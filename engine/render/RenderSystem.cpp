@@ -43,8 +43,50 @@ Color colorFromJson(const nlohmann::json& j) {
 
 struct Candidate {
     DrawItem item;
-    Vector3 position; // for sorting transparent items by distance
+    Vector3 position;     // for sorting transparent items by distance
+    Vector3 boundsCenter; // world space
+    float boundsRadius = 0;
 };
+
+// The six planes of a view-projection's clip volume (a x + b y + c z + d >= 0 inside), not
+// normalised: a sphere is outside when its centre is further out than its radius times the
+// plane normal's length.
+struct Frustum {
+    Vector4 planes[6];
+    explicit Frustum(const Matrix4x4& viewProjection) {
+        auto row = [&](int r) {
+            return Vector4{viewProjection.m[0][r], viewProjection.m[1][r], viewProjection.m[2][r],
+                           viewProjection.m[3][r]};
+        };
+        const Vector4 x = row(0), y = row(1), z = row(2), w = row(3);
+        auto add = [](Vector4 a, Vector4 b, float sign) {
+            return Vector4{a.x + sign * b.x, a.y + sign * b.y, a.z + sign * b.z, a.w + sign * b.w};
+        };
+        planes[0] = add(w, x, 1);
+        planes[1] = add(w, x, -1);
+        planes[2] = add(w, y, 1);
+        planes[3] = add(w, y, -1);
+        planes[4] = add(w, z, 1);
+        planes[5] = add(w, z, -1);
+    }
+    bool sees(Vector3 c, float radius) const {
+        for (const Vector4& p : planes) {
+            const float distance = p.x * c.x + p.y * c.y + p.z * c.z + p.w;
+            if (distance < -radius * std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z)) return false;
+        }
+        return true;
+    }
+};
+
+// A mesh's bounding sphere placed by a model matrix (the radius grows with its largest scale).
+void placeBounds(const Mesh& mesh, const Matrix4x4& model, Candidate& c) {
+    c.boundsCenter = model.multiplyPoint3x4(mesh.boundsCenter());
+    float scale = 0;
+    for (int col = 0; col < 3; ++col)
+        scale = std::max(scale, std::sqrt(model.m[col][0] * model.m[col][0] + model.m[col][1] * model.m[col][1] +
+                                          model.m[col][2] * model.m[col][2]));
+    c.boundsRadius = mesh.boundsRadius() * scale;
+}
 
 } // namespace
 
@@ -164,10 +206,9 @@ void RenderSystem::renderScene() {
         if (mesh.indices().empty()) continue;
         const Material* m = r->sharedMaterial() ? r->sharedMaterial().get() : defaultMaterial_.get();
         const Transform& t = r->transform();
-        if (m->transparent)
-            transparent.push_back({{&mesh, m, t.localToWorldMatrix(), r->color, false}, t.position()});
-        else
-            opaque.push_back({{&mesh, m, t.localToWorldMatrix(), r->color, false}, {}}); // opaque needs no depth
+        std::vector<Candidate>& into = m->transparent ? transparent : opaque;
+        into.push_back({{&mesh, m, t.localToWorldMatrix(), r->color, false}, t.position(), {}, 0});
+        placeBounds(mesh, into.back().item.model, into.back());
     }
     // Fewer state changes: like materials and meshes together, otherwise in gathering order.
     // The small keys are sorted, not the draw items.
@@ -217,13 +258,19 @@ void RenderSystem::renderScene() {
         pass.lighting = lighting;
         const Vector3 eye = pass.cameraPosition;
         const Vector3 forward = cam->transform().forward();
+        // What this camera cannot see is not drawn (a pool of birds parked out of view).
+        const Frustum frustum(pass.projection * pass.view);
 
         pass.opaque.reserve(opaque.size());
-        for (const OpaqueKey& k : opaqueOrder) pass.opaque.push_back(opaque[k.index].item);
+        for (const OpaqueKey& k : opaqueOrder)
+            if (const Candidate& c = opaque[k.index]; frustum.sees(c.boundsCenter, c.boundsRadius))
+                pass.opaque.push_back(c.item);
 
         std::vector<std::pair<float, DrawItem>> blended;
         blended.reserve(transparent.size() + trails.size());
-        for (const Candidate& c : transparent) blended.emplace_back(Vector3::dot(c.position - eye, forward), c.item);
+        for (const Candidate& c : transparent)
+            if (frustum.sees(c.boundsCenter, c.boundsRadius))
+                blended.emplace_back(Vector3::dot(c.position - eye, forward), c.item);
         for (TrailRenderer* t : trails) {
             if (scratch == trailMeshes_.size()) trailMeshes_.push_back(std::make_unique<Mesh>());
             Mesh& ribbon = *trailMeshes_[scratch];

@@ -88,6 +88,18 @@ TEST(DynamicResolution, FrameIntervalProbesUpAfterAQuietWhileAndBacksOffWhenThat
     EXPECT_GE(d.scale(), 0.5f);
 }
 
+// One long frame (a scene loading) changes nothing; frames that stay that long do.
+TEST(DynamicResolution, ALoneHitchIsNotTakenForTheFramesCost) {
+    DynamicResolution d(DynamicResolution::Measure::WorkTime);
+    d.setFloor(0.5f);
+    for (int i = 0; i < 20; ++i) {
+        d.update(kBudget * 20);
+        feed(d, kBudget * 0.7, 30);
+    }
+    EXPECT_EQ(d.scale(), 1.0f);
+    EXPECT_LT(feed(d, kBudget * 20, 20).last, 1.0f);
+}
+
 TEST(DynamicResolution, MeasurementsThatAreNotTimesAreIgnored) {
     DynamicResolution d(DynamicResolution::Measure::WorkTime);
     for (double bad : {-1.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})

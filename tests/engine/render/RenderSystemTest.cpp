@@ -158,6 +158,27 @@ TEST_F(NullRenderTest, SceneAmbientLightSettingAppliesOnLoadAndResetsWithoutIt) 
     EXPECT_NE(err.find("expected [r, g, b] or [r, g, b, a]"), std::string::npos) << err;
 }
 
+// What a camera cannot see is not in its pass: behind it, far to a side, past its far plane; what
+// reaches into the view, however far its centre is, stays.
+TEST_F(NullRenderTest, ItemsOutsideACamerasViewAreLeftOutOfItsPass) {
+    addCamera({0, 0, -10}, {0, 0, 0});
+    addShape("InView", PrimitiveMesh::Sphere, {0, 0, 0}, Color::white());
+    addShape("Behind", PrimitiveMesh::Sphere, {0, 0, -20}, Color::white());
+    addShape("FarLeft", PrimitiveMesh::Box, {-200, 0, 0}, Color::white());
+    addShape("PastFar", PrimitiveMesh::Box, {0, 0, 5000}, Color::white());
+    MeshRenderer* wide = addShape("Wide", PrimitiveMesh::Box, {-60, 0, 0}, Color::white());
+    wide->transform().setLocalScale({100, 1, 1}); // its centre out of view, its right end in it
+    MeshRenderer* glass = addShape("Glass", PrimitiveMesh::Quad, {0, 0, 30}, Color::white(), unlit());
+    glass->sharedMaterial()->transparent = true;
+    addShape("GlassBehind", PrimitiveMesh::Quad, {0, 0, -30}, Color::white(), glass->sharedMaterial());
+    e.step(0.02f);
+    ASSERT_EQ(backend->passes().size(), 1u);
+    const RenderPass& p = backend->passes()[0];
+    EXPECT_EQ(p.opaque.size(), 2u) << "the sphere in view and the wide box";
+    EXPECT_EQ(p.transparent.size(), 1u);
+    EXPECT_EQ(system->lastFrameStats().drawCalls, 3);
+}
+
 // A headless run records nothing: its frames begin and end, no pass or quad is gathered, and a
 // capture is still a black picture of the screen.
 TEST_F(NullRenderTest, WithoutRecordingNothingIsGatheredYetFramesRunAndCapture) {

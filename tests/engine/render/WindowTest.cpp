@@ -20,11 +20,8 @@ namespace {
 
 class WindowTest : public rendertest::RenderFixture {
 protected:
-    void SetUp() override { open(false); }
-    void open(bool keepLastFrame) {
+    void SetUp() override {
         if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
-        if (rs) e.removeSystem(rs);
-        rs = nullptr;
         RenderOptions o;
         o.vsync = false;
         o.keepLastFrame = keepLastFrame;
@@ -34,6 +31,14 @@ protected:
         e.addSystem(std::move(made));
     }
     RenderSystem* rs = nullptr;
+    bool keepLastFrame = false;
+    void drawsIntoTheDrawable();
+};
+
+// Asked to keep frames readable after they are shown (a screenshot at exit).
+class KeptFramesWindowTest : public WindowTest {
+protected:
+    KeptFramesWindowTest() { keepLastFrame = true; }
 };
 
 // Reads the frame being made, at the end of the frame.
@@ -49,41 +54,34 @@ public:
     }
 };
 
-TEST_F(WindowTest, DrawsIntoTheDrawableAndPublishesItsSize) {
-    for (bool keep : {false, true}) {
-        SCOPED_TRACE(keep ? "kept after it is shown" : "straight into the window");
-        open(keep);
-        if (IsSkipped()) return;
-        Window* w = rs->window();
-        ASSERT_NE(w, nullptr);
-        EXPECT_FALSE(w->offscreen());
-        EXPECT_GE(w->drawableWidth(), w->width());
-        EXPECT_EQ(Screen::width(), w->drawableWidth());
-        EXPECT_EQ(Screen::height(), w->drawableHeight());
-        Camera* cam = addCamera({0, 0, -10}, {0, 0, 0});
-        cam->backgroundColor = {0, 0, 1, 1};
-        addShape("Box", PrimitiveMesh::Box, {0, 0, 0}, {1, 1, 0, 1}, unlit());
-        auto* grabber = e.createGameObject("Grabber")->addComponent<Grabber>();
-        grabber->rs = rs;
-        e.step(0.02f);
-        e.step(0.02f);
-        int pw = grabber->w, ph = grabber->h;
-        std::vector<std::uint8_t> rgb = grabber->rgb;
-        if (keep) rgb = rs->captureRGB(pw, ph); // the last frame, after it was shown
-        EXPECT_EQ(pw, w->drawableWidth());
-        EXPECT_EQ(ph, w->drawableHeight());
-        ASSERT_EQ(rgb.size(), static_cast<std::size_t>(pw) * ph * 3);
-        Vector3 s = cam->worldToScreenPoint({0, 0, 0});
-        auto centre = rendertest::pixelAt(rgb, pw, ph, static_cast<int>(s.x), static_cast<int>(s.y));
-        EXPECT_TRUE(near(centre, {255, 255, 0})) << str(centre);
-        EXPECT_TRUE(near(rendertest::pixelAt(rgb, pw, ph, 2, 2), {0, 0, 255}));
-        destroy(&cam->gameObject());
-        destroy(&grabber->gameObject());
-        e.step(0.02f);
-        e.destroy(GameObject::find("Box"));
-        e.step(0.02f);
-    }
+void WindowTest::drawsIntoTheDrawable() {
+    Window* w = rs->window();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->offscreen());
+    EXPECT_GE(w->drawableWidth(), w->width());
+    EXPECT_EQ(Screen::width(), w->drawableWidth());
+    EXPECT_EQ(Screen::height(), w->drawableHeight());
+    Camera* cam = addCamera({0, 0, -10}, {0, 0, 0});
+    cam->backgroundColor = {0, 0, 1, 1};
+    addShape("Box", PrimitiveMesh::Box, {0, 0, 0}, {1, 1, 0, 1}, unlit());
+    auto* grabber = e.createGameObject("Grabber")->addComponent<Grabber>();
+    grabber->rs = rs;
+    e.step(0.02f);
+    e.step(0.02f);
+    int pw = grabber->w, ph = grabber->h;
+    std::vector<std::uint8_t> rgb = grabber->rgb;
+    if (keepLastFrame) rgb = rs->captureRGB(pw, ph); // the last frame, after it was shown
+    EXPECT_EQ(pw, w->drawableWidth());
+    EXPECT_EQ(ph, w->drawableHeight());
+    ASSERT_EQ(rgb.size(), static_cast<std::size_t>(pw) * ph * 3);
+    Vector3 s = cam->worldToScreenPoint({0, 0, 0});
+    auto centre = rendertest::pixelAt(rgb, pw, ph, static_cast<int>(s.x), static_cast<int>(s.y));
+    EXPECT_TRUE(near(centre, {255, 255, 0})) << str(centre);
+    EXPECT_TRUE(near(rendertest::pixelAt(rgb, pw, ph, 2, 2), {0, 0, 255}));
 }
+
+TEST_F(WindowTest, DrawsIntoTheDrawableAndPublishesItsSize) { drawsIntoTheDrawable(); }
+TEST_F(KeptFramesWindowTest, DrawsIntoTheDrawableAndPublishesItsSize) { drawsIntoTheDrawable(); }
 
 // A settled window is not drawn again, until it is uncovered: what it showed may be gone.
 TEST_F(WindowTest, ASettledWindowRestsAndIsDrawnAgainWhenUncovered) {
