@@ -29,6 +29,13 @@ Seen feed(DynamicResolution& d, double ms, int frames) {
     return r;
 }
 
+// A controller that may go down to half size.
+DynamicResolution withHalfFloor(DynamicResolution::Measure measure) {
+    DynamicResolution d(measure);
+    d.setFloor(0.5f);
+    return d;
+}
+
 TEST(DynamicResolution, TheFloorKeepsFiveHundredAndFortyRowsBetweenHalfAndFull) {
     struct Case {
         int w, h;
@@ -44,20 +51,17 @@ TEST(DynamicResolution, TheFloorKeepsFiveHundredAndFortyRowsBetweenHalfAndFull) 
 // Desktop: late frames bring the scale down at once, no lower than the floor; quick ones bring it
 // back up step by step; frames in between leave it.
 TEST(DynamicResolution, WorkTimeDropsWhenLateAndClimbsBackWithRoomToSpare) {
-    DynamicResolution d(DynamicResolution::Measure::WorkTime);
-    d.setFloor(0.5f);
+    DynamicResolution d = withHalfFloor(DynamicResolution::Measure::WorkTime);
     EXPECT_EQ(feed(d, kBudget * 0.7, 200).lowest, 1.0f) << "on time with a margin: full size";
     Seen late = feed(d, kBudget * 2.5, 200);
     EXPECT_EQ(late.last, 0.5f) << "far over budget: down to the floor";
     EXPECT_GE(late.lowest, 0.5f);
-    DynamicResolution d2(DynamicResolution::Measure::WorkTime);
-    d2.setFloor(0.5f);
+    DynamicResolution d2 = withHalfFloor(DynamicResolution::Measure::WorkTime);
     EXPECT_LT(feed(d2, kBudget * 1.3, 30).last, 0.95f) << "a first drop within a few frames";
     Seen quick = feed(d, kBudget * 0.3, 2000);
     EXPECT_EQ(quick.last, 1.0f) << "room to spare: back to full size";
     EXPECT_LE(quick.highest, 1.0f);
-    DynamicResolution d3(DynamicResolution::Measure::WorkTime);
-    d3.setFloor(0.5f);
+    DynamicResolution d3 = withHalfFloor(DynamicResolution::Measure::WorkTime);
     feed(d3, kBudget * 2.5, 100);
     const float held = feed(d3, kBudget * 0.75, 500).last;
     EXPECT_EQ(feed(d3, kBudget * 0.75, 500).lowest, held) << "neither late nor quick: the scale holds";
@@ -66,8 +70,7 @@ TEST(DynamicResolution, WorkTimeDropsWhenLateAndClimbsBackWithRoomToSpare) {
 // Browser: frames on the display's beat leave it at full size; late ones bring it down; after a
 // quiet while it tries a step up, and when that runs late it goes back and waits longer.
 TEST(DynamicResolution, FrameIntervalProbesUpAfterAQuietWhileAndBacksOffWhenThatRunsLate) {
-    DynamicResolution d(DynamicResolution::Measure::FrameInterval);
-    d.setFloor(0.5f);
+    DynamicResolution d = withHalfFloor(DynamicResolution::Measure::FrameInterval);
     EXPECT_EQ(feed(d, kBudget, 600).lowest, 1.0f) << "every frame on the beat";
     EXPECT_LT(feed(d, kBudget * 2, 60).last, 1.0f) << "every other beat missed";
     const float dropped = d.scale();
@@ -90,8 +93,7 @@ TEST(DynamicResolution, FrameIntervalProbesUpAfterAQuietWhileAndBacksOffWhenThat
 
 // One long frame (a scene loading) changes nothing; frames that stay that long do.
 TEST(DynamicResolution, ALoneHitchIsNotTakenForTheFramesCost) {
-    DynamicResolution d(DynamicResolution::Measure::WorkTime);
-    d.setFloor(0.5f);
+    DynamicResolution d = withHalfFloor(DynamicResolution::Measure::WorkTime);
     for (int i = 0; i < 20; ++i) {
         d.update(kBudget * 20);
         feed(d, kBudget * 0.7, 30);
